@@ -1,0 +1,50 @@
+// File-system helpers: the only place that knows how Linux names folders,
+// temporary space and the running program.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Folder of the running program file (/proc/self/exe), with a trailing '/'.
+std::string ProgramFolder();
+
+// The user's home folder with a trailing '/' ($HOME, else the password entry).
+std::string HomeFolder();
+
+// The user's temporary folder: $TMPDIR when set and non-empty, else /tmp, with a trailing '/'.
+std::string TempFolder();
+
+// Absolute, lexically normalised form of path (relative to the current folder).
+// A trailing '/' of the input is kept.
+std::string FullPath(const std::string& path);
+
+// A path split the way the print-file converter names its outputs. There is no
+// drive on Linux: drive is always empty and folder starts at the first '/'.
+struct PathParts {
+    std::string drive;      // always empty here
+    std::string folder;     // everything up to and including the last '/', or empty
+    std::string baseName;   // file name without its extension
+    std::string extension;  // from the last '.' of the file name, with the dot, or empty
+};
+PathParts SplitPath(const std::string& path);
+
+// Appends '/' unless text is empty or already ends with one.
+std::string WithTrailingSlash(std::string text);
+
+// True when path names an existing folder (following links). Never changes the
+// process's current folder.
+bool IsDirectory(const std::string& path);
+
+// True when path names an existing regular file (following links).
+bool IsRegularFile(const std::string& path);
+
+// Moves a file without ever replacing an existing target: renameat2 with
+// RENAME_NOREPLACE, falling back to link + unlink where the file system lacks it.
+// Returns false, leaving both names untouched, when the target exists or the move fails.
+bool MoveFileNoReplace(const std::string& from, const std::string& to);
+
+// Sorts names the way users expect a folder listing: case-insensitively, ties byte-wise.
+bool ListingOrderLess(const std::string& a, const std::string& b);
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+#include "platform/paths.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <strings.h>
+#include <system_error>
+
+namespace platform {
+
+std::string WithTrailingSlash(std::string text) {
+    if (!text.empty() && text.back() != '/') text.push_back('/');
+    return text;
+}
+
+std::string ProgramFolder() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "./";
+    return WithTrailingSlash(exe.parent_path().string());
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return WithTrailingSlash(home);
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
+        return WithTrailingSlash(pw->pw_dir);
+    return "/";
+}
+
+std::string TempFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    if (tmp && *tmp) return WithTrailingSlash(tmp);
+    return "/tmp/";
+}
+
+std::string FullPath(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    std::filesystem::path abs = std::filesystem::absolute(path, ec);
+    if (ec) abs = path;
+    std::string result = abs.lexically_normal().string();
+    // lexically_normal keeps a trailing separator as an empty last element; make
+    // the result end with '/' exactly when the input did.
+    bool wantSlash = path.back() == '/';
+    if (wantSlash) return WithTrailingSlash(result);
+    while (result.size() > 1 && result.back() == '/') result.pop_back();
+    return result;
+}
+
+PathParts SplitPath(const std::string& path) {
+    PathParts parts;
+    std::string::size_type slash = path.rfind('/');
+    std::string name;
+    if (slash == std::string::npos) {
+        name = path;
+    } else {
+        parts.folder = path.substr(0, slash + 1);
+        name = path.substr(slash + 1);
+    }
+    std::string::size_type dot = name.rfind('.');
+    if (dot == std::string::npos) {
+        parts.baseName = name;
+    } else {
+        parts.baseName = name.substr(0, dot);
+        parts.extension = name.substr(dot);
+    }
+    return parts;
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool MoveFileNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    // The file system cannot do an exclusive rename: link fails with EEXIST when
+    // the target is there, so nothing is ever replaced.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    if (::unlink(from.c_str()) != 0) {
+        ::unlink(to.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ListingOrderLess(const std::string& a, const std::string& b) {
+    int c = ::strcasecmp(a.c_str(), b.c_str());
+    if (c != 0) return c < 0;
+    return a < b;
+}
+
+}  // namespace platform
