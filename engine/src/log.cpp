@@ -85,7 +85,7 @@ bool FlushLog(LogBuffer& buffer, DesktopLog log, bool enabled, const std::string
     return written;
 }
 
-std::string FlushLog(LogBuffer& buffer, const std::string& logFilePath, const LocalTime& now) {
+RunLogFlush FlushLog(LogBuffer& buffer, const std::string& logFilePath, const LocalTime& now) {
     std::string path;
     if (!logFilePath.empty()) {
         path = platform::FullPath(logFilePath);
@@ -95,7 +95,7 @@ std::string FlushLog(LogBuffer& buffer, const std::string& logFilePath, const Lo
     }
     bool written = AppendToFile(path, buffer.Text());
     buffer.Clear();
-    return written ? path : std::string();
+    return {path, written};
 }
 
 }  // namespace engine

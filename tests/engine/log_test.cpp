@@ -79,11 +79,13 @@ TEST(FlushLog, RunLogGoesToTheGivenPathWithItsFoldersCreated) {
     buffer.AppendLog(RunLogLine(FormatLogTime(kApril1)));
     buffer.AppendLog(RunLogLine("Input=/in/a.pcl"));
     const std::string path = dir.path + "new/deeper/run.log";
-    EXPECT_EQ(FlushLog(buffer, path, kApril1), path);
+    RunLogFlush flushed = FlushLog(buffer, path, kApril1);
+    EXPECT_EQ(flushed.path, path);
+    EXPECT_TRUE(flushed.written);
     EXPECT_EQ(ReadFile(path), "2015/04/01 9:05:07\r\r\nInput=/in/a.pcl\r\r\n");
     EXPECT_TRUE(buffer.Empty());
 
     buffer.AppendLog(RunLogLine("Status=Failed"));
-    EXPECT_EQ(FlushLog(buffer, dir.path + "new/", kApril1), "");  // names a folder
+    EXPECT_FALSE(FlushLog(buffer, dir.path + "new/", kApril1).written);  // names a folder
     EXPECT_TRUE(buffer.Empty());
 }

@@ -59,7 +59,10 @@ bool FlushLog(LogBuffer& buffer, DesktopLog log, bool enabled, const std::string
 // Command line: appends the buffer to logFilePath (its folders created; a
 // relative path is taken below the current folder), or when that is empty to
 // the dated run log beside the program. The buffer is emptied in every case.
-// Returns the path written, or "" when the file could not be written.
-std::string FlushLog(LogBuffer& buffer, const std::string& logFilePath, const LocalTime& now = NowLocal());
+struct RunLogFlush {
+    std::string path;     // the file the lines were meant for
+    bool written = false;
+};
+RunLogFlush FlushLog(LogBuffer& buffer, const std::string& logFilePath, const LocalTime& now = NowLocal());
 
 }  // namespace engine
