@@ -1,0 +1,34 @@
+// Running programs from the end-to-end tests.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct RunResult {
+    int status = -1;  // exit status
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs argv[0] (a path, or a name looked up on PATH) with argv, in folder cwd
+// when given, with extra environment variables set (an empty value unsets).
+RunResult Run(const std::vector<std::string>& argv, const std::string& cwd = "",
+              const std::map<std::string, std::string>& env = {});
+
+// A scratch folder removed at the end of the test; path ends with '/'.
+struct TempDir {
+    std::string path;
+    TempDir();
+    ~TempDir();
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& text);
+bool Exists(const std::string& path);
+// Names in a folder, sorted byte-wise.
+std::vector<std::string> List(const std::string& folder);
+
+}  // namespace e2e
