@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "engine/naming.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -53,6 +54,7 @@ std::vector<std::string> InterpreterArguments(const std::string& pageFolder, con
 
 PageFolder::PageFolder(const std::string& tempFolder) {
     const std::string temp = tempFolder.empty() ? platform::TempFolder() : platform::WithTrailingSlash(tempFolder);
+    CreateDirectoryPath(temp);
     const std::string parent = temp + kPageFolderParentName + "/";
     if (platform::EnsurePrivateFolder(parent)) path_ = platform::CreateUniqueFolder(parent, "conv-");
 }
