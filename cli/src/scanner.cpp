@@ -81,6 +81,7 @@ int ReadOptionValue(std::string& text, std::string& value) {
     } else {
         read.assign(text, 0, end);
         text.erase(0, end);
+        TrimBlanks(text);
     }
     if (read.empty()) return kValueRefused;
     if (read.size() > kMaxOptionValueLength) return kValueTooLong;

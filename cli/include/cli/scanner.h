@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "cli/options.h"
+
 namespace cli {
 
 // Removes leading and trailing blanks (0x20 only) in place.
