@@ -82,7 +82,7 @@ void SetMultiPage(ParseOutcome& o, const std::string&) { o.options.multiPage = 1
 void SetOverwrite(ParseOutcome& o, const std::string&) { o.options.overwriteExisting = 1; }
 void RequestHelp(ParseOutcome& o, const std::string&) { ++o.helpRequests; }
 
-constexpr OptionSpec kOptionTable[] = {
+constexpr OptionEntry kOptionTable[] = {
     {'i', OptionKind::Value, AddInput},
     {'o', OptionKind::Value, SetOutputFolder},
     {'g', OptionKind::ValueOrEmpty, SetLog},
@@ -140,11 +140,11 @@ int ColorDepthFromValue(int value) {
     return kDefaultColorDepth;
 }
 
-std::span<const OptionSpec> OptionTable() { return kOptionTable; }
+std::span<const OptionEntry> OptionTable() { return kOptionTable; }
 
-const OptionSpec* FindOption(char letter) {
-    for (const OptionSpec& spec : kOptionTable)
-        if (spec.letter == letter) return &spec;
+const OptionEntry* FindOption(char letter) {
+    for (const OptionEntry& entry : kOptionTable)
+        if (entry.letter == letter) return &entry;
     return nullptr;
 }
 

@@ -15,15 +15,15 @@ std::string TooLongValueMessage(char letter) {
 }
 
 // Reads the option whose letter starts text and runs its action.
-void RunOption(const OptionSpec& spec, std::string& text, ParseOutcome& outcome) {
-    if (spec.kind == OptionKind::Flag) {
-        if (ReadFlagOption(text) == 1) spec.apply(outcome, std::string());
+void RunOption(const OptionEntry& entry, std::string& text, ParseOutcome& outcome) {
+    if (entry.kind == OptionKind::Flag) {
+        if (ReadFlagOption(text) == 1) entry.apply(outcome, std::string());
         return;
     }
     std::string value;
     const int read = ReadOptionValue(text, value);
-    if (read == kValueTooLong) outcome.errors.push_back(TooLongValueMessage(spec.letter));
-    if (read == kValueRead || spec.kind == OptionKind::ValueOrEmpty) spec.apply(outcome, value);
+    if (read == kValueTooLong) outcome.errors.push_back(TooLongValueMessage(entry.letter));
+    if (read == kValueRead || entry.kind == OptionKind::ValueOrEmpty) entry.apply(outcome, value);
 }
 
 }  // namespace
@@ -48,8 +48,8 @@ ParseOutcome ParseCommandLine(std::string_view text, const CommandLineOptions& d
     while (!work.empty()) {
         if (FindNextOption(work) == 0) continue;  // a bare word was dropped
         work.erase(0, 1);                         // the "-"; the option letter comes next
-        if (const OptionSpec* spec = FindOption(work.front()))
-            RunOption(*spec, work, outcome);
+        if (const OptionEntry* entry = FindOption(work.front()))
+            RunOption(*entry, work, outcome);
         else
             DropWord(work);
         TrimBlanks(work);

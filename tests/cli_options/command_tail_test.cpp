@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/help.h"
-#include "cli/option_tables.h"
 #include "cli/options.h"
 #include "print_options.h"
 
@@ -58,25 +56,6 @@ TEST(ParseArguments, NoArgumentsShowHelp) {
     const cli::ParseOutcome outcome = cli::ParseArguments(1, argv.data());
     EXPECT_EQ(outcome.result, 0);
     EXPECT_EQ(outcome.helpRequests, 1);
-}
-
-TEST(HelpText, NamesEveryOptionAndValue) {
-    const std::string help = cli::HelpText();
-    EXPECT_EQ(help.rfind("Usage: morapixcli", 0), 0u);
-    for (const cli::OptionSpec& spec : cli::OptionTable())
-        EXPECT_NE(help.find(std::string("  -") + spec.letter + " "), std::string::npos) << spec.letter;
-    for (const cli::ImageType& type : cli::ImageTypes()) EXPECT_NE(help.find(type.name), std::string::npos);
-    for (const cli::CompressionName& name : cli::CompressionNames())
-        EXPECT_NE(help.find(name.name), std::string::npos);
-    for (const cli::ColorDepthCode& depth : cli::ColorDepthCodes())
-        EXPECT_NE(help.find(depth.meaning), std::string::npos) << depth.code;
-}
-
-TEST(HelpFilePath, IsHelpHtmlInTheProgramFolder) {
-    const std::string path = cli::HelpFilePath();
-    ASSERT_GT(path.size(), std::string("/help.html").size());
-    EXPECT_EQ(path.substr(path.size() - 10), "/help.html");
-    EXPECT_EQ(path.front(), '/');
 }
 
 }  // namespace

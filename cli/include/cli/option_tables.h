@@ -58,13 +58,13 @@ enum class OptionKind {
 };
 
 // One letter of the option table.
-struct OptionSpec {
+struct OptionEntry {
     char letter;
     OptionKind kind;
     void (*apply)(ParseOutcome& outcome, const std::string& value);
 };
-std::span<const OptionSpec> OptionTable();
+std::span<const OptionEntry> OptionTable();
 // The entry of letter (case-sensitive), or null when the letter is no option.
-const OptionSpec* FindOption(char letter);
+const OptionEntry* FindOption(char letter);
 
 }  // namespace cli
