@@ -1,0 +1,14 @@
+// The command tail the option scanner reads, rebuilt from argv the way a
+// Windows program receives it.
+#pragma once
+
+#include <string>
+
+namespace cli {
+
+// Joins argv[1..argc-1] with single blanks. An argument that is empty or holds a
+// blank (0x20) is wrapped in double quotes, so the scanner reads it as one
+// quoted value. Nothing else is escaped.
+std::string BuildCommandTail(int argc, const char* const argv[]);
+
+}  // namespace cli

@@ -1,0 +1,76 @@
+// Option values of one morapixcli run and the scanner that fills them from the
+// command line.
+//
+// The scanner reads a Windows-style command tail (see command_tail.h) word by
+// word and never fails on a malformed word: what it cannot use it skips. It is a
+// pure function of its text and the defaults it is given; the program keeps the
+// returned record for the rest of the run.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// Longest command tail the scanner reads, in bytes. A longer tail is refused as a
+// whole: nothing is parsed and nothing is converted.
+inline constexpr std::size_t kMaxCommandLineLength = 1023;
+
+// Longest option value, in bytes. A longer value is refused (the option keeps its
+// previous value, or for -g falls back to the dated log name) and reported.
+inline constexpr std::size_t kMaxOptionValueLength = 255;
+
+// Every field starts at its built-in default.
+struct CommandLineOptions {
+    int imageFormat = 7;                 // -t: 1 BMP 2 EMF 3 WMF 4 JPEG 5 PNG 6 GIF 7 TIFF 8 PCX
+    std::string outputExtension = "tif"; // -t: three letters, no dot
+    int colorDepth = 24;                 // -b: 1, 3, 4, 7, 8 or 24
+    int tiffCompression = 2;             // -c: 0 none 1 LZW 2 JPEG 3 PackBits 4 G4 5 G3 6 RLE
+    int quality = 75;                    // -q: 1..100
+    int xDpi = 150;                      // -x: 72..600
+    int yDpi = 150;                      // -y: 72..600
+    int multiPage = 0;                   // -m
+    int includeSubfolders = 0;           // -d
+    int keepFolderStructure = 0;         // -#
+    int deleteSource = 0;                // -s
+    int overwriteExisting = 0;           // -w
+    int openOutputFolder = 0;            // -v
+    std::string outputFolder;            // -o: empty means each input's own folder
+    int logEnabled = 1;                  // -g off: 0, and it stays 0
+    std::string logFilePath;             // -g: empty means the dated name
+
+    bool operator==(const CommandLineOptions&) const = default;
+};
+
+// The -i values in command-line order.
+using InputArguments = std::vector<std::string>;
+
+// What one scan of a command line produced.
+struct ParseOutcome {
+    // 1: the text was parsed. 0: the text was empty, so the help is all the run
+    // does. -1: the text was refused (too long); errors says why.
+    int result = 0;
+    CommandLineOptions options;
+    InputArguments inputArguments;
+    // How many times the help was asked for: once for an empty text, once per -?.
+    // Parsing goes on after -?, so a run may both show help and convert.
+    int helpRequests = 0;
+    // One line per refused value or text, for standard error.
+    std::vector<std::string> errors;
+};
+
+// Scans text (a trimmed command tail) starting from defaults.
+ParseOutcome ParseCommandLine(std::string_view text, const CommandLineOptions& defaults = {});
+
+// Rebuilds the command tail from argv (argv[0], the program, is skipped), trims
+// it and scans it.
+ParseOutcome ParseArguments(int argc, const char* const argv[],
+                            const CommandLineOptions& defaults = {});
+
+// Shows every error of outcome through platform::ShowMessage, captioned
+// "Pixmora Command Line" (standard error in the command-line program).
+void ReportParseErrors(const ParseOutcome& outcome);
+
+}  // namespace cli

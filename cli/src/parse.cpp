@@ -1,0 +1,73 @@
+#include <string>
+
+#include "cli/command_tail.h"
+#include "cli/option_tables.h"
+#include "cli/options.h"
+#include "cli/scanner.h"
+#include "platform/message.h"
+
+namespace cli {
+namespace {
+
+std::string TooLongValueMessage(char letter) {
+    return std::string("The value of -") + letter + " is longer than " +
+           std::to_string(kMaxOptionValueLength) + " characters; it was ignored.";
+}
+
+// Reads the option whose letter starts text and runs its action.
+void RunOption(const OptionEntry& entry, std::string& text, ParseOutcome& outcome) {
+    if (entry.kind == OptionKind::Flag) {
+        if (ReadFlagOption(text) == 1) entry.apply(outcome, std::string());
+        return;
+    }
+    std::string value;
+    const int read = ReadOptionValue(text, value);
+    if (read == kValueTooLong) outcome.errors.push_back(TooLongValueMessage(entry.letter));
+    if (read == kValueRead || entry.kind == OptionKind::ValueOrEmpty) entry.apply(outcome, value);
+}
+
+}  // namespace
+
+ParseOutcome ParseCommandLine(std::string_view text, const CommandLineOptions& defaults) {
+    ParseOutcome outcome;
+    outcome.options = defaults;
+    if (text.empty()) {
+        outcome.result = 0;
+        outcome.helpRequests = 1;
+        return outcome;
+    }
+    if (text.size() > kMaxCommandLineLength) {
+        outcome.result = -1;
+        outcome.errors.push_back("The command line is longer than " +
+                                 std::to_string(kMaxCommandLineLength) +
+                                 " characters; nothing was converted.");
+        return outcome;
+    }
+
+    std::string work(text);
+    while (!work.empty()) {
+        if (FindNextOption(work) == 0) continue;  // a bare word was dropped
+        work.erase(0, 1);                         // the "-"; the option letter comes next
+        if (const OptionEntry* entry = FindOption(work.front()))
+            RunOption(*entry, work, outcome);
+        else
+            DropWord(work);
+        TrimBlanks(work);
+    }
+    outcome.result = 1;
+    return outcome;
+}
+
+ParseOutcome ParseArguments(int argc, const char* const argv[], const CommandLineOptions& defaults) {
+    std::string tail = BuildCommandTail(argc, argv);
+    TrimBlanks(tail);
+    return ParseCommandLine(tail, defaults);
+}
+
+void ReportParseErrors(const ParseOutcome& outcome) {
+    for (const std::string& error : outcome.errors)
+        platform::ShowMessage("Pixmora Command Line", error, platform::MessageIcon::Stop,
+                              platform::MessageButtons::Ok);
+}
+
+}  // namespace cli
