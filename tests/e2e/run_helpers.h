@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 namespace e2e {
 
 struct RunResult {
@@ -18,15 +20,10 @@ struct RunResult {
 RunResult Run(const std::vector<std::string>& argv, const std::string& cwd = "",
               const std::map<std::string, std::string>& env = {});
 
-// A scratch folder removed at the end of the test; path ends with '/'.
-struct TempDir {
-    std::string path;
-    TempDir();
-    ~TempDir();
-};
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
 
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& text);
 bool Exists(const std::string& path);
 // Names in a folder, sorted byte-wise.
 std::vector<std::string> List(const std::string& folder);

@@ -1,11 +1,7 @@
 #include "fakes.h"
 
 #include <stdio.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace fakes {
@@ -80,27 +76,6 @@ void ResetEncoder() {
 const engine::EncoderApi& FakeEncoderApi() {
     static const engine::EncoderApi api{nullptr, Create, AddImage, SetOption, Run, Release};
     return api;
-}
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pixmora-engine-XXXXXX").string();
-    path = std::string(mkdtemp(pattern.data())) + "/";
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out.flush());
 }
 
 }  // namespace fakes

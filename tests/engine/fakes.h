@@ -8,6 +8,7 @@
 
 #include "engine/convert.h"
 #include "engine/encoder_api.h"
+#include "test_files.h"
 
 namespace fakes {
 
@@ -30,14 +31,8 @@ EncoderLog& Encoder();
 void ResetEncoder();
 const engine::EncoderApi& FakeEncoderApi();
 
-// A scratch folder removed at the end of the test.
-struct TempDir {
-    std::string path;  // ends with '/'
-    TempDir();
-    ~TempDir();
-};
-
-std::string ReadFile(const std::string& path);
-bool WriteFile(const std::string& path, const std::string& text);
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
 
 }  // namespace fakes
