@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     if (!engine::BindEncoder(encoder)) return 2;
     struct Unbind {
         engine::EncoderApi& api;
-        ~Unbind() { engine::UnbindEncoder(api); }
+        ~Unbind() { engine::ReleaseEncoder(api); }
     } unbind{encoder};
 
     cli::ParseOutcome parsed = cli::ParseArguments(argc, argv);
@@ -47,8 +47,10 @@ int main(int argc, char** argv) {
     }
 
     const engine::ConversionServices services{engine::RunInterpreter, &encoder, ""};
+    engine::CommandLineImageOptions image{options.xDpi,        options.yDpi,    options.tiffCompression,
+                                          options.imageFormat, options.quality, options.colorDepth};
     const engine::OptionsSender sendOptions = [&](int handle) {
-        engine::ApplyEncoderOptions(encoder, handle, options);
+        engine::ApplyEncoderOptions(encoder, handle, image);
     };
     engine::LogBuffer log;
     const cli::BatchResult batch = cli::ConvertAllInputs(inputs, options, services, sendOptions, log);
