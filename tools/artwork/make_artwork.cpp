@@ -154,8 +154,11 @@ QColor Mix(const QColor& a, const QColor& b, double t) {
 QImage DrawSkin() {
     QImage img(kWindowW, kWindowH, QImage::Format_RGB32);
     QPainter p(&img);
+    // Flat behind the tabs, so the one marker picture matches at every tab;
+    // darker towards the foot.
+    constexpr int kFlatUntil = 240;
     for (int y = 0; y < kWindowH; ++y) {
-        p.setPen(Mix(kSkinTop, kSkinBottom, double(y) / (kWindowH - 1)));
+        p.setPen(y < kFlatUntil ? kSkinTop : Mix(kSkinTop, kSkinBottom, double(y - kFlatUntil) / (kWindowH - kFlatUntil)));
         p.drawLine(0, y, kWindowW - 1, y);
     }
     // A lighter band across the title strip and its light top edge.
@@ -248,7 +251,9 @@ QImage TitleButton(const QImage& skin, int x, bool close, bool hover) {
     return img;
 }
 
-// Marker of the current tab: a white notch opening into the page area.
+// Marker of the current tab: a white notch opening into the page area. The
+// marker's top lies 13 pixels below its tab's top, so the notch points at the
+// tab's middle 4 pixels below the marker's top.
 QImage Marker(const QImage& skin) {
     QImage img = Cut(skin, kPanelRight - 15, 62, 15, 18);
     QPainter p(&img);
@@ -256,7 +261,7 @@ QImage Marker(const QImage& skin) {
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     QPolygonF notch;
-    notch << QPointF(15, 0) << QPointF(3, 9) << QPointF(15, 18);
+    notch << QPointF(15, -2) << QPointF(7, 4.5) << QPointF(15, 11);
     p.drawPolygon(notch);
     return img;
 }
