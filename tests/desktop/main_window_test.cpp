@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -253,11 +254,17 @@ private slots:
         CConverterDlg dlg(SettingsPath().toStdString());
         dlg.Create();
         auto* edit = new QLineEdit(&dlg.ConvertPage());
+        auto* button = new QPushButton("Add", &dlg.ConvertPage());
         edit->show();
-        for (QWidget* target : {static_cast<QWidget*>(&dlg), Ctl(dlg, 1009), static_cast<QWidget*>(edit)})
+        button->show();
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        for (QWidget* target : {static_cast<QWidget*>(&dlg), Ctl(dlg, 1009), static_cast<QWidget*>(edit),
+                                static_cast<QWidget*>(button)})
             for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(target, key);
         QVERIFY(dlg.isVisible());
         QCOMPARE(dlg.result(), 0);
+        QCOMPARE(clicks, 0);  // not even a focused button takes Enter
         // Ordinary keys still reach the page's controls.
         QTest::keyClicks(edit, "ok");
         QCOMPARE(edit->text(), QString("ok"));
