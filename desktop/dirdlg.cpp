@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeView>
+#include <algorithm>
 
 #include "dlu.h"
 #include "platform/paths.h"
@@ -35,7 +36,9 @@ CDirdlg::CDirdlg(std::string path, QWidget* parent) : QDialog(parent), settingsP
 
     subfolderCheck_ = new QCheckBox("Include Subfolder", this);
     subfolderCheck_->setObjectName("1104");
-    subfolderCheck_->setGeometry(DluRect(12, 150, 72, 10));
+    QRect checkRect = DluRect(12, 150, 72, 10);
+    checkRect.setWidth(std::max(checkRect.width(), subfolderCheck_->sizeHint().width()));  // never cut the label
+    subfolderCheck_->setGeometry(checkRect);
 
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("1");

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "converterapp.h"
 #include "dirdlg.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -79,6 +80,10 @@ private slots:
         qputenv("HOME", oldHome);
         QCOMPARE(folder, dir_.filePath("home/Tolvane/Pixmora Converter/").toStdString());
         QVERIFY(std::filesystem::is_directory(folder));
+    }
+
+    void settingsFileLiesBesideAWritableProgram() {
+        QCOMPARE(DefaultSettingsFilePath(), platform::ProgramFolder() + "Settings.ini");
     }
 
     void emptyLogFolderIsTheProgramsFolder() {
@@ -178,6 +183,24 @@ private slots:
         QCOMPARE(QColor(shot.pixel(progress.left(), progress.center().y())), QColor(Qt::black));  // frame
         QVERIFY(QColor(shot.pixel(250, top)) != window);                            // other cell highlighted
     }
+
+    // A list as the convert page shows it, kept for review.
+    void screenshotOfEveryStatus() {
+        CProgressList list;
+        list.setHeaderLabels({"PCL Files (7)", "Size", "Status"});
+        list.progressColumn = 2;
+        list.setColumnWidth(0, 250);
+        list.setColumnWidth(1, 100);
+        list.setColumnWidth(2, 60);
+        for (const char* status : {"-", "1", "2", "50", "100", "Completed", "Failed"})
+            new QTreeWidgetItem(&list, QStringList{QString("/home/u/jobs/job-%1.pcl").arg(status), "12 KB", status});
+        list.topLevelItem(3)->setSelected(true);
+        list.resize(450, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QDir().mkpath(PIXMORA_ARTIFACT_DIR);
+        QVERIFY(list.grab().save(PIXMORA_ARTIFACT_DIR "/progress_list.png"));
+    }
 };
 
 class DirdlgTest : public QObject {
@@ -209,6 +232,11 @@ private slots:
             QVERIFY(dlg.findChild<QTreeView*>("1103"));
             QVERIFY(!Box(dlg)->isChecked());
             Select(dlg, jobs);
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QTest::qWait(300);  // let the folder list fill in for the picture
+            QDir().mkpath(PIXMORA_ARTIFACT_DIR);
+            QVERIFY(dlg.grab().save(PIXMORA_ARTIFACT_DIR "/browse_for_folder.png"));
             Box(dlg)->setChecked(true);
             QTest::mouseClick(Button(dlg, "1"), Qt::LeftButton);
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -218,6 +246,24 @@ private slots:
         CDirdlg again(settings_);
         QVERIFY(Box(again)->isChecked());
         QVERIFY(again.folderTree->selectionModel()->selectedRows().isEmpty());
+    }
+
+    void foldersAreListedInListingOrder() {
+        const QString parent = dir_.filePath("sorted");
+        for (const char* name : {"b", "C", "a", "d"}) QDir().mkpath(parent + "/" + name);
+        QFile(parent + "/file.txt").open(QIODevice::WriteOnly);
+        CDirdlg dlg(settings_);
+        dlg.show();
+        const QModelIndex index = dlg.FolderModel()->index(parent);
+        dlg.folderTree->expand(index);
+        dlg.FolderModel()->fetchMore(index);
+        auto names = [&] {
+            QStringList list;
+            for (int row = 0; row < dlg.FolderModel()->rowCount(index); ++row)
+                list << dlg.FolderModel()->index(row, 0, index).data().toString();
+            return list;
+        };
+        QTRY_COMPARE(names(), (QStringList{"a", "b", "C", "d"}));  // folders only, case ignored
     }
 
     void enterActsAsOkAndTheRootKeepsItsSlash() {
@@ -267,6 +313,7 @@ private slots:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    CConverterApp::ApplyApplicationLook();
     int failed = 0;
     SettingsTest settings;
     failed += QTest::qExec(&settings, argc, argv);
