@@ -22,14 +22,14 @@ namespace {
 // Controls of the window in the order they are made, so that later ones lie
 // above earlier ones (hover pictures above their pictures, everything above
 // the frame pictures). bitmap 0: a frame static without a picture.
-struct ControlSpec {
+struct ControlTemplate {
     int id;
     int bitmap;
     int x, y, w, h;  // dialog units; a picture takes the size of its bitmap
     bool shown;
 };
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlTemplate kControls[] = {
     {1000, 143, 0, 0, 515, 36, true},      // title strip
     {1001, 141, 0, 36, 113, 177, true},    // left panel, upper part
     {1005, 140, 0, 191, 113, 135, true},   // left panel, lower part
@@ -116,7 +116,7 @@ int CConverterDlg::DoModal() {
 void CConverterDlg::BuildControls() {
     setFixedSize(DluX(515), DluY(326));
     setMouseTracking(true);
-    for (const ControlSpec& c : kControls) {
+    for (const ControlTemplate& c : kControls) {
         QWidget* w;
         if (c.bitmap > 0) {
             auto* label = new QLabel(this);
