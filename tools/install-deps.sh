@@ -7,8 +7,8 @@ packages=(
   build-essential cmake pkg-config python3 dpkg-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # desktop program
-  qt6-base-dev
+  # desktop program (the artwork and the dialogs use DejaVu Sans)
+  qt6-base-dev fonts-dejavu-core
   # image formats and the interpreter's own libraries
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libimagequant-dev libstb-dev
   liblcms2-dev libfreetype-dev libcurl4-openssl-dev

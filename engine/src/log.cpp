@@ -1,11 +1,10 @@
 #include "engine/log.h"
 
 #include <stdio.h>
-#include <strings.h>
 #include <time.h>
 
 #include "engine/naming.h"
-#include "platform/app_folders.h"
+#include "platform/appfiles.h"
 #include "platform/paths.h"
 
 namespace engine {
@@ -36,6 +35,10 @@ bool AppendToFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+std::string LogFolderBesideProgram() {
+    return platform::AppFileFolder(platform::AppFileKind::State, "pixmora-converter");
+}
+
 LocalTime NowLocal() {
     time_t now = time(nullptr);
     struct tm parts {};
@@ -49,10 +52,6 @@ std::string FormatLogTime(const LocalTime& t) {
     return text;
 }
 
-bool IsImageEdition(const std::string& editionKey) {
-    return strcasecmp(editionKey.c_str(), "zelvor") == 0;
-}
-
 std::string DesktopLogLine(const std::string& tag, const std::string& value) {
     return tag + ": " + value + "\r\n";
 }
@@ -61,10 +60,10 @@ std::string RunLogLine(const std::string& text) {
     return text + "\r\n";
 }
 
-std::string DesktopLogFileName(DesktopLog log, const LocalTime& date, const std::string& editionKey) {
+std::string DesktopLogFileName(DesktopLog log, const LocalTime& date, bool imageEdition) {
     const char* pattern = log == DesktopLog::Monitor ? "Monitor_%d_%02d_%02d.log"
-                          : IsImageEdition(editionKey) ? "morapix_%d_%02d_%02d.log"
-                                                       : "moraquin_%d_%02d_%02d.log";
+                          : imageEdition             ? "morapix_%d_%02d_%02d.log"
+                                                     : "moraquin_%d_%02d_%02d.log";
     return Format(pattern, date.year, date.month, date.day);
 }
 
@@ -73,13 +72,13 @@ std::string RunLogFileName(const LocalTime& date) {
 }
 
 bool FlushLog(LogBuffer& buffer, DesktopLog log, bool enabled, const std::string& logFolder,
-              const LocalTime& now) {
+              bool imageEdition, const LocalTime& now) {
     bool written = false;
     if (enabled) {
-        std::string folder = logFolder.empty() ? platform::LogFolderBesideProgram()
+        std::string folder = logFolder.empty() ? LogFolderBesideProgram()
                                                : platform::WithTrailingSlash(logFolder);
         CreateDirectoryPath(folder);
-        written = AppendToFile(folder + DesktopLogFileName(log, now), buffer.Text());
+        written = AppendToFile(folder + DesktopLogFileName(log, now, imageEdition), buffer.Text());
     }
     buffer.Clear();
     return written;
@@ -91,7 +90,7 @@ RunLogFlush FlushLog(LogBuffer& buffer, const std::string& logFilePath, const Lo
         path = platform::FullPath(logFilePath);
         CreateDirectoryPath(path);
     } else {
-        path = platform::LogFolderBesideProgram() + RunLogFileName(now);
+        path = LogFolderBesideProgram() + RunLogFileName(now);
     }
     bool written = AppendToFile(path, buffer.Text());
     buffer.Clear();

@@ -103,10 +103,6 @@ bool MakeFolder(const std::string& path) {
     return IsDirectory(path);
 }
 
-bool CanWriteFolder(const std::string& folder) {
-    return IsDirectory(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
-}
-
 bool IdentifyFile(const std::string& path, FileIdentity& identity) {
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;

@@ -16,10 +16,6 @@ LocalTime NowLocal();
 // "%d/%02d/%02d %d:%02d:%02d": year, month, day, hour (no leading zero), minute, second.
 std::string FormatLogTime(const LocalTime& t);
 
-// Build-time edition key; "zelvor" is the image edition with all eight output types.
-inline constexpr const char* EditionKey = "zelvor";
-bool IsImageEdition(const std::string& editionKey = EditionKey);
-
 class LogBuffer {
 public:
     // Appends text at the end; an empty text changes nothing.
@@ -41,20 +37,24 @@ inline constexpr const char* kStateTag = "[State]";
 std::string DesktopLogLine(const std::string& tag, const std::string& value);
 std::string RunLogLine(const std::string& text);
 
+// The folder of logs whose folder is "the program's folder": the program's
+// folder when writable, else the per-user state folder of pixmora-converter.
+std::string LogFolderBesideProgram();
+
 // Which desktop log a page flushes.
 enum class DesktopLog { Conversion, Monitor };
 
-// File names for the date: "morapix_%d_%02d_%02d.log" ("moraquin_..." for
-// another edition), "Monitor_%d_%02d_%02d.log" and the run log's "%d_%02d_%02d.log".
-std::string DesktopLogFileName(DesktopLog log, const LocalTime& date,
-                               const std::string& editionKey = EditionKey);
+// File names for the date: "morapix_%d_%02d_%02d.log" in the image edition
+// ("moraquin_%d_%02d_%02d.log" in the TIFF-only one), "Monitor_%d_%02d_%02d.log"
+// and the run log's "%d_%02d_%02d.log".
+std::string DesktopLogFileName(DesktopLog log, const LocalTime& date, bool imageEdition);
 std::string RunLogFileName(const LocalTime& date);
 
 // Desktop pages: when enabled, appends the buffer to the day's file in
 // logFolder (empty: the folder beside the program), creating the folder level
 // by level. The buffer is emptied in every case. True when the lines were written.
 bool FlushLog(LogBuffer& buffer, DesktopLog log, bool enabled, const std::string& logFolder,
-              const LocalTime& now = NowLocal());
+              bool imageEdition, const LocalTime& now = NowLocal());
 
 // Command line: appends the buffer to logFilePath (its folders created; a
 // relative path is taken below the current folder), or when that is empty to

@@ -39,9 +39,6 @@ bool DeleteFile(const std::string& path);
 // Creates one folder level (mode 0777 less the umask); true when it exists afterwards.
 bool MakeFolder(const std::string& path);
 
-// True when the current user may create files in folder.
-bool CanWriteFolder(const std::string& folder);
-
 // Device and inode of what path names (following links); false when it cannot be read.
 struct FileIdentity {
     unsigned long long device = 0;

@@ -1,0 +1,372 @@
+#include "converterdlg.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+#include "dlu.h"
+#include "platform/message.h"
+#include "product.h"
+#include "settings.h"
+
+namespace desktop {
+namespace {
+
+// Controls of the window in the order they are made, so that later ones lie
+// above earlier ones (hover pictures above their pictures, everything above
+// the frame pictures). bitmap 0: a frame static without a picture.
+struct ControlTemplate {
+    int id;
+    int bitmap;
+    int x, y, w, h;  // dialog units; a picture takes the size of its bitmap
+    bool shown;
+};
+
+constexpr ControlTemplate kControls[] = {
+    {1000, 143, 0, 0, 515, 36, true},      // title strip
+    {1001, 141, 0, 36, 113, 177, true},    // left panel, upper part
+    {1005, 140, 0, 191, 113, 135, true},   // left panel, lower part
+    {1028, 142, 509, 36, 6, 287, true},    // right border
+    {1029, 139, 113, 317, 402, 9, true},   // bottom border
+    {1002, 0, 0, 0, 468, 20, false},       // title area
+    {1003, 144, 468, 0, 20, 14, true},     // minimise
+    {1004, 145, 468, 0, 20, 14, false},    // minimise under the pointer
+    {1006, 134, 488, 0, 20, 14, true},     // close
+    {1007, 135, 488, 0, 20, 14, false},    // close under the pointer
+    {1008, -1, 20, 5, 231, 16, true},      // caption text
+    {1009, -2, 398, 57, 94, 39, true},     // page host
+    {1010, 0, 10, 30, 90, 20, false},      // tab areas: convert, monitor, preferences, About
+    {1011, 0, 10, 60, 90, 20, false},
+    {1012, 0, 10, 90, 90, 20, false},
+    {1013, 0, 10, 120, 90, 20, false},
+    {1015, 136, 103, 38, 10, 11, true},    // markers of the four tabs
+    {1016, 136, 103, 68, 10, 11, false},
+    {1017, 136, 103, 98, 10, 11, false},
+    {1018, 136, 103, 128, 10, 11, false},
+    {1020, 176, 126, 48, 90, 22, false},   // tab pictures and their hover pictures
+    {1021, 177, 222, 48, 90, 22, false},
+    {1022, 137, 126, 78, 90, 22, false},
+    {1023, 138, 222, 78, 90, 22, false},
+    {1024, 132, 126, 108, 90, 22, false},
+    {1025, 133, 222, 108, 90, 22, false},
+    {1026, 130, 126, 138, 90, 22, false},
+    {1027, 131, 222, 138, 90, 22, false},
+    {1132, 178, 126, 168, 90, 22, false},  // convert tab of the TIFF-only edition
+    {1133, 179, 222, 168, 90, 22, false},
+};
+
+constexpr int kMarkerIds[4] = {1015, 1016, 1017, 1018};
+const QColor kCaptionColor(205, 230, 155);
+
+// The page host keeps every page filling it, also when the host is moved or resized.
+class PageHost : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        for (QWidget* page : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            page->setGeometry(rect());
+    }
+};
+
+bool IsDialogKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+}  // namespace
+
+CConverterDlg::CConverterDlg(std::string settingsFilePath, std::string editionKey)
+    : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      settingsPathOverride_(std::move(settingsFilePath)),
+      editionKey_(std::move(editionKey)) {
+    setObjectName("102");
+    for (int size : {16, 32, 48, 256}) icon.addFile(QString(":/skin/icon128_%1.png").arg(size));
+}
+
+CConverterDlg::~CConverterDlg() {
+    if (created_) qApp->removeEventFilter(this);
+    DestroyPages();
+}
+
+void CConverterDlg::Create() {
+    if (created_) return;
+    created_ = true;
+    BuildControls();
+    qApp->installEventFilter(this);
+    OnInitDialog();
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    show();
+}
+
+int CConverterDlg::DoModal() {
+    Create();
+    return exec();
+}
+
+void CConverterDlg::BuildControls() {
+    setFixedSize(DluX(515), DluY(326));
+    setMouseTracking(true);
+    for (const ControlTemplate& c : kControls) {
+        QWidget* w;
+        if (c.bitmap > 0) {
+            auto* label = new QLabel(this);
+            QPixmap pixmap(QString(":/skin/bmp%1.png").arg(c.bitmap));
+            label->setPixmap(pixmap);
+            label->setGeometry(QRect(QPoint(DluX(c.x), DluY(c.y)), pixmap.size()));
+            w = label;
+        } else if (c.bitmap == -1) {
+            auto* label = new QLabel("Static", this);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setGeometry(DluRect(c.x, c.y, c.w, c.h));
+            w = label;
+        } else if (c.bitmap == -2) {
+            w = new PageHost(this);
+            // Mouse input over the pages stays with the pages.
+            w->setAttribute(Qt::WA_NoMousePropagation);
+            w->setGeometry(DluRect(c.x, c.y, c.w, c.h));
+        } else {
+            w = new QWidget(this);
+            w->setGeometry(DluRect(c.x, c.y, c.w, c.h));
+        }
+        w->setObjectName(QString::number(c.id));
+        // Pictures and statics let the mouse through to the window's own handlers.
+        if (c.bitmap != -2) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        w->setVisible(c.shown);
+    }
+}
+
+void CConverterDlg::OnInitDialog() {
+    setWindowIcon(icon);
+    SettingsFilePath = settingsPathOverride_.empty() ? DefaultSettingsFilePath() : settingsPathOverride_;
+
+    // Rounded corners: ellipses of 15 x 15 pixels.
+    QBitmap mask(size());
+    mask.fill(Qt::color0);
+    {
+        QPainter painter(&mask);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::color1);
+        painter.drawRoundedRect(rect(), 7.5, 7.5);
+    }
+    setMask(mask);
+
+    setWindowTitle(ProductCaption);
+    LayoutWindow();
+
+    auto* caption = static_cast<QLabel*>(Control(1008));
+    caption->setText(ProductCaption);
+    captionFont.setFamilies({"Arial", "Liberation Sans", "Nimbus Sans", "DejaVu Sans"});
+    captionFont.setStyleHint(QFont::SansSerif);
+    captionFont.setPixelSize(16);
+    captionFont.setBold(true);
+    caption->setFont(captionFont);
+    QPalette palette = caption->palette();
+    palette.setColor(QPalette::WindowText, kCaptionColor);
+    caption->setPalette(palette);
+
+    QWidget* host = Control(1009);
+    for (CPage* page : {static_cast<CPage*>(&aboutPage), static_cast<CPage*>(&convertPage),
+                        static_cast<CPage*>(&preferencesPage), static_cast<CPage*>(&monitorPage)}) {
+        page->Create(host);
+        page->setGeometry(host->rect());
+    }
+
+    InitTabs();
+
+    if (ReadSettingInt("autorun") == 1) {
+        busy = 1;
+        currentPage = 2;
+        HideAllPages();
+        ShowControl(1016, true);
+        monitorPage.ShowPage(true);
+    }
+}
+
+void CConverterDlg::LayoutWindow() {
+    titleRect = Control(1002)->geometry();
+    minimizeRect = Control(1003)->geometry();
+    closeRect = Control(1006)->geometry();
+    for (int i = 0; i < 4; ++i) tabRects[i] = Control(1010 + i)->geometry();
+
+    const QRect title = Control(1000)->geometry(), panel = Control(1001)->geometry();
+    const int left = panel.x() + panel.width();
+    const int top = title.y() + title.height();
+    Control(1009)->setGeometry(left, top, Control(1028)->x() - left, Control(1029)->y() - top);
+}
+
+void CConverterDlg::InitTabs() {
+    const QSize size = Control(1026)->size();
+    const int convertTab = ImageEdition() ? 1020 : 1132;
+    const int tabPictures[4] = {convertTab, 1022, 1024, 1026};
+    for (int i = 0; i < 4; ++i) {
+        for (int id : {tabPictures[i], tabPictures[i] + 1}) Control(id)->setGeometry(QRect(tabRects[i].topLeft(), size));
+        if (i == 0) {
+            ShowControl(convertTab, true);
+            convertPage.ShowPage(true);
+        }
+    }
+    for (int id : {1022, 1024, 1026}) ShowControl(id, true);
+}
+
+void CConverterDlg::HideAllPages() {
+    for (int id : kMarkerIds) ShowControl(id, false);
+    for (int page : {4, 1, 2, 3}) Page(page).ShowPage(false);
+}
+
+int CConverterDlg::OnConvertBusy(int wParam) {
+    busy = wParam;
+    return 1;
+}
+
+int CConverterDlg::SendConvertBusy(int wParam) {
+    if (QThread::currentThread() == thread()) return OnConvertBusy(wParam);
+    int result = 0;
+    QMetaObject::invokeMethod(
+        this, [&] { result = OnConvertBusy(wParam); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+void CConverterDlg::RequestClose() {
+    QMetaObject::invokeMethod(this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
+}
+
+void CConverterDlg::OnMouseMove(const QPoint& point) {
+    ShowControl(1004, minimizeRect.contains(point));
+    ShowControl(1007, closeRect.contains(point));
+    const bool overConvert = tabRects[0].contains(point);
+    ShowControl(1021, overConvert && ImageEdition());
+    ShowControl(1133, overConvert && !ImageEdition());
+    ShowControl(1023, tabRects[1].contains(point));
+    ShowControl(1025, tabRects[2].contains(point));
+    ShowControl(1027, tabRects[3].contains(point));
+}
+
+void CConverterDlg::OnLButtonUp(const QPoint& point) {
+    if (minimizeRect.contains(point)) {
+        showMinimized();
+        ShowControl(1004, false);
+        return;
+    }
+    if (closeRect.contains(point)) {
+        if (busy == 1) {
+            ShowBusyRefusal();
+            return;
+        }
+        OnOK();
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+        if (tabRects[i].contains(point)) {
+            SwitchToPage(i + 1);
+            return;
+        }
+}
+
+void CConverterDlg::OnLButtonDown(const QPoint& point) {
+    if (titleRect.contains(point) && windowHandle()) windowHandle()->startSystemMove();
+}
+
+void CConverterDlg::OnOK() { accept(); }
+
+void CConverterDlg::SwitchToPage(int page) {
+    if (busy == 1) {
+        ShowBusyRefusal();
+        return;
+    }
+    if (page == currentPage) return;
+    currentPage = page;
+    HideAllPages();
+    ShowControl(kMarkerIds[page - 1], true);
+    Page(page).ShowPage(true);
+}
+
+void CConverterDlg::ShowBusyRefusal() {
+    platform::ShowMessage(ProductCaption, BusyRefusalText, platform::MessageIcon::Exclamation);
+}
+
+void CConverterDlg::DestroyPages() {
+    if (pagesDestroyed_) return;
+    pagesDestroyed_ = true;
+    for (int page : {4, 1, 3, 2}) Page(page).Destroy();
+}
+
+CPage& CConverterDlg::Page(int page) {
+    switch (page) {
+    case 1: return convertPage;
+    case 2: return monitorPage;
+    case 3: return preferencesPage;
+    default: return aboutPage;
+    }
+}
+
+bool CConverterDlg::ImageEdition() const { return IsImageEdition(editionKey_); }
+
+QWidget* CConverterDlg::Control(int id) const {
+    return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
+}
+
+void CConverterDlg::ShowControl(int id, bool show) { Control(id)->setVisible(show); }
+
+void CConverterDlg::mouseMoveEvent(QMouseEvent* event) {
+    OnMouseMove(event->position().toPoint());
+    QDialog::mouseMoveEvent(event);
+}
+
+void CConverterDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) OnLButtonDown(event->position().toPoint());
+    QDialog::mousePressEvent(event);
+}
+
+void CConverterDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) OnLButtonUp(event->position().toPoint());
+    QDialog::mouseReleaseEvent(event);
+}
+
+void CConverterDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(Control(1009)->geometry(), Qt::white);
+}
+
+// A close request from the window manager while a worker runs would destroy
+// the pages under it: it is refused like the close button.
+void CConverterDlg::closeEvent(QCloseEvent* event) {
+    if (busy == 1) {
+        ShowBusyRefusal();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void CConverterDlg::keyPressEvent(QKeyEvent* event) {
+    if (IsDialogKey(event)) return;
+    QDialog::keyPressEvent(event);
+}
+
+// Enter and Escape never end the window or a page, wherever the focus is.
+// Other windows (message boxes, dialogs) keep their keys.
+bool CConverterDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (IsDialogKey(event)) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// The window ends: every page runs its destroy step while its controls exist.
+void CConverterDlg::done(int result) {
+    DestroyPages();
+    QDialog::done(result);
+}
+
+}  // namespace desktop

@@ -1,0 +1,90 @@
+#include "dirdlg.h"
+
+#include <QCheckBox>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeView>
+#include <algorithm>
+
+#include "dlu.h"
+#include "platform/paths.h"
+#include "settings.h"
+
+namespace desktop {
+
+CDirdlg::CDirdlg(std::string path, QWidget* parent) : QDialog(parent), settingsPath(std::move(path)) {
+    setObjectName("167");
+    setWindowTitle("Browse For Folder");
+    setFixedSize(DluX(220), DluY(183));
+
+    model_ = new QFileSystemModel(this);
+    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    model_->setRootPath("/");
+
+    folderTree = new QTreeView(this);
+    folderTree->setObjectName("1103");
+    folderTree->setModel(model_);
+    for (int column = 1; column < model_->columnCount(); ++column) folderTree->hideColumn(column);
+    folderTree->setHeaderHidden(true);
+    folderTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    folderTree->header()->setStretchLastSection(false);
+    folderTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    folderTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    folderTree->setDragDropMode(QAbstractItemView::NoDragDrop);
+    folderTree->setGeometry(DluRect(12, 12, 198, 132));
+
+    subfolderCheck_ = new QCheckBox("Include Subfolder", this);
+    subfolderCheck_->setObjectName("1104");
+    QRect checkRect = DluRect(12, 150, 72, 10);
+    checkRect.setWidth(std::max(checkRect.width(), subfolderCheck_->sizeHint().width()));  // never cut the label
+    subfolderCheck_->setGeometry(checkRect);
+
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("1");
+    ok->setGeometry(DluRect(108, 162, 50, 14));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName("2");
+    cancel->setGeometry(DluRect(162, 162, 50, 14));
+    cancel->setAutoDefault(false);
+
+    connect(ok, &QPushButton::clicked, this, &CDirdlg::OnBnClickedOk);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    OnInitDialog();
+}
+
+void CDirdlg::OnInitDialog() {
+    // The root and the way down to the user's home folder are open; nothing is
+    // selected, and last time's folder is not chosen again.
+    QModelIndex root = model_->index("/");
+    folderTree->expand(root);
+    for (QModelIndex i = model_->index(QString::fromStdString(platform::HomeFolder())); i.isValid() && i != root;
+         i = i.parent())
+        folderTree->expand(i.parent());
+    includeSubfolders = ReadSettingInt(settingsPath, "subdir");
+    UpdateData(false);
+}
+
+void CDirdlg::UpdateData(bool saveAndValidate) {
+    if (saveAndValidate)
+        includeSubfolders = subfolderCheck_->isChecked() ? 1 : 0;
+    else
+        subfolderCheck_->setChecked(includeSubfolders == 1);
+}
+
+std::string CDirdlg::SelectedFolder() const {
+    const QModelIndexList rows = folderTree->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return {};
+    std::string path = model_->filePath(rows.first()).toStdString();
+    return platform::IsDirectory(path) ? path : std::string();
+}
+
+void CDirdlg::OnBnClickedOk() {
+    UpdateData(true);
+    WriteSettingInt(settingsPath, "subdir", includeSubfolders);
+    WriteSettingText(settingsPath, "openDir", SelectedFolder());
+    accept();
+}
+
+}  // namespace desktop

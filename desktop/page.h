@@ -1,0 +1,41 @@
+// A page of the main window: a child window created once inside the page host
+// and afterwards only shown and hidden.
+#pragma once
+
+#include <QWidget>
+
+namespace desktop {
+
+class CPage : public QWidget {
+    Q_OBJECT
+public:
+    // dialogId becomes the page's objectName.
+    explicit CPage(const char* dialogId);
+
+    // Makes the page a hidden child of host and initialises it.
+    void Create(QWidget* host);
+
+    // Shows or hides the page. OnShowWindow runs only when the state changes, at
+    // once, whether or not the main window is on screen yet.
+    void ShowPage(bool show);
+
+    // The explicit destroy step the main window runs before it ends, while every
+    // control still exists: the page saves what it keeps. Runs once.
+    void Destroy();
+
+protected:
+    virtual void OnInitDialog() {}
+    virtual void OnShowWindow(bool /*show*/) {}
+    virtual void OnDestroy() {}
+
+    // Every page fills its client area with white.
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool destroyed_ = false;
+};
+
+// The one painting routine of the pages and the update dialog.
+void PaintWhite(QWidget* widget);
+
+}  // namespace desktop

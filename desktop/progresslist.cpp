@@ -1,0 +1,67 @@
+#include "progresslist.h"
+
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include "platform/ini.h"
+
+namespace desktop {
+namespace {
+
+const QColor kBarColor(51, 153, 255);
+
+class ProgressDelegate : public QStyledItemDelegate {
+public:
+    explicit ProgressDelegate(CProgressList* list) : QStyledItemDelegate(list), list_(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (index.column() == list_->progressColumn)
+            list_->DrawProgressBar(painter, index.row(), index.column(), option.rect);
+        else
+            QStyledItemDelegate::paint(painter, option, index);
+    }
+
+private:
+    CProgressList* list_;
+};
+
+}  // namespace
+
+QRect ProgressBarRect(const QRect& cell, int v) {
+    const int left = cell.left(), right = cell.left() + cell.width();
+    // The plain formula reaches right + 1 at 100, over the frame's right line
+    // and out of the cell; the bar stops inside the frame instead.
+    const int barRight = std::min(left + 1 + v * (right - left) / 100, right - 1);
+    return QRect(QPoint(left + 1, cell.top() + 1), QPoint(barRight - 1, cell.top() + cell.height() - 2));
+}
+
+CProgressList::CProgressList(QWidget* parent) : QTreeWidget(parent) {
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setItemDelegate(new ProgressDelegate(this));
+}
+
+void CProgressList::DrawProgressBar(QPainter* dc, int row, int column, const QRect& cell) const {
+    const QColor background = palette().color(QPalette::Base);
+    dc->save();
+    dc->fillRect(cell, background);
+    QString text = model()->index(row, column).data(Qt::DisplayRole).toString();
+    const int v = platform::LeadingInt(text.toStdString());
+    if (v >= 1 && v <= 100) {
+        dc->setPen(Qt::black);
+        dc->setBrush(Qt::NoBrush);
+        dc->drawRect(cell.adjusted(0, 0, -1, -1));
+        const QRect bar = ProgressBarRect(cell, v);
+        if (bar.width() > 0) dc->fillRect(bar, kBarColor);
+        text = QString("%1%").arg(v);
+    }
+    if (!text.isEmpty()) {
+        dc->setFont(font());
+        dc->setPen(Qt::black);
+        dc->drawText(cell, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    }
+    dc->restore();
+}
+
+}  // namespace desktop

@@ -1,0 +1,30 @@
+// The convert page's file list: a report list that draws one column, the
+// progress column, itself. A cell reading as a whole number from 1 to 100 is a
+// framed bar filled to that percentage with "N%" over it; any other text is
+// drawn centred on the window colour.
+#pragma once
+
+#include <QTreeWidget>
+
+class QPainter;
+
+namespace desktop {
+
+class CProgressList : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit CProgressList(QWidget* parent = nullptr);
+
+    // Index of the column drawn as a progress cell; 0 until the page sets it.
+    int progressColumn = 0;
+
+    // Draws the progress cell of (row, column) into cell.
+    void DrawProgressBar(QPainter* dc, int row, int column, const QRect& cell) const;
+};
+
+// The bar inside a progress cell [left, right) x [top, bottom) for percentage v
+// in 1..100: from left + 1, v * (right - left) / 100 pixels wide, kept inside the
+// cell's frame, one pixel from the top and bottom.
+QRect ProgressBarRect(const QRect& cell, int v);
+
+}  // namespace desktop

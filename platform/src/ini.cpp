@@ -1,0 +1,209 @@
+#include "platform/ini.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Writes are read-modify-write of the whole file; one lock keeps two threads of
+// this process from losing each other's key.
+std::mutex gWriteMutex;
+
+struct Line {
+    std::string text;  // without its line end
+    std::string end;   // "\n", "\r\n" or "" for a last line without one
+};
+
+std::vector<Line> ReadLines(const std::string& path, bool* exists) {
+    std::vector<Line> lines;
+    std::ifstream in(path, std::ios::binary);
+    *exists = static_cast<bool>(in);
+    if (!in) return lines;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string data = buffer.str();
+    std::string::size_type pos = 0;
+    while (pos < data.size()) {
+        std::string::size_type nl = data.find('\n', pos);
+        Line line;
+        if (nl == std::string::npos) {
+            line.text = data.substr(pos);
+            pos = data.size();
+        } else {
+            line.text = data.substr(pos, nl - pos);
+            line.end = "\n";
+            pos = nl + 1;
+        }
+        if (!line.text.empty() && line.text.back() == '\r') {
+            line.text.pop_back();
+            line.end = "\r" + line.end;
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::string Trim(const std::string& s) {
+    std::string::size_type b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+bool SameName(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+// "[name]" gives true with the trimmed name.
+bool SectionName(const std::string& text, std::string* name) {
+    std::string t = Trim(text);
+    if (t.size() < 2 || t.front() != '[') return false;
+    std::string::size_type close = t.find(']');
+    if (close == std::string::npos) return false;
+    *name = Trim(t.substr(1, close - 1));
+    return true;
+}
+
+// "key=value" gives true with the trimmed key and value. Comment lines never match.
+bool KeyValue(const std::string& text, std::string* key, std::string* value) {
+    std::string t = Trim(text);
+    if (t.empty() || t[0] == ';' || t[0] == '#') return false;
+    std::string::size_type eq = t.find('=');
+    if (eq == std::string::npos) return false;
+    *key = Trim(t.substr(0, eq));
+    *value = Trim(t.substr(eq + 1));
+    return !key->empty();
+}
+
+// Where the key stands: its line, or the place to append it (end of its section).
+struct Position {
+    bool sectionFound = false;
+    long keyLine = -1;
+    long sectionEnd = -1;  // one past the section's last key line
+    std::string value;
+};
+
+Position Find(const std::vector<Line>& lines, const std::string& section, const std::string& key) {
+    Position pos;
+    bool inSection = false;
+    for (long i = 0; i < static_cast<long>(lines.size()); ++i) {
+        std::string name, k, v;
+        if (SectionName(lines[i].text, &name)) {
+            inSection = SameName(name, section);
+            if (inSection && !pos.sectionFound) {
+                pos.sectionFound = true;
+                pos.sectionEnd = i + 1;
+            }
+            continue;
+        }
+        if (!inSection) continue;
+        if (KeyValue(lines[i].text, &k, &v)) {
+            pos.sectionEnd = i + 1;
+            if (pos.keyLine < 0 && SameName(k, key)) {
+                pos.keyLine = i;
+                pos.value = v;
+            }
+        }
+    }
+    return pos;
+}
+
+bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+// Writes text beside path and renames it over path, keeping an existing file's mode.
+bool ReplaceFile(const std::string& path, const std::string& text) {
+    std::string tmp = path + ".XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return false;
+    struct stat st;
+    mode_t mode = 0644;
+    if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    bool ok = ::fchmod(fd, mode) == 0;
+    std::string::size_type done = 0;
+    while (ok && done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) ok = false;
+        else done += static_cast<std::string::size_type>(n);
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) return true;
+    ::unlink(tmp.c_str());
+    return false;
+}
+
+}  // namespace
+
+int LeadingInt(const std::string& text) {
+    std::string::size_type i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) value = INT_MAX;
+    return static_cast<int>(value);
+}
+
+std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,
+                          const std::string& fallback) {
+    bool exists = false;
+    Position pos = Find(ReadLines(path, &exists), section, key);
+    return pos.keyLine >= 0 ? pos.value : fallback;
+}
+
+int ReadIniInt(const std::string& path, const std::string& section, const std::string& key, int fallback) {
+    bool exists = false;
+    Position pos = Find(ReadLines(path, &exists), section, key);
+    return pos.keyLine >= 0 ? LeadingInt(pos.value) : fallback;
+}
+
+bool WriteIniString(const std::string& path, const std::string& section, const std::string& key,
+                    const std::string& value) {
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) || Trim(key).empty()) return false;
+    std::lock_guard<std::mutex> lock(gWriteMutex);
+    bool exists = false;
+    std::vector<Line> lines = ReadLines(path, &exists);
+    Position pos = Find(lines, section, key);
+    // New lines take the file's own line end.
+    std::string end = "\n";
+    for (const Line& l : lines)
+        if (!l.end.empty()) {
+            end = l.end;
+            break;
+        }
+    Line keyLine{key + "=" + value, end};
+    if (pos.keyLine >= 0) {
+        lines[pos.keyLine].text = keyLine.text;
+    } else {
+        if (!lines.empty() && lines.back().end.empty()) lines.back().end = end;
+        if (pos.sectionFound) {
+            lines.insert(lines.begin() + pos.sectionEnd, keyLine);
+        } else {
+            lines.push_back(Line{"[" + section + "]", end});
+            lines.push_back(keyLine);
+        }
+    }
+    std::string text;
+    for (const Line& l : lines) text += l.text + l.end;
+    return ReplaceFile(path, text);
+}
+
+bool WriteIniInt(const std::string& path, const std::string& section, const std::string& key, int value) {
+    return WriteIniString(path, section, key, std::to_string(value));
+}
+
+}  // namespace platform

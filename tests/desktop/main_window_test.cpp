@@ -1,0 +1,324 @@
+// The main window: tabs, markers, hover pictures, the busy rule, keys, layout
+// and the "autorun" start, driven through mouse and key events and checked by
+// control id.
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "converterapp.h"
+#include "converterdlg.h"
+#include "platform/ini.h"
+#include "platform/message.h"
+#include "settings.h"
+
+using namespace desktop;
+
+namespace {
+
+struct Message {
+    std::string caption, text;
+    platform::MessageIcon icon;
+};
+
+// Counts the show and hide events a page gets.
+class ShowCounter : public QObject {
+public:
+    int shows = 0, hides = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show) ++shows;
+        if (e->type() == QEvent::Hide) ++hides;
+        return false;
+    }
+};
+
+QWidget* Ctl(QWidget& w, int id) {
+    QWidget* c = w.findChild<QWidget*>(QString::number(id));
+    if (!c) qFatal("no control %d", id);
+    return c;
+}
+
+bool Shown(QWidget& w, int id) { return !Ctl(w, id)->isHidden(); }
+
+QPoint Centre(QWidget& w, int id) { return Ctl(w, id)->geometry().center(); }
+
+void Click(QWidget& w, QPoint p) { QTest::mouseClick(&w, Qt::LeftButton, Qt::NoModifier, p); }
+
+void MoveTo(QWidget& w, QPoint p) {
+    QMouseEvent move(QEvent::MouseMove, p, w.mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &move);
+}
+
+const int kTabs[4] = {1010, 1011, 1012, 1013};
+const int kMarkers[4] = {1015, 1016, 1017, 1018};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    std::vector<Message> messages_;
+
+    QString SettingsPath() const { return dir_.filePath("Settings.ini"); }
+
+    // Exactly the page and marker of page n (1..4) are visible.
+    void ExpectOnPage(CConverterDlg& dlg, int n) {
+        QCOMPARE(dlg.CurrentPage(), n);
+        CPage* pages[4] = {&dlg.ConvertPage(), &dlg.MonitorPage(), &dlg.PreferencesPage(), &dlg.AboutPage()};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(pages[i]->isVisible(), i == n - 1);
+            QCOMPARE(Shown(dlg, kMarkers[i]), i == n - 1);
+        }
+    }
+
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        QFile::remove(SettingsPath());
+        messages_.clear();
+        platform::SetMessageHandler([this](const std::string& c, const std::string& t, platform::MessageIcon i,
+                                           platform::MessageButtons) {
+            messages_.push_back({c, t, i});
+            return platform::MessageAnswer::Ok;
+        });
+    }
+    void cleanup() { platform::SetMessageHandler({}); }
+
+    void opensAsTheSkinnedWindowOnTheConvertPage() {
+        CConverterDlg dlg(SettingsPath().toStdString());
+        dlg.Create();
+        QCOMPARE(dlg.size(), QSize(773, 530));
+        QVERIFY(dlg.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(dlg.windowTitle(), QString("Pixmora Converter"));
+        QVERIFY(!dlg.windowIcon().isNull());
+        QCOMPARE(SettingsFilePath, SettingsPath().toStdString());
+        auto* caption = qobject_cast<QLabel*>(Ctl(dlg, 1008));
+        QCOMPARE(caption->text(), QString("Pixmora Converter"));
+        QVERIFY(caption->font().bold());
+        QCOMPARE(caption->font().pixelSize(), 16);
+        QCOMPARE(caption->palette().color(QPalette::WindowText), QColor(205, 230, 155));
+        // The corners are cut round.
+        QVERIFY(!dlg.mask().contains(QPoint(0, 0)));
+        QVERIFY(dlg.mask().contains(QPoint(386, 265)));
+        ExpectOnPage(dlg, 1);
+        QCOMPARE(dlg.Busy(), 0);
+        for (int id : {1020, 1022, 1024, 1026}) QVERIFY(Shown(dlg, id));
+        for (int id : {1021, 1023, 1025, 1027, 1132, 1133, 1004, 1007}) QVERIFY(!Shown(dlg, id));
+        // Every tab picture lies on its tab area, at the size of picture 1026.
+        const int pictures[4] = {1020, 1022, 1024, 1026};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(Ctl(dlg, pictures[i])->pos(), Ctl(dlg, kTabs[i])->pos());
+            QCOMPARE(Ctl(dlg, pictures[i] + 1)->geometry(), Ctl(dlg, pictures[i])->geometry());
+            QCOMPARE(Ctl(dlg, pictures[i])->size(), QSize(135, 35));
+        }
+    }
+
+    // Clicking through the tabs moves page and marker; screenshots of each tab
+    // are kept for review.
+    void tabsSwitchPagesAndMarker() {
+        CConverterApp::ApplyApplicationLook();
+        CConverterDlg dlg(SettingsPath().toStdString());
+        dlg.Create();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QDir().mkpath(PIXMORA_ARTIFACT_DIR);
+        const char* names[4] = {"convert", "monitor", "preferences", "about"};
+        for (int n : {2, 3, 4, 1, 4}) {
+            Click(dlg, Centre(dlg, kTabs[n - 1]));
+            ExpectOnPage(dlg, n);
+            QVERIFY(dlg.grab().save(QString(PIXMORA_ARTIFACT_DIR "/main_window_%1.png").arg(names[n - 1])));
+        }
+        QVERIFY(messages_.empty());
+        // The pointer over the monitor tab and the close button.
+        MoveTo(dlg, Centre(dlg, 1011));
+        QVERIFY(dlg.grab().save(PIXMORA_ARTIFACT_DIR "/main_window_hover_monitor.png"));
+    }
+
+    void currentTabClickDoesNothing() {
+        CConverterDlg dlg(SettingsPath().toStdString());
+        dlg.Create();
+        ShowCounter counter;
+        dlg.ConvertPage().installEventFilter(&counter);
+        Click(dlg, Centre(dlg, 1010));
+        QCOMPARE(counter.hides + counter.shows, 0);
+        ExpectOnPage(dlg, 1);
+        Click(dlg, Centre(dlg, 1011));
+        QCOMPARE(counter.hides, 1);
+        ExpectOnPage(dlg, 2);
+    }
+
+    void hoverPicturesFollowThePointer() {
+        CConverterDlg dlg(SettingsPath().toStdString());
+        dlg.Create();
+        const struct {
+            int area, hover;
+        } cases[] = {{1003, 1004}, {1006, 1007}, {1010, 1021}, {1011, 1023}, {1012, 1025}, {1013, 1027}};
+        for (const auto& c : cases) {
+            MoveTo(dlg, Centre(dlg, c.area));
+            for (const auto& other : cases) QCOMPARE(Shown(dlg, other.hover), other.hover == c.hover);
+        }
+        MoveTo(dlg, QPoint(400, 300));  // over nothing: every hover picture goes
+        for (const auto& c : cases) QVERIFY(!Shown(dlg, c.hover));
+    }
+
+    void editionChoosesTheConvertTabPictures_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("picture");
+        QTest::newRow("image edition") << "zelvor" << 1020;
+        QTest::newRow("case ignored") << "ZelVor" << 1020;
+        QTest::newRow("tiff edition") << "zelkan" << 1132;
+    }
+    void editionChoosesTheConvertTabPictures() {
+        QFETCH(QString, key);
+        QFETCH(int, picture);
+        const int other = picture == 1020 ? 1132 : 1020;
+        CConverterDlg dlg(SettingsPath().toStdString(), key.toStdString());
+        dlg.Create();
+        QVERIFY(Shown(dlg, picture));
+        QVERIFY(!Shown(dlg, other));
+        QCOMPARE(Ctl(dlg, picture)->pos(), Ctl(dlg, 1010)->pos());
+        MoveTo(dlg, Centre(dlg, 1010));
+        QVERIFY(Shown(dlg, picture + 1));
+        QVERIFY(!Shown(dlg, other + 1));
+    }
+
+    void busyRefusesTabsAndClosingButMinimises() {
+        CConverterDlg dlg(SettingsPath().toStdString());
+        dlg.Create();
+        Click(dlg, Centre(dlg, 1012));
+        QCOMPARE(dlg.OnConvertBusy(1), 1);
+        for (int tab : kTabs) Click(dlg, Centre(dlg, tab));  // the current page's tab too
+        Click(dlg, Centre(dlg, 1006));
+        QVERIFY(!dlg.close());  // the window manager's close request
+        QCOMPARE(messages_.size(), size_t(6));
+        for (const Message& m : messages_) {
+            QCOMPARE(m.caption, std::string("Pixmora Converter"));
+            QCOMPARE(m.text, std::string("Converting, don't allow this operation."));
+            QCOMPARE(m.icon, platform::MessageIcon::Exclamation);
+        }
+        ExpectOnPage(dlg, 3);
+        QVERIFY(dlg.isVisible());
+        MoveTo(dlg, Centre(dlg, 1003));
+        Click(dlg, Centre(dlg, 1003));
+        QVERIFY(dlg.isMinimized());
+        QVERIFY(!Shown(dlg, 1004));
+        QCOMPARE(messages_.size(), size_t(6));
+    }
+
+    // Workers report through a blocking call that runs on the window's thread.
+    void workersSetBusyThroughTheWindowThread() {
+        CConverterDlg dlg(SettingsPath().toStdString());
+        dlg.Create();
+        std::atomic<int> answer{-1};
+        std::thread worker([&] { answer = dlg.SendConvertBusy(1); });
+        QTRY_COMPARE(answer.load(), 1);
+        worker.join();
+        QCOMPARE(dlg.Busy(), 1);
+        Click(dlg, Centre(dlg, 1011));
+        ExpectOnPage(dlg, 1);
+        answer = -1;
+        std::thread ending([&] { answer = dlg.SendConvertBusy(0); });
+        QTRY_COMPARE(answer.load(), 1);
+        ending.join();
+        Click(dlg, Centre(dlg, 1011));
+        ExpectOnPage(dlg, 2);
+        QCOMPARE(messages_.size(), size_t(1));
+    }
+
+    void closeButtonActsOnRelease() {
+        CConverterDlg dlg(SettingsPath().toStdString());
+        dlg.Create();
+        QTest::mousePress(&dlg, Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
+        QVERIFY(dlg.isVisible());
+        QTest::mouseRelease(&dlg, Qt::LeftButton, Qt::NoModifier, Centre(dlg, 1006));
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+
+    void pageCloseRequestIsNotRefused() {
+        CConverterDlg dlg(SettingsPath().toStdString());
+        dlg.Create();
+        dlg.OnConvertBusy(1);
+        dlg.RequestClose();
+        QVERIFY(dlg.isVisible());  // ends once the event loop runs
+        QTRY_VERIFY(!dlg.isVisible());
+        QVERIFY(messages_.empty());
+    }
+
+    void enterAndEscapeNeverEndTheWindow() {
+        CConverterDlg dlg(SettingsPath().toStdString());
+        dlg.Create();
+        auto* edit = new QLineEdit(&dlg.ConvertPage());
+        auto* button = new QPushButton("Add", &dlg.ConvertPage());
+        edit->show();
+        button->show();
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        for (QWidget* target : {static_cast<QWidget*>(&dlg), Ctl(dlg, 1009), static_cast<QWidget*>(edit),
+                                static_cast<QWidget*>(button)})
+            for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(target, key);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.result(), 0);
+        QCOMPARE(clicks, 0);  // not even a focused button takes Enter
+        // Ordinary keys still reach the page's controls.
+        QTest::keyClicks(edit, "ok");
+        QCOMPARE(edit->text(), QString("ok"));
+    }
+
+    // The page host fills the space the frame pictures leave, measured from
+    // their actual edges.
+    void layoutFollowsTheFramePictures() {
+        CConverterDlg dlg(SettingsPath().toStdString());
+        dlg.Create();
+        QCOMPARE(Ctl(dlg, 1009)->geometry(), QRect(170, 59, 594, 456));
+        Ctl(dlg, 1000)->resize(773, 80);
+        Ctl(dlg, 1001)->resize(200, 288);
+        Ctl(dlg, 1028)->move(750, 80);
+        Ctl(dlg, 1029)->move(200, 500);
+        dlg.LayoutWindow();
+        QCOMPARE(Ctl(dlg, 1009)->geometry(), QRect(200, 80, 550, 420));
+        for (CPage* page : {static_cast<CPage*>(&dlg.ConvertPage()), static_cast<CPage*>(&dlg.MonitorPage()),
+                            static_cast<CPage*>(&dlg.PreferencesPage()), static_cast<CPage*>(&dlg.AboutPage())})
+            QCOMPARE(page->geometry(), QRect(0, 0, 550, 420));
+    }
+
+    void autorunOpensOnTheMonitorPageBusy() {
+        QVERIFY(platform::WriteIniInt(SettingsPath().toStdString(), "settings", "AutoRun", 1));
+        CConverterDlg dlg(SettingsPath().toStdString());
+        dlg.Create();
+        ExpectOnPage(dlg, 2);
+        QCOMPARE(dlg.Busy(), 1);
+        Click(dlg, Centre(dlg, 1010));
+        ExpectOnPage(dlg, 2);
+        QCOMPARE(messages_.size(), size_t(1));
+        // The monitor page could not start: its report frees the window.
+        dlg.OnConvertBusy(0);
+        Click(dlg, Centre(dlg, 1010));
+        ExpectOnPage(dlg, 1);
+    }
+
+    void pagesArePaintedWhite() {
+        CConverterDlg dlg(SettingsPath().toStdString());
+        dlg.Create();
+        for (int n : {1, 2, 3, 4}) {
+            Click(dlg, Centre(dlg, kTabs[n - 1]));
+            QImage shot = dlg.grab().toImage();
+            const QRect host = Ctl(dlg, 1009)->geometry();
+            for (QPoint p : {host.topLeft(), host.center(), host.bottomRight()})
+                QCOMPARE(QColor(shot.pixel(p)), QColor(Qt::white));
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_test.moc"

@@ -1,0 +1,327 @@
+// The settings key table, the progress column's drawing and the add-folder dialog.
+#include <QCheckBox>
+#include <QFileSystemModel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "converterapp.h"
+#include "dirdlg.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "progresslist.h"
+#include "settings.h"
+
+using namespace desktop;
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+private slots:
+    void missingKeysReadTheirDefaults() {
+        const std::string path = dir_.filePath("absent.ini").toStdString();
+        const struct {
+            const char* key;
+            int value;
+        } ints[] = {{"after", 0},    {"exists", 2},   {"log", 0},       {"subdir", 0},     {"autorun", 0},
+                    {"type", 6},     {"outMode", 0},  {"xdpi", 150},    {"ydpi", 150},     {"compression", 2},
+                    {"jpg_pos", 75}, {"tif_pos", 75}, {"width", 594},   {"height", 842},   {"multpage", 0}};
+        for (const auto& c : ints) QCOMPARE(ReadSettingInt(path, c.key), c.value);
+        const struct {
+            const char* key;
+            std::string value;
+        } texts[] = {{"logpath", ""},     {"input", ""},
+                     {"doutput", ""},     {"second", "5"},
+                     {"output", ""},      {"scolor", "High Color (24bits)"},
+                     {"sizetype", "A4"},  {"OpenFile", platform::HomeFolder()},
+                     {"openDir", platform::HomeFolder()}};
+        for (const auto& c : texts) QCOMPARE(ReadSettingText(path, c.key), c.value);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ReadSettingInt(path, "no_such_key"));
+    }
+
+    void outModeOutsideItsDomainReadsAsZero_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("read");
+        QTest::newRow("7") << "7" << 0;
+        QTest::newRow("-1") << "-1" << 0;
+        QTest::newRow("1") << "1" << 1;
+        QTest::newRow("1 trailing text") << "1abc" << 1;
+        QTest::newRow("not a number") << "x" << 0;
+    }
+    void outModeOutsideItsDomainReadsAsZero() {
+        QFETCH(QString, stored);
+        QFETCH(int, read);
+        const std::string path = dir_.filePath("outmode.ini").toStdString();
+        WriteSettingText(path, "outMode", stored.toStdString());
+        QCOMPARE(ReadSettingInt(path, "outMode"), read);
+        // Other keys are passed on as read.
+        WriteSettingInt(path, "xdpi", 7000);
+        QCOMPARE(ReadSettingInt(path, "xdpi"), 7000);
+    }
+
+    void globalPathIsUsedByTheShortForms() {
+        SettingsFilePath = dir_.filePath("global.ini").toStdString();
+        WriteSettingInt("type", 3);
+        WriteSettingText("sizetype", "Letter");
+        QCOMPARE(platform::ReadIniInt(SettingsFilePath, "Settings", "type", -1), 3);
+        QCOMPARE(ReadSettingText("sizetype"), std::string("Letter"));
+    }
+
+    void defaultDestinationIsCreatedUnderHome() {
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", dir_.filePath("home").toUtf8());
+        const std::string folder = DefaultDestinationFolder();
+        qputenv("HOME", oldHome);
+        QCOMPARE(folder, dir_.filePath("home/Tolvane/Pixmora Converter/").toStdString());
+        QVERIFY(std::filesystem::is_directory(folder));
+    }
+
+    void settingsFileLiesBesideAWritableProgram() {
+        QCOMPARE(DefaultSettingsFilePath(), platform::ProgramFolder() + "Settings.ini");
+    }
+
+    void emptyLogFolderIsTheProgramsFolder() {
+        // The build tree is writable, so the program's own folder is used.
+        QCOMPARE(LogFolderOrDefault(""), platform::ProgramFolder());
+        QCOMPARE(LogFolderOrDefault("/var/tmp/logs/"), std::string("/var/tmp/logs/"));
+    }
+};
+
+class ProgressListTest : public QObject {
+    Q_OBJECT
+
+    static QImage Render(const QString& text, int width = 60, int height = 24) {
+        CProgressList list;
+        list.setColumnCount(3);
+        list.progressColumn = 2;
+        auto* item = new QTreeWidgetItem(&list);
+        item->setText(0, "job.pcl");
+        item->setText(2, text);
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        list.DrawProgressBar(&painter, 0, 2, QRect(0, 0, width, height));
+        return image;
+    }
+
+private slots:
+    void percentagesDrawAFramedBar_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("barWidth");
+        QTest::newRow("1: empty bar") << "1" << 0;
+        QTest::newRow("2: one pixel") << "2" << 1;
+        QTest::newRow("50: half") << "50" << 30;
+        QTest::newRow("97") << "97" << 58;
+        QTest::newRow("99: inside the frame") << "99" << 58;
+        QTest::newRow("100: inside the frame") << "100" << 58;
+        QTest::newRow("leading blanks") << "  42" << 25;
+    }
+    void percentagesDrawAFramedBar() {
+        QFETCH(QString, text);
+        QFETCH(int, barWidth);
+        const QImage img = Render(text);
+        const QColor black(Qt::black), bar(51, 153, 255), window = CProgressList().palette().color(QPalette::Base);
+        for (QPoint corner : {QPoint(0, 0), QPoint(59, 0), QPoint(0, 23), QPoint(59, 23), QPoint(30, 0), QPoint(0, 12)})
+            QCOMPARE(QColor(img.pixel(corner)), black);
+        // Row 1 lies above the centred text.
+        for (int x = 1; x < 59; ++x) QCOMPARE(QColor(img.pixel(x, 1)), x <= barWidth ? bar : window);
+        QCOMPARE(QColor(img.pixel(59, 1)), black);
+        QCOMPARE(QColor(img.pixel(1, 22)), barWidth > 0 ? bar : window);
+    }
+
+    void otherTextsArePlain_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << "0";
+        QTest::newRow("101") << "101";
+        QTest::newRow("dash") << "-";
+        QTest::newRow("Completed") << "Completed";
+        QTest::newRow("Failed") << "Failed";
+        QTest::newRow("empty") << "";
+    }
+    void otherTextsArePlain() {
+        QFETCH(QString, text);
+        const QImage img = Render(text, 90, 24);
+        const QColor window = CProgressList().palette().color(QPalette::Base);
+        int inked = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c(img.pixel(x, y));
+                QVERIFY(c != QColor(51, 153, 255));
+                if (x == 0 || y == 0 || x == img.width() - 1 || y == img.height() - 1) QCOMPARE(c, window);
+                if (c != window) {
+                    ++inked;
+                    QVERIFY(qAbs(x - 45) < 40 && qAbs(y - 12) < 10);  // centred text only
+                }
+            }
+        QCOMPARE(inked > 0, !text.isEmpty());
+    }
+
+    // In the list itself: the first column is the progress column until the page
+    // changes it, and a selected row keeps the window colour in that cell.
+    void selectedRowKeepsTheWindowColourInTheProgressCell() {
+        CProgressList list;
+        list.setColumnCount(2);
+        list.setColumnWidth(0, 100);
+        auto* item = new QTreeWidgetItem(&list, QStringList{"40", "job.pcl"});
+        list.resize(300, 100);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.setFocus();
+        item->setSelected(true);
+        const QImage shot = list.viewport()->grab().toImage();
+        const QRect progress = list.visualItemRect(item).intersected(QRect(0, 0, 100, 1000));
+        const QColor window = list.palette().color(QPalette::Base);
+        const int top = progress.top() + 1;
+        QCOMPARE(QColor(shot.pixel(1, top)), QColor(51, 153, 255));                 // bar start
+        QCOMPARE(QColor(shot.pixel(1 + 40 * 100 / 100 + 5, top)), window);          // past the bar
+        QCOMPARE(QColor(shot.pixel(progress.left(), progress.center().y())), QColor(Qt::black));  // frame
+        QVERIFY(QColor(shot.pixel(250, top)) != window);                            // other cell highlighted
+    }
+
+    // A list as the convert page shows it, kept for review.
+    void screenshotOfEveryStatus() {
+        CProgressList list;
+        list.setHeaderLabels({"PCL Files (7)", "Size", "Status"});
+        list.progressColumn = 2;
+        list.setColumnWidth(0, 250);
+        list.setColumnWidth(1, 100);
+        list.setColumnWidth(2, 60);
+        for (const char* status : {"-", "1", "2", "50", "100", "Completed", "Failed"})
+            new QTreeWidgetItem(&list, QStringList{QString("/home/u/jobs/job-%1.pcl").arg(status), "12 KB", status});
+        list.topLevelItem(3)->setSelected(true);
+        list.resize(450, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QDir().mkpath(PIXMORA_ARTIFACT_DIR);
+        QVERIFY(list.grab().save(PIXMORA_ARTIFACT_DIR "/progress_list.png"));
+    }
+};
+
+class DirdlgTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    std::string settings_;
+
+    static void Select(CDirdlg& dlg, const QString& path) {
+        const QModelIndex index = dlg.FolderModel()->index(path);
+        QVERIFY(index.isValid());
+        dlg.folderTree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
+                                                            QItemSelectionModel::Rows);
+    }
+    static QPushButton* Button(CDirdlg& dlg, const char* id) { return dlg.findChild<QPushButton*>(id); }
+    static QCheckBox* Box(CDirdlg& dlg) { return dlg.findChild<QCheckBox*>("1104"); }
+
+private slots:
+    void init() {
+        settings_ = dir_.filePath("Settings.ini").toStdString();
+        std::filesystem::remove(settings_);
+    }
+
+    void okWritesTheFolderAndTheCheckBox() {
+        const QString jobs = dir_.filePath("Jobs");
+        QDir().mkpath(jobs);
+        {
+            CDirdlg dlg(settings_);
+            QCOMPARE(dlg.windowTitle(), QString("Browse For Folder"));
+            QVERIFY(dlg.findChild<QTreeView*>("1103"));
+            QVERIFY(!Box(dlg)->isChecked());
+            Select(dlg, jobs);
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QTest::qWait(300);  // let the folder list fill in for the picture
+            QDir().mkpath(PIXMORA_ARTIFACT_DIR);
+            QVERIFY(dlg.grab().save(PIXMORA_ARTIFACT_DIR "/browse_for_folder.png"));
+            Box(dlg)->setChecked(true);
+            QTest::mouseClick(Button(dlg, "1"), Qt::LeftButton);
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(ReadSettingText(settings_, "openDir"), jobs.toStdString());
+        QCOMPARE(ReadSettingInt(settings_, "subdir"), 1);
+        CDirdlg again(settings_);
+        QVERIFY(Box(again)->isChecked());
+        QVERIFY(again.folderTree->selectionModel()->selectedRows().isEmpty());
+    }
+
+    void foldersAreListedInListingOrder() {
+        const QString parent = dir_.filePath("sorted");
+        for (const char* name : {"b", "C", "a", "d"}) QDir().mkpath(parent + "/" + name);
+        QFile(parent + "/file.txt").open(QIODevice::WriteOnly);
+        CDirdlg dlg(settings_);
+        dlg.show();
+        const QModelIndex index = dlg.FolderModel()->index(parent);
+        dlg.folderTree->expand(index);
+        dlg.FolderModel()->fetchMore(index);
+        auto names = [&] {
+            QStringList list;
+            for (int row = 0; row < dlg.FolderModel()->rowCount(index); ++row)
+                list << dlg.FolderModel()->index(row, 0, index).data().toString();
+            return list;
+        };
+        QTRY_COMPARE(names(), (QStringList{"a", "b", "C", "d"}));  // folders only, case ignored
+    }
+
+    void enterActsAsOkAndTheRootKeepsItsSlash() {
+        CDirdlg dlg(settings_);
+        dlg.show();
+        Select(dlg, "/");
+        QTest::keyClick(&dlg, Qt::Key_Return);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(ReadSettingText(settings_, "openDir"), std::string("/"));
+        QCOMPARE(ReadSettingInt(settings_, "subdir"), 0);
+    }
+
+    void okWithoutAFolderWritesAnEmptyFolder_data() {
+        QTest::addColumn<bool>("selectThenRemove");
+        QTest::newRow("nothing selected") << false;
+        QTest::newRow("selected folder gone") << true;
+    }
+    void okWithoutAFolderWritesAnEmptyFolder() {
+        QFETCH(bool, selectThenRemove);
+        WriteSettingText(settings_, "openDir", "/earlier");
+        CDirdlg dlg(settings_);
+        if (selectThenRemove) {
+            const QString gone = dir_.filePath("gone");
+            QDir().mkpath(gone);
+            Select(dlg, gone);
+            QDir(gone).removeRecursively();
+        }
+        QTest::mouseClick(Button(dlg, "1"), Qt::LeftButton);
+        QCOMPARE(ReadSettingText(settings_, "openDir"), std::string());
+        QCOMPARE(platform::ReadIniString(settings_, "Settings", "subdir", "unset"), std::string("0"));
+    }
+
+    void cancelWritesNothing() {
+        WriteSettingInt(settings_, "subdir", 0);
+        WriteSettingText(settings_, "openDir", "/kept");
+        std::ifstream before(settings_);
+        const std::string text((std::istreambuf_iterator<char>(before)), {});
+        CDirdlg dlg(settings_);
+        Select(dlg, dir_.path());
+        Box(dlg)->setChecked(true);
+        QTest::mouseClick(Button(dlg, "2"), Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        std::ifstream after(settings_);
+        QCOMPARE(std::string((std::istreambuf_iterator<char>(after)), {}), text);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    CConverterApp::ApplyApplicationLook();
+    int failed = 0;
+    SettingsTest settings;
+    failed += QTest::qExec(&settings, argc, argv);
+    ProgressListTest progress;
+    failed += QTest::qExec(&progress, argc, argv);
+    DirdlgTest dirdlg;
+    failed += QTest::qExec(&dirdlg, argc, argv);
+    return failed;
+}
+
+#include "widgets_test.moc"

@@ -1,0 +1,163 @@
+#include "platform/ini.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/appfiles.h"
+#include "platform/paths.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "pixmora-ini-XXXXXX").string();
+        path = mkdtemp(tmpl.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+const char* const kSample =
+    "; written by hand\r\n"
+    "[Other]\r\n"
+    "log=7\r\n"
+    "\r\n"
+    "[Settings]\r\n"
+    "  XDPI = 300  \r\n"
+    "after=12abc\r\n"
+    "type=abc\r\n"
+    "sign=-4\r\n"
+    "huge=99999999999999\r\n"
+    "output=/home/u/Out Folder/\r\n"
+    "; a comment=5\r\n"
+    "blank=\r\n";
+
+TEST(IniRead, ValuesAsThePrivateProfileCallsGiveThem) {
+    TempDir dir;
+    fs::path file = dir.path / "Settings.ini";
+    WriteAll(file, kSample);
+    struct Case {
+        const char* key;
+        int fallback;
+        int expected;
+    } cases[] = {
+        {"xdpi", 150, 300},         // key names ignore case, blanks around key and value
+        {"after", 0, 12},           // leading number only
+        {"type", 6, 0},             // no digits: 0, not the default
+        {"sign", 0, -4},
+        {"huge", 0, 2147483647},    // saturates instead of wrapping
+        {"missing", 842, 842},      // missing key: default
+        {"log", 5, 5},              // same key in another section does not count
+        {"a comment", 9, 9},        // comment lines hold no keys
+        {"blank", 3, 0},            // present but empty: 0
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadIniInt(file.string(), "settings", c.key, c.fallback), c.expected) << c.key;
+    EXPECT_EQ(ReadIniString(file.string(), "SETTINGS", "Output", "x"), "/home/u/Out Folder/");
+    EXPECT_EQ(ReadIniString(file.string(), "Settings", "blank", "x"), "");
+    EXPECT_EQ(ReadIniString(file.string(), "Settings", "second", "5"), "5");
+    EXPECT_EQ(ReadIniString(file.string(), "Nowhere", "log", "d"), "d");
+}
+
+TEST(IniRead, MissingFileGivesDefaults) {
+    TempDir dir;
+    std::string file = (dir.path / "none" / "Settings.ini").string();
+    EXPECT_EQ(ReadIniInt(file, "Settings", "exists", 2), 2);
+    EXPECT_EQ(ReadIniString(file, "Settings", "scolor", "High Color (24bits)"), "High Color (24bits)");
+}
+
+TEST(IniWrite, UpdatesInPlaceKeepingEveryOtherLine) {
+    TempDir dir;
+    fs::path file = dir.path / "Settings.ini";
+    WriteAll(file, kSample);
+    ASSERT_TRUE(WriteIniInt(file.string(), "SETTINGS", "xDpi", 600));
+    ASSERT_TRUE(WriteIniString(file.string(), "Settings", "logpath", "/var/log/pix/"));
+    ASSERT_TRUE(WriteIniString(file.string(), "Fresh", "k", "v"));
+    std::string expected = kSample;
+    expected.replace(expected.find("  XDPI = 300  "), 14, "xDpi=600");
+    expected += "logpath=/var/log/pix/\r\n[Fresh]\r\nk=v\r\n";
+    EXPECT_EQ(ReadAll(file), expected);
+    EXPECT_EQ(ReadIniInt(file.string(), "Settings", "XDPI", 0), 600);
+}
+
+TEST(IniWrite, AppendsToItsSectionBeforeTheNextOne) {
+    TempDir dir;
+    fs::path file = dir.path / "a.ini";
+    WriteAll(file, "[Settings]\nlog=1\n\n[Later]\nlog=2");
+    ASSERT_TRUE(WriteIniString(file.string(), "settings", "after", "3"));
+    ASSERT_TRUE(WriteIniString(file.string(), "Later", "x", "y"));
+    EXPECT_EQ(ReadAll(file), "[Settings]\nlog=1\nafter=3\n\n[Later]\nlog=2\nx=y\n");
+}
+
+TEST(IniWrite, CreatesFileAndSectionAtAUnicodePath) {
+    TempDir dir;
+    fs::path folder = dir.path / "Ünïcødé 设置";
+    fs::create_directory(folder);
+    std::string file = (folder / "Settings.ini").string();
+    ASSERT_TRUE(WriteIniString(file, "Settings", "input", "/home/ü/输入"));
+    ASSERT_TRUE(WriteIniInt(file, "Settings", "runsec", 1));
+    EXPECT_EQ(ReadAll(file), "[Settings]\ninput=/home/ü/输入\nrunsec=1\n");
+    EXPECT_EQ(ReadIniString(file, "Settings", "INPUT", ""), "/home/ü/输入");
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST(IniWrite, RefusesLineBreaksAndUnwritableFolders) {
+    TempDir dir;
+    fs::path file = dir.path / "s.ini";
+    WriteAll(file, "[Settings]\nlog=1\n");
+    EXPECT_FALSE(WriteIniString(file.string(), "Settings", "output", "a\n[Settings]\nlog=0"));
+    EXPECT_FALSE(WriteIniString(file.string(), "Settings", "", "1"));
+    EXPECT_EQ(ReadAll(file), "[Settings]\nlog=1\n");
+    EXPECT_FALSE(WriteIniString((dir.path / "no" / "s.ini").string(), "Settings", "log", "1"));
+}
+
+TEST(IniWrite, KeepsTheFilesMode) {
+    TempDir dir;
+    fs::path file = dir.path / "s.ini";
+    WriteAll(file, "[Settings]\n");
+    ::chmod(file.c_str(), 0600);
+    ASSERT_TRUE(WriteIniInt(file.string(), "Settings", "log", 1));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(IniWrite, ConcurrentWritersLoseNoKey) {
+    TempDir dir;
+    std::string file = (dir.path / "s.ini").string();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i) WriteIniInt(file, "Settings", "k" + std::to_string(t * 25 + i), i);
+        });
+    for (auto& th : threads) th.join();
+    for (int k = 0; k < 100; ++k) EXPECT_EQ(ReadIniInt(file, "Settings", "k" + std::to_string(k), -1), k % 25);
+}
+
+TEST(AppFiles, ProgramFolderWhenWritableElsePerUserFolder) {
+    TempDir dir;
+    // The test program's folder is the build tree, which the build user can write.
+    EXPECT_TRUE(IsWritableFolder(dir.path.string()));
+    EXPECT_FALSE(IsWritableFolder((dir.path / "missing").string()));
+    EXPECT_EQ(AppFileFolder(AppFileKind::Config, "pixmora-converter"), ProgramFolder());
+}
+
+}  // namespace
