@@ -6,7 +6,17 @@
  * its own initialisation, the argument walker with switch processing, the
  * output device and the set of language interpreters. Each input-file name
  * the walker reaches comes back to RunFile() below, which reads the file and
- * drives the interpreters through their operations (pltop.h) itself. */
+ * drives the interpreters through their operations (pltop.h) itself.
+ *
+ * Two switches of older GhostPCL top levels have nothing to act on here:
+ * - "-dDisableFAPI" shut the font-API servers down so that PCL fell back to
+ *   its own TrueType rasteriser. GhostPCL 10.0 has no such fallback: its PCL
+ *   and PCL XL fonts render only through the font API, and shutting it down
+ *   makes the first text crash. The switch is therefore accepted and leaves
+ *   the font API running.
+ * - The document-information values (Title, Author, ... and the page
+ *   rotation) that an earlier top level kept process-wide and reset on entry
+ *   do not exist in 10.0; there is nothing to reset. */
 #include "gpcl_top.h"
 #include "input_reader.h"
 
@@ -18,7 +28,6 @@
 #include "gsmchunk.h"
 #include "gsutil.h"
 #include "gsdevice.h"
-#include "gxfapi.h"
 #include "pjparse.h"
 #include "pjtop.h"
 #include "plmain.h"
@@ -40,12 +49,9 @@ static const struct {
 typedef struct {
     pl_main_instance_t *minst;
     gs_memory_t *mem;
-    int argc;
-    char **argv;
     int *page_count;
     int *file_number;
     long file_start_pages; /* the instance's page count when the file started */
-    int files_seen;
     int failed;            /* a step failed: the call returns -1 */
 } TopLevel;
 
@@ -234,17 +240,6 @@ RunFile(void *data, pl_main_instance_t *minst, const char *name)
     InputReader r;
     int code;
 
-    if (top->files_seen++ == 0) {
-        int i;
-
-        for (i = 1; i < top->argc; i++) {
-            if (strncmp(top->argv[i], "-dDisableFAPI", 13) == 0 ||
-                strncmp(top->argv[i], "-DDisableFAPI", 13) == 0) {
-                gs_fapi_finit(top->mem);
-                break;
-            }
-        }
-    }
     if (device != NULL && strcmp(gs_devicename(device), "display") == 0)
         return Fail(top, "Display device selected, but no display device configured.\n");
 
@@ -277,8 +272,6 @@ GpclRun(int argc, char **argv, int *page_count, int *file_number, const char *fo
     int code, result;
 
     memset(&top, 0, sizeof(top));
-    top.argc = argc;
-    top.argv = argv;
     top.page_count = page_count != NULL ? page_count : &own_page_count;
     top.file_number = file_number != NULL ? file_number : &own_file_number;
     *top.file_number = 1;

@@ -138,6 +138,17 @@ TEST(RunInterpreter, AnErrorInALaterJobKeepsEarlierPagesAndGoesOn) {
     EXPECT_GT(fixtures::ReadBmp(Page(out, 3)).darkPixels, 200) << "job 3 was not rendered";
 }
 
+TEST(RunInterpreter, LanguageSwitchOverridesPjlAndFontApiSwitchIsHarmless) {
+    // PCL XL pages announced as PCL by PJL: -LPCLXL must win.
+    TempFolder in, out;
+    fixtures::WriteFile(in.path() + "xl.prn", fixtures::PjlJob("PCL", fixtures::BarePclXl(2)));
+    const Outcome run = Render(out.path(), {"-LPCLXL", "-dDisableFAPI", in.path() + "xl.prn"});
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.errors, "");
+    ASSERT_EQ(out.Names(), PageNames(2));
+    EXPECT_GT(fixtures::ReadBmp(Page(out, 1)).darkPixels, 200);
+}
+
 TEST(RunInterpreter, CountsFilesAcrossOneCall) {
     TempFolder in, out;
     fixtures::WriteFile(in.path() + "a.pcl", fixtures::PclPages(2));

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,19 @@ using fixtures::TempFolder;
 // GhostPCL maps the PJL volumes 0: and 1: to these folders.
 const char* const kVolumes[] = {"/tmp/pjl0", "/tmp/pjl1"};
 
+// What a folder holds ("absent" when it does not exist), to compare before and after.
+std::vector<std::string> Listing(const std::string& folder) {
+    std::error_code error;
+    if (!fs::exists(folder, error)) return {"absent"};
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) names.push_back(entry.path());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST(PjlLockdown, FileSystemCommandsChangeNothingAndPagesStillRender) {
-    for (const char* volume : kVolumes) {
-        ASSERT_FALSE(fs::exists(volume)) << volume << " exists before the test; remove it first";
-    }
+    std::vector<std::vector<std::string>> volumesBefore;
+    for (const char* volume : kVolumes) volumesBefore.push_back(Listing(volume));
     TempFolder out, victims;
     const std::string tag = "pixmora-pjl-" + std::to_string(getpid());
     // Files the print data aims at: a victim that must survive unchanged, and
@@ -58,7 +69,7 @@ TEST(PjlLockdown, FileSystemCommandsChangeNothingAndPagesStillRender) {
     EXPECT_EQ(result, 0) << errors;
     EXPECT_EQ(fixtures::ReadFile(victim), "original");
     for (const auto& path : mustNotExist) EXPECT_FALSE(fs::exists(path)) << path;
-    for (const char* volume : kVolumes) EXPECT_FALSE(fs::exists(volume)) << volume;
+    for (size_t i = 0; i < std::size(kVolumes); ++i) EXPECT_EQ(Listing(kVolumes[i]), volumesBefore[i]) << kVolumes[i];
     EXPECT_EQ(victims.Names(), std::vector<std::string>{"attack.pcl"});
     ASSERT_EQ(out.Names(), std::vector<std::string>{"page_0001.bmp"});
     const fixtures::Bmp page = fixtures::ReadBmp(out.path() + "page_0001.bmp");
