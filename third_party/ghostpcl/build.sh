@@ -12,11 +12,15 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/pixmora
+home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+cache_root=${XDG_CACHE_HOME:-$home/.cache}/pixmora
 apt_dir=$cache_root/apt
 log() { echo "ghostpcl: $*" >&2; }
 
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+# One build at a time per cache (several clones may build at once).
+exec 9>"$cache_root/ghostpcl.lock"
+flock 9
 echo "deb-src http://deb.debian.org/debian bookworm main" >"$apt_dir/sources.list"
 apt_opts=(
   -o "Dir::Etc::SourceList=$apt_dir/sources.list"

@@ -39,15 +39,15 @@ mean() {  # mean wall time in seconds of: runs command...
 for dpi in 150 300; do
   args=$(run_args "$dpi")
   if command -v hyperfine >/dev/null; then
-    hyperfine --warmup 1 --runs 5 --export-json "$work/h.json" \
+    hyperfine --warmup 1 --runs 10 --export-json "$work/h.json" \
       -n gpcl6 "env PCLFONTSOURCE=$build/bin/fonts/ $gpcl6 $args" \
       -n RunInterpreter "$pclrender $args" >&2
     read -r plain ours < <(python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results']; print(r[0]['mean'], r[1]['mean'])" "$work/h.json")
   else
     # shellcheck disable=SC2086
-    plain=$(mean 5 env PCLFONTSOURCE="$build/bin/fonts/" "$gpcl6" $args)
+    plain=$(mean 10 env PCLFONTSOURCE="$build/bin/fonts/" "$gpcl6" $args)
     # shellcheck disable=SC2086
-    ours=$(mean 5 "$pclrender" $args)
+    ours=$(mean 10 "$pclrender" $args)
   fi
   python3 -c "import sys; d, p, o = sys.argv[1:]; print(f'{d} dpi: gpcl6 {float(p):.3f} s, RunInterpreter {float(o):.3f} s, ratio {float(o) / float(p):.3f}')" \
     "$dpi" "$plain" "$ours"
