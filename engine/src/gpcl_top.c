@@ -178,11 +178,13 @@ RunJobs(TopLevel *top, InputReader *r)
                 return Fail(top, "Once a year reset the gs_next_id.\n");
             impl = ChooseLanguage(top, r);
             pl_dnit_job(pjl);
+            /* No job is open while the new one starts: a job that fails to
+             * start must not be ended at tear-down. */
+            pl_main_set_current_implementation(top->minst, NULL);
+            if (pl_init_job(impl, pl_main_get_device(top->minst)) < 0)
+                return Fail(top, "Unable to init PDL job.\n");
             pl_main_set_current_implementation(top->minst, impl);
-            code = pl_init_job(impl, pl_main_get_device(top->minst));
-            if (code >= 0)
-                code = pl_process_begin(impl);
-            if (code < 0)
+            if (pl_process_begin(impl) < 0)
                 return Fail(top, "Unable to init PDL job.\n");
             new_job = 0;
         }

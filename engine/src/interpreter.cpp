@@ -2,6 +2,7 @@
 // runs our GhostPCL top level (gpcl_top.c).
 #include "engine/interpreter.h"
 
+#include <cstdio>
 #include <string>
 
 #include "gpcl_top.h"
@@ -25,6 +26,14 @@ std::string ResidentFontFolder() {
 
 int RunInterpreter(int argc, char** argv, int* pageCount, int* fileNumber) {
     const std::string fonts = ResidentFontFolder();
+    // GhostPCL crashes when its fonts are missing: refuse instead. Courier is
+    // the default font every PCL job starts with.
+    if (argc > 1 && !platform::IsRegularFile(fonts + "NimbusMono-Regular.ttf")) {
+        if (fileNumber != nullptr) *fileNumber = 1;
+        if (pageCount != nullptr) *pageCount = 0;
+        std::fprintf(stderr, "Resident PCL fonts not found in %s\n", fonts.c_str());
+        return -1;
+    }
     return GpclRun(argc, argv, pageCount, fileNumber, fonts.c_str());
 }
 

@@ -3,6 +3,10 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -209,6 +213,19 @@ TEST(RunInterpreter, LeavesNoFileHandlesOpenAcrossCalls) {
         ASSERT_EQ(Render(out.path(), {in.path() + "a.pcl"}).result, 0);
     }
     EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST(RunInterpreter, MissingFontsFailCleanlyInsteadOfCrashing) {
+    TempFolder in, out, program;
+    std::filesystem::copy_file(PCLRENDER_PATH, program.path() + "pclrender");
+    fixtures::WriteFile(in.path() + "a.pcl", fixtures::PclPages(1));
+    const std::string command = program.path() + "pclrender -dNOPAUSE -sDEVICE=bmp16m -sOutputFile=" + out.path() +
+                                "p_%04d.bmp " + in.path() + "a.pcl 2>" + out.path() + "errors.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "pclrender did not exit normally";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(fixtures::ReadFile(out.path() + "errors.txt"),
+              "Resident PCL fonts not found in " + program.path() + "fonts/\n");
 }
 
 }  // namespace
