@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/interpreter.h"
@@ -162,6 +166,43 @@ TEST(RunInterpreter, CountsFilesAcrossOneCall) {
     EXPECT_EQ(run.fileNumber, 3);
     EXPECT_EQ(run.pageCount, 0);
     EXPECT_EQ(out.Names(), PageNames(5)) << "one device for the call numbers pages on";
+}
+
+TEST(RunInterpreter, CountersFollowThePagesWhileAFileIsRead) {
+    // The input comes through a FIFO: the first 8 KiB block ends page 1, then
+    // the writer waits until the counters show it before sending page 2.
+    TempFolder in, out;
+    const std::string fifo = in.path() + "input.pcl";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string first = "\x1b" "E\x1b*p150x300YFirst page\r\n\f";
+    while (first.size() < 3 * 8192) first += "\x1b*p0X";  // moves the cursor, marks nothing
+    const std::string second = "\x1b*p150x300YSecond page\r\n\f\x1b" "E";
+
+    int pageCount = -7, fileNumber = -7;
+    int seenPages = -1, seenFile = -1;
+    std::thread writer([&] {
+        FILE* f = std::fopen(fifo.c_str(), "wb");
+        if (f == nullptr) return;
+        std::fwrite(first.data(), 1, first.size(), f);
+        std::fflush(f);
+        std::atomic_ref<int> pages(pageCount), file(fileNumber);
+        for (int i = 0; i < 2000 && pages.load() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        seenPages = pages.load();
+        seenFile = file.load();
+        std::fwrite(second.data(), 1, second.size(), f);
+        std::fclose(f);
+    });
+    std::string args[] = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path() + "page_%04d.bmp",
+                          "-r72", fifo};
+    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data()};
+    const int result = engine::RunInterpreter(6, argv, &pageCount, &fileNumber);
+    writer.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(seenPages, 1) << "pageCount did not follow the pages during the file";
+    EXPECT_EQ(seenFile, 1);
+    EXPECT_EQ(pageCount, 0);
+    EXPECT_EQ(fileNumber, 2);
+    EXPECT_EQ(out.Names(), PageNames(2));
 }
 
 TEST(RunInterpreter, NullCountersBehaveTheSame) {
