@@ -224,6 +224,27 @@ TEST(RunInterpreter, ArgumentCountOneFailsSilently) {
     EXPECT_EQ(pageCount, 0);
 }
 
+TEST(RunInterpreter, SwitchFailuresReturnMinusOneWithTheirOwnMessageOnly) {
+    struct Case {
+        const char* device;
+        const char* extra;
+        const char* errors;
+    };
+    for (const Case c : {Case{"bmp16m", "-Xbogus", "Unrecognized switch: -Xbogus\n"},
+                         Case{"display", "-r72", "Display device selected, but no display device configured.\n"}}) {
+        SCOPED_TRACE(c.errors);
+        TempFolder in;
+        fixtures::WriteFile(in.path() + "a.pcl", fixtures::PclPages(1));
+        std::string args[] = {"pixmora", "-dNOPAUSE", std::string("-sDEVICE=") + c.device,
+                              "-sOutputFile=" + in.path() + "page_%04d.bmp", c.extra, in.path() + "a.pcl"};
+        char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data()};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(engine::RunInterpreter(6, argv, nullptr, nullptr), -1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors) << "no usage text";
+        EXPECT_EQ(in.Names(), std::vector<std::string>{"a.pcl"});
+    }
+}
+
 TEST(RunInterpreter, UnopenableFileFailsAfterEarlierFilesWereProcessed) {
     TempFolder in, out;
     fixtures::WriteFile(in.path() + "good.pcl", fixtures::PclPages(1));

@@ -11,7 +11,8 @@ ghostpcl_root=$(sed -n 's/^GHOSTPCL_ROOT:PATH=//p' "$build/CMakeCache.txt")
 gpcl6=$ghostpcl_root/bin/gpcl6
 [ -x "$pclrender" ] && [ -x "$gpcl6" ] || { echo "build first: tools/build.sh" >&2; exit 1; }
 
-work=$(mktemp -d)
+# Pages go to memory where possible, so that disk writes do not drown the difference.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then work=$(mktemp -d -p /dev/shm); else work=$(mktemp -d); fi
 trap 'rm -rf "$work"' EXIT
 # 20 pages: text in four typefaces, a filled rectangle and an HP-GL/2 plot each.
 python3 - "$work/doc.pcl" <<'PY'
