@@ -246,15 +246,19 @@ TEST(RunInterpreter, SwitchFailuresReturnMinusOneWithTheirOwnMessageOnly) {
 }
 
 TEST(RunInterpreter, UnopenableFileFailsAfterEarlierFilesWereProcessed) {
-    TempFolder in, out;
+    TempFolder in;
     fixtures::WriteFile(in.path() + "good.pcl", fixtures::PclPages(1));
-    const std::string missing = in.path() + "missing.pcl";
-    const Outcome run = Render(out.path(), {in.path() + "good.pcl", missing, in.path() + "good.pcl"});
-    EXPECT_EQ(run.result, -1);
-    EXPECT_EQ(run.errors, "Unable to open " + missing + " for reading.\n");
-    EXPECT_EQ(run.fileNumber, 2) << "the values of the moment of failure";
-    EXPECT_EQ(run.pageCount, 0);
-    EXPECT_EQ(out.Names(), PageNames(1)) << "the first file was rendered, the third not";
+    // A missing file cannot be opened; a folder opens but its first read fails.
+    for (const std::string& bad : {in.path() + "missing.pcl", in.path()}) {
+        SCOPED_TRACE(bad);
+        TempFolder out;
+        const Outcome run = Render(out.path(), {in.path() + "good.pcl", bad, in.path() + "good.pcl"});
+        EXPECT_EQ(run.result, -1);
+        EXPECT_EQ(run.errors, "Unable to open " + bad + " for reading.\n");
+        EXPECT_EQ(run.fileNumber, 2) << "the values of the moment of failure";
+        EXPECT_EQ(run.pageCount, 0);
+        EXPECT_EQ(out.Names(), PageNames(1)) << "the first file was rendered, the third not";
+    }
 }
 
 TEST(RunInterpreter, LeavesNoFileHandlesOpenAcrossCalls) {
