@@ -12,6 +12,7 @@ packages=(
   # image formats and the interpreter's own libraries
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libimagequant-dev libstb-dev
   liblcms2-dev libfreetype-dev libcurl4-openssl-dev
+  libjbig2dec0-dev libopenjp2-7-dev libexpat1-dev  # further libraries GhostPCL's configure requires
   # resident PCL fonts, generated at build time
   python3-fonttools fonts-urw-base35
   # independent readers and fixture makers used by the tests

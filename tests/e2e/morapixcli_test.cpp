@@ -33,9 +33,9 @@ std::string Identify(const std::string& path, const std::string& format) {
 
 // The width of the page-number bar pclgen draws at the top of each page.
 int BarWidth(const std::string& image, int dpi) {
-    // The bar lies half an inch below the top of the printable area, 0.2 in tall;
-    // nothing else is drawn in that band.
-    const int top = dpi * 2 / 3, height = dpi / 4;
+    // The bar lies 1 to 1.2 inches below the top of the page; nothing else is
+    // drawn between 0.9 and 1.3 inches.
+    const int top = dpi * 9 / 10, height = dpi * 2 / 5;
     RunResult r = Run({"convert", image, "-crop", std::to_string(dpi * 8) + "x" + std::to_string(height) + "+0+" +
                                                       std::to_string(top),
                        "+repage", "-threshold", "50%", "-trim", "-format", "%w", "info:"});

@@ -1,0 +1,319 @@
+/* Our top level over GhostPCL: one complete interpreter (PJL, PCL 5, PCL XL)
+ * per call, the input files walked job by job, with the file number and the
+ * pages of the current file reported through the caller's counters.
+ *
+ * The library's command-line layer (pl_main_*) provides the memory manager,
+ * its own initialisation, the argument walker with switch processing, the
+ * output device and the set of language interpreters. Each input-file name
+ * the walker reaches comes back to RunFile() below, which reads the file and
+ * drives the interpreters through their operations (pltop.h) itself.
+ *
+ * Two switches of older GhostPCL top levels have nothing to act on here:
+ * - "-dDisableFAPI" shut the font-API servers down so that PCL fell back to
+ *   its own TrueType rasteriser. GhostPCL 10.0 has no such fallback: its PCL
+ *   and PCL XL fonts render only through the font API, and shutting it down
+ *   makes the first text crash. The switch is therefore accepted and leaves
+ *   the font API running.
+ * - The document-information values (Title, Author, ... and the page
+ *   rotation) that an earlier top level kept process-wide and reset on entry
+ *   do not exist in 10.0; there is nothing to reset. */
+#include "gpcl_top.h"
+#include "input_reader.h"
+
+#include <string.h>
+
+#include "std.h"
+#include "gserrors.h"
+#include "gsmalloc.h"
+#include "gsmchunk.h"
+#include "gsutil.h"
+#include "gsdevice.h"
+#include "pjparse.h"
+#include "pjtop.h"
+#include "plmain.h"
+#include "plparse.h"
+#include "pltop.h"
+
+enum { kReadBlock = 8192 };
+
+/* Recognition texts at the start of a job's data, by language name. */
+static const struct {
+    const char *language;
+    const char *text;
+    size_t length;
+} kSignatures[] = {
+    {"PCL", "\033E", 2},
+    {"PCLXL", ") HP-PCL XL", 11},
+};
+
+typedef struct {
+    pl_main_instance_t *minst;
+    gs_memory_t *mem;
+    int *page_count;
+    int *file_number;
+    long file_start_pages; /* the instance's page count when the file started */
+    int failed;            /* a step failed: the call returns -1 */
+} TopLevel;
+
+/* ---------------- input reader ---------------- */
+
+/* The interpreters read through a cursor whose ptr points one byte before
+ * the next unread byte. */
+static void
+ReaderCursor(const InputReader *r, stream_cursor_read *cursor)
+{
+    cursor->ptr = r->buf + r->pos - 1;
+    cursor->limit = r->buf + r->end - 1;
+}
+
+static void
+ReaderAdvance(InputReader *r, const stream_cursor_read *cursor)
+{
+    r->pos = (size_t)(cursor->ptr + 1 - r->buf);
+}
+
+/* ---------------- helpers ---------------- */
+
+static int
+Fail(TopLevel *top, const char *message)
+{
+    if (message != NULL)
+        errprintf(top->mem, "%s", message);
+    top->failed = 1;
+    return gs_error_Fatal;
+}
+
+static void
+UpdatePageCount(TopLevel *top)
+{
+    *top->page_count = (int)(pl_main_get_page_count(top->minst) - top->file_start_pages);
+}
+
+static pl_interp_implementation_t *
+FindLanguage(pl_interp_implementation_t **impls, const char *language)
+{
+    int i;
+
+    for (i = 1; impls[i] != NULL; i++)
+        if (strcmp(pl_characteristics(impls[i])->language, language) == 0)
+            return impls[i];
+    return NULL;
+}
+
+/* The language of a new job: the one named by -L, else the one the PJL
+ * variable LANGUAGE names, else the one whose recognition text starts the
+ * data, else PCL. */
+static pl_interp_implementation_t *
+ChooseLanguage(TopLevel *top, const InputReader *r)
+{
+    pl_interp_implementation_t **impls = pl_main_get_implementations(top->minst);
+    pl_interp_implementation_t *chosen = pl_main_get_chosen_implementation(top->minst);
+    const char *pjl_language = pjl_proc_get_envvar(impls[0], "language");
+    size_t avail = r->end - r->pos;
+    size_t i;
+
+    if (chosen != NULL)
+        return chosen;
+    if (pjl_language != NULL && (chosen = FindLanguage(impls, pjl_language)) != NULL)
+        return chosen;
+    for (i = 0; i < sizeof(kSignatures) / sizeof(kSignatures[0]); i++) {
+        if (avail >= kSignatures[i].length &&
+            memcmp(r->buf + r->pos, kSignatures[i].text, kSignatures[i].length) == 0 &&
+            (chosen = FindLanguage(impls, kSignatures[i].language)) != NULL)
+            return chosen;
+    }
+    chosen = FindLanguage(impls, "PCL");
+    return chosen != NULL ? chosen : impls[1];
+}
+
+static int
+StartPjlJob(TopLevel *top)
+{
+    pl_interp_implementation_t *pjl = pl_main_get_implementations(top->minst)[0];
+
+    pl_main_set_current_implementation(top->minst, pjl);
+    return pl_init_job(pjl, pl_main_get_device(top->minst));
+}
+
+static int
+EndJob(pl_interp_implementation_t *impl)
+{
+    int code = pl_process_end(impl);
+    int code2 = pl_dnit_job(impl);
+
+    return code < 0 ? code : code2;
+}
+
+/* ---------------- one input file ---------------- */
+
+static int
+RunJobs(TopLevel *top, InputReader *r)
+{
+    pl_interp_implementation_t *pjl = pl_main_get_implementations(top->minst)[0];
+    pl_interp_implementation_t *impl = NULL; /* current language instance */
+    int in_pjl = 1, new_job = 0, first = 1, progress = 1;
+    stream_cursor_read cursor;
+    int code;
+
+    for (;;) {
+        size_t pos_before;
+        int was_in_pjl = in_pjl;
+
+        if (!first && InputReaderFill(r) == 0 && (r->pos == r->end || !progress))
+            break;
+        first = 0;
+        pos_before = r->pos;
+
+        if (in_pjl) {
+            ReaderCursor(r, &cursor);
+            code = pl_process(pjl, &cursor);
+            ReaderAdvance(r, &cursor);
+            if (code == e_ExitLanguage) {
+                in_pjl = 0;
+                new_job = 1;
+            }
+        }
+        if (new_job) {
+            if (gs_next_ids(top->mem, 0) > 0xFF000000UL)
+                return Fail(top, "Once a year reset the gs_next_id.\n");
+            impl = ChooseLanguage(top, r);
+            pl_dnit_job(pjl);
+            /* No job is open while the new one starts: a job that fails to
+             * start must not be ended at tear-down. */
+            pl_main_set_current_implementation(top->minst, NULL);
+            if (pl_init_job(impl, pl_main_get_device(top->minst)) < 0)
+                return Fail(top, "Unable to init PDL job.\n");
+            pl_main_set_current_implementation(top->minst, impl);
+            if (pl_process_begin(impl) < 0)
+                return Fail(top, "Unable to init PDL job.\n");
+            new_job = 0;
+        }
+        if (!in_pjl) {
+            ReaderCursor(r, &cursor);
+            code = pl_process(impl, &cursor);
+            ReaderAdvance(r, &cursor);
+            if (code == e_ExitLanguage) {
+                in_pjl = 1;
+                if (EndJob(impl) < 0)
+                    return Fail(top, "Unable to deinit PDL job.\n");
+                if (StartPjlJob(top) < 0)
+                    return Fail(top, "Unable to init PJL job.\n");
+            } else if (code < 0 && code != gs_error_NeedInput) {
+                errprintf(top->mem, "Warning interpreter exited with error code %d\n", code);
+                errprintf(top->mem, "Flushing to end of job\n");
+                for (;;) {
+                    int found;
+
+                    ReaderCursor(r, &cursor);
+                    found = pl_flush_to_eoj(impl, &cursor);
+                    ReaderAdvance(r, &cursor);
+                    if (found != 0 || InputReaderFill(r) == 0)
+                        break;
+                }
+                pl_report_errors(impl, code, InputReaderOffset(r),
+                                 pl_main_get_error_report(top->minst) > 0);
+                if (EndJob(impl) < 0)
+                    return Fail(top, "Unable to deinit PJL.\n");
+                in_pjl = 1;
+                if (StartPjlJob(top) < 0)
+                    return Fail(top, "Unable to init PJL job.\n");
+            }
+        }
+        UpdatePageCount(top);
+        progress = r->pos != pos_before || in_pjl != was_in_pjl;
+    }
+
+    if (!in_pjl) {
+        pl_process_eof(impl);
+        if (EndJob(impl) < 0)
+            return Fail(top, "Unable to deinit PDL job.\n");
+        if (StartPjlJob(top) < 0)
+            return Fail(top, "Unable to init PJL job.\n");
+    }
+    return 0;
+}
+
+/* Called by the library's argument walker for every input-file name. */
+static int
+RunFile(void *data, pl_main_instance_t *minst, const char *name)
+{
+    TopLevel *top = data;
+    gx_device *device = pl_main_get_device(minst);
+    InputReader r;
+    int code;
+
+    if (device != NULL && strcmp(gs_devicename(device), "display") == 0)
+        return Fail(top, "Display device selected, but no display device configured.\n");
+
+    if (InputReaderOpen(&r, name, kReadBlock) < 0) {
+        errprintf(top->mem, "Unable to open %s for reading.\n", name);
+        return Fail(top, NULL);
+    }
+
+    UpdatePageCount(top);
+    code = RunJobs(top, &r);
+    InputReaderClose(&r);
+    if (code < 0)
+        return code;
+
+    UpdatePageCount(top);
+    top->file_start_pages = pl_main_get_page_count(minst);
+    ++*top->file_number;
+    *top->page_count = 0;
+    return 0;
+}
+
+/* ---------------- the call ---------------- */
+
+int
+GpclRun(int argc, char **argv, int *page_count, int *file_number, const char *font_folder)
+{
+    TopLevel top;
+    int own_page_count, own_file_number;
+    gs_memory_t *heap;
+    int code, result;
+
+    memset(&top, 0, sizeof(top));
+    top.page_count = page_count != NULL ? page_count : &own_page_count;
+    top.file_number = file_number != NULL ? file_number : &own_file_number;
+    *top.file_number = 1;
+    *top.page_count = 0;
+    if (argc <= 1)
+        return -1; /* nothing to process; no message */
+    if (pjl_set_resident_font_folder(font_folder) < 0)
+        return -1;
+
+    /* Interpreter memory: a chunk allocator over the C heap, so that
+     * everything the call allocates is released with it. */
+    heap = gs_malloc_init();
+    if (heap == NULL || gs_memory_chunk_wrap(&top.mem, heap) < 0) {
+        if (heap != NULL)
+            gs_malloc_release(heap);
+        pjl_set_resident_font_folder(NULL);
+        return -1;
+    }
+    top.minst = pl_main_alloc_instance(top.mem);
+    if (top.minst == NULL) {
+        gs_malloc_release(gs_memory_chunk_unwrap(top.mem));
+        pjl_set_resident_font_folder(NULL);
+        return -1;
+    }
+    /* Library start-up, the interpreters, the PJL job, then the argument
+     * walk, which hands each input file to RunFile(). */
+    pl_main_set_file_runner(top.minst, RunFile, &top);
+    code = pl_main_init_with_args(top.minst, argc, argv);
+    result = (code < 0 || top.failed) ? -1 : 0;
+
+    /* Tear-down: end the open job, release the parameter list and the
+     * argument walker, then the interpreters, the device and the memory. */
+    if (pl_to_exit(top.mem) < 0 && result == 0) {
+        errprintf(top.mem, "%s", "Unable to close out PJL instance.\n");
+        result = -1;
+    }
+    if (pl_main_delete_instance(top.minst) < 0) {
+        errprintf(top.mem, "%s", "Unable to close out PDL instance.\n");
+        result = -1;
+    }
+    pjl_set_resident_font_folder(NULL);
+    return result;
+}

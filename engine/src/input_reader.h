@@ -1,0 +1,33 @@
+/* Buffered reading of one input file for the GhostPCL top level: the data an
+ * interpreter left unread stays in the buffer, and more is read behind it. */
+#ifndef PIXMORA_INPUT_READER_H
+#define PIXMORA_INPUT_READER_H
+
+#include <stdio.h>
+
+typedef struct {
+    FILE *file;
+    int owns_file;          /* 0 for standard input */
+    unsigned char *buf;
+    size_t capacity;
+    size_t pos;             /* next unread byte */
+    size_t end;             /* end of the data in buf */
+    long consumed_before;   /* file offset of buf[0] */
+    int at_eof;
+} InputReader;
+
+/* Opens name ("-" is standard input) with a buffer of block bytes and reads
+ * the first block. Returns 0, or -1 (reader closed) when the file cannot be
+ * opened or read. */
+int InputReaderOpen(InputReader *r, const char *name, size_t block);
+
+/* Moves the unread bytes to the front and reads more behind them; grows the
+ * buffer when the unread bytes fill it. Returns the number of new bytes. */
+size_t InputReaderFill(InputReader *r);
+
+/* File offset of the next unread byte. */
+long InputReaderOffset(const InputReader *r);
+
+void InputReaderClose(InputReader *r);
+
+#endif

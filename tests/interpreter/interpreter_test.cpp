@@ -1,0 +1,297 @@
+// engine::RunInterpreter end to end: real GhostPCL, real print files, BMP pages.
+// The cases of one process run one after another: the interpreter is not re-entrant.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/interpreter.h"
+#include "fixtures.h"
+
+namespace {
+using fixtures::Bmp;
+using fixtures::TempFolder;
+
+struct Outcome {
+    int result = 0;
+    int pageCount = -7;
+    int fileNumber = -7;
+    std::string errors;  // what the call wrote to standard error
+};
+
+// Renders inputs the way the converter does: NOPAUSE, bmp16m, the page pattern
+// "<folder>page_%04d.bmp" and the resolution.
+Outcome Render(const std::string& folder, const std::vector<std::string>& inputs,
+           const std::string& resolution = "150", bool counters = true) {
+    std::vector<std::string> args = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m",
+                                     "-sOutputFile=" + folder + "page_%04d.bmp", "-r" + resolution};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    Outcome run;
+    testing::internal::CaptureStderr();
+    run.result = engine::RunInterpreter(static_cast<int>(args.size()), argv.data(),
+                                        counters ? &run.pageCount : nullptr,
+                                        counters ? &run.fileNumber : nullptr);
+    run.errors = testing::internal::GetCapturedStderr();
+    return run;
+}
+
+std::string Page(const TempFolder& folder, int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "page_%04d.bmp", n);
+    return folder.path() + name;
+}
+
+std::vector<std::string> PageNames(int n) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= n; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "page_%04d.bmp", i);
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST(RunInterpreter, RendersPclTextAs24BitBmpAtTheRequestedResolution) {
+    struct Case {
+        const char* resolution;
+        int width, height;  // US letter in dots
+    };
+    for (const Case c : {Case{"150", 1275, 1650}, Case{"300", 2550, 3300}, Case{"200x100", 1700, 1100}}) {
+        SCOPED_TRACE(c.resolution);
+        TempFolder in, out;
+        fixtures::WriteFile(in.path() + "text.pcl", fixtures::PclTypefaces());
+        const Outcome run = Render(out.path(), {in.path() + "text.pcl"}, c.resolution);
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.fileNumber, 2);
+        EXPECT_EQ(run.pageCount, 0);
+        ASSERT_EQ(out.Names(), PageNames(1));
+        const Bmp bmp = fixtures::ReadBmp(Page(out, 1));
+        ASSERT_TRUE(bmp.valid);
+        EXPECT_EQ(bmp.bitsPerPixel, 24);
+        EXPECT_EQ(bmp.width, c.width);
+        EXPECT_EQ(bmp.height, c.height);
+        EXPECT_GT(bmp.darkPixels, 500) << "no text was drawn";
+    }
+}
+
+TEST(RunInterpreter, RendersEveryKindOfInputPageByPage) {
+    ASSERT_FALSE(fixtures::PclXl(2).empty()) << "Ghostscript's pxlmono device failed";
+    struct Case {
+        const char* name;
+        std::string data;
+        int pages;
+    };
+    const std::vector<Case> cases = {
+        {"text in several typefaces", fixtures::PclTypefaces(), 1},
+        {"three pages with form feeds", fixtures::PclPages(3), 3},
+        {"rectangle fill", fixtures::PclRectangle(), 1},
+        {"HP-GL/2", fixtures::PclHpgl(), 1},
+        {"PJL-wrapped PCL", fixtures::PjlJob("PCL", fixtures::PclPages(2)), 2},
+        {"PCL XL from Ghostscript", fixtures::PclXl(2), 2},
+        {"bare PCL XL recognised by its header", fixtures::BarePclXl(2), 2},
+        {"PJL-wrapped PCL XL", fixtures::PjlJob("PCLXL", fixtures::BarePclXl(1)), 1},
+        {"PCL then PCL XL in one file",
+         fixtures::PjlJob("PCL", fixtures::PclPages(1)) + fixtures::PjlJob("PCLXL", fixtures::BarePclXl(2)), 3},
+        {"plain text without any header is read as PCL", "Plain words, no header at all.\r\n\f", 1},
+        {"PJL only", fixtures::kUel + "@PJL JOB\r\n@PJL SET COPIES=2\r\n@PJL EOJ\r\n" + fixtures::kUel, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder in, out;
+        fixtures::WriteFile(in.path() + "input.prn", c.data);
+        const Outcome run = Render(out.path(), {in.path() + "input.prn"});
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.fileNumber, 2);
+        EXPECT_EQ(run.pageCount, 0);
+        ASSERT_EQ(out.Names(), PageNames(c.pages));
+        for (int i = 1; i <= c.pages; ++i) {
+            const Bmp bmp = fixtures::ReadBmp(Page(out, i));
+            ASSERT_TRUE(bmp.valid) << "page " << i;
+            EXPECT_GT(bmp.darkPixels, 200) << "page " << i << " is blank";
+        }
+    }
+}
+
+TEST(RunInterpreter, AnErrorInALaterJobKeepsEarlierPagesAndGoesOn) {
+    // Job 1: one PCL page. Job 2: PCL XL whose stream breaks off into garbage.
+    // Job 3: one more PCL page.
+    const std::string broken = ") HP-PCL XL;2;0\r\n\xc0\x00\xf8\x86\xc0\x03\xf8\x89\x41\xff\xff\xff\xfe\x13\x37";
+    const std::string data = fixtures::PjlJob("PCL", fixtures::PclPages(1)) + fixtures::PjlJob("PCLXL", broken) +
+                             fixtures::PjlJob("PCL", fixtures::PclPages(1));
+    TempFolder in, out;
+    fixtures::WriteFile(in.path() + "jobs.pcl", data);
+    const Outcome run = Render(out.path(), {in.path() + "jobs.pcl"});
+    EXPECT_EQ(run.result, 0);
+    EXPECT_NE(run.errors.find("Warning interpreter exited with error code "), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("Flushing to end of job\n"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.fileNumber, 2);
+    // Job 1's page, the error page PCL XL reports its error on, job 3's page.
+    ASSERT_EQ(out.Names(), PageNames(3));
+    EXPECT_GT(fixtures::ReadBmp(Page(out, 3)).darkPixels, 200) << "job 3 was not rendered";
+}
+
+TEST(RunInterpreter, LanguageSwitchOverridesPjlAndFontApiSwitchIsHarmless) {
+    // PCL XL pages announced as PCL by PJL: -LPCLXL must win.
+    TempFolder in, out;
+    fixtures::WriteFile(in.path() + "xl.prn", fixtures::PjlJob("PCL", fixtures::BarePclXl(2)));
+    const Outcome run = Render(out.path(), {"-LPCLXL", "-dDisableFAPI", in.path() + "xl.prn"});
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.errors, "");
+    ASSERT_EQ(out.Names(), PageNames(2));
+    EXPECT_GT(fixtures::ReadBmp(Page(out, 1)).darkPixels, 200);
+}
+
+TEST(RunInterpreter, CountsFilesAcrossOneCall) {
+    TempFolder in, out;
+    fixtures::WriteFile(in.path() + "a.pcl", fixtures::PclPages(2));
+    fixtures::WriteFile(in.path() + "b.pcl", fixtures::PclPages(3));
+    const Outcome run = Render(out.path(), {in.path() + "a.pcl", in.path() + "b.pcl"});
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.fileNumber, 3);
+    EXPECT_EQ(run.pageCount, 0);
+    EXPECT_EQ(out.Names(), PageNames(5)) << "one device for the call numbers pages on";
+}
+
+TEST(RunInterpreter, CountersFollowThePagesWhileAFileIsRead) {
+    // The input comes through a FIFO: the first 8 KiB block ends page 1, then
+    // the writer waits until the counters show it before sending page 2.
+    TempFolder in, out;
+    const std::string fifo = in.path() + "input.pcl";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string first = "\x1b" "E\x1b*p150x300YFirst page\r\n\f";
+    while (first.size() < 3 * 8192) first += "\x1b*p0X";  // moves the cursor, marks nothing
+    const std::string second = "\x1b*p150x300YSecond page\r\n\f\x1b" "E";
+
+    int pageCount = -7, fileNumber = -7;
+    int seenPages = -1, seenFile = -1;
+    std::thread writer([&] {
+        FILE* f = std::fopen(fifo.c_str(), "wb");
+        if (f == nullptr) return;
+        std::fwrite(first.data(), 1, first.size(), f);
+        std::fflush(f);
+        std::atomic_ref<int> pages(pageCount), file(fileNumber);
+        for (int i = 0; i < 2000 && pages.load() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        seenPages = pages.load();
+        seenFile = file.load();
+        std::fwrite(second.data(), 1, second.size(), f);
+        std::fclose(f);
+    });
+    std::string args[] = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path() + "page_%04d.bmp",
+                          "-r72", fifo};
+    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data()};
+    const int result = engine::RunInterpreter(6, argv, &pageCount, &fileNumber);
+    writer.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(seenPages, 1) << "pageCount did not follow the pages during the file";
+    EXPECT_EQ(seenFile, 1);
+    EXPECT_EQ(pageCount, 0);
+    EXPECT_EQ(fileNumber, 2);
+    EXPECT_EQ(out.Names(), PageNames(2));
+}
+
+TEST(RunInterpreter, NullCountersBehaveTheSame) {
+    TempFolder in, out;
+    fixtures::WriteFile(in.path() + "a.pcl", fixtures::PclPages(2));
+    const Outcome run = Render(out.path(), {in.path() + "a.pcl"}, "150", /*counters=*/false);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(out.Names(), PageNames(2));
+}
+
+TEST(RunInterpreter, ArgumentCountOneFailsSilently) {
+    char name[] = "pixmora";
+    char* argv[] = {name, nullptr};
+    int pageCount = -7, fileNumber = -7;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(engine::RunInterpreter(1, argv, &pageCount, &fileNumber), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(fileNumber, 1);
+    EXPECT_EQ(pageCount, 0);
+}
+
+TEST(RunInterpreter, SwitchFailuresReturnMinusOneWithTheirOwnMessageOnly) {
+    struct Case {
+        const char* device;
+        const char* extra;
+        const char* errors;
+    };
+    for (const Case c : {Case{"bmp16m", "-Xbogus", "Unrecognized switch: -Xbogus\n"},
+                         Case{"display", "-r72", "Display device selected, but no display device configured.\n"}}) {
+        SCOPED_TRACE(c.errors);
+        TempFolder in;
+        fixtures::WriteFile(in.path() + "a.pcl", fixtures::PclPages(1));
+        std::string args[] = {"pixmora", "-dNOPAUSE", std::string("-sDEVICE=") + c.device,
+                              "-sOutputFile=" + in.path() + "page_%04d.bmp", c.extra, in.path() + "a.pcl"};
+        char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data()};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(engine::RunInterpreter(6, argv, nullptr, nullptr), -1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors) << "no usage text";
+        EXPECT_EQ(in.Names(), std::vector<std::string>{"a.pcl"});
+    }
+}
+
+TEST(RunInterpreter, UnopenableFileFailsAfterEarlierFilesWereProcessed) {
+    TempFolder in;
+    fixtures::WriteFile(in.path() + "good.pcl", fixtures::PclPages(1));
+    // A missing file cannot be opened; a folder opens but its first read fails.
+    for (const std::string& bad : {in.path() + "missing.pcl", in.path()}) {
+        SCOPED_TRACE(bad);
+        TempFolder out;
+        const Outcome run = Render(out.path(), {in.path() + "good.pcl", bad, in.path() + "good.pcl"});
+        EXPECT_EQ(run.result, -1);
+        EXPECT_EQ(run.errors, "Unable to open " + bad + " for reading.\n");
+        EXPECT_EQ(run.fileNumber, 2) << "the values of the moment of failure";
+        EXPECT_EQ(run.pageCount, 0);
+        EXPECT_EQ(out.Names(), PageNames(1)) << "the first file was rendered, the third not";
+    }
+}
+
+TEST(RunInterpreter, LeavesNoFileHandlesOpenAcrossCalls) {
+    auto openDescriptors = [] {
+        int n = 0;
+        if (DIR* dir = opendir("/proc/self/fd")) {
+            while (readdir(dir) != nullptr) ++n;
+            closedir(dir);
+        }
+        return n;
+    };
+    TempFolder in;
+    fixtures::WriteFile(in.path() + "a.pcl", fixtures::PclPages(1));
+    { TempFolder out; Render(out.path(), {in.path() + "a.pcl"}); }  // first call may set up lazily
+    const int before = openDescriptors();
+    for (int i = 0; i < 20; ++i) {
+        TempFolder out;
+        ASSERT_EQ(Render(out.path(), {in.path() + "a.pcl"}).result, 0);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST(RunInterpreter, MissingFontsFailCleanlyInsteadOfCrashing) {
+    TempFolder in, out, program;
+    std::filesystem::copy_file(PCLRENDER_PATH, program.path() + "pclrender");
+    fixtures::WriteFile(in.path() + "a.pcl", fixtures::PclPages(1));
+    const std::string command = program.path() + "pclrender -dNOPAUSE -sDEVICE=bmp16m -sOutputFile=" + out.path() +
+                                "p_%04d.bmp " + in.path() + "a.pcl 2>" + out.path() + "errors.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "pclrender did not exit normally";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(fixtures::ReadFile(out.path() + "errors.txt"),
+              "Resident PCL fonts not found in " + program.path() + "fonts/\n");
+}
+
+}  // namespace

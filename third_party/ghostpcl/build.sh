@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Builds GhostPCL from Debian's bookworm "ghostscript" source package (which
+# holds the PCL, PCL XL and PJL interpreters) with our patches, plus the
+# resident PCL fonts, into a cache prefix outside the clone:
+#   ${XDG_CACHE_HOME:-$HOME/.cache}/pixmora/ghostpcl-<source version>-<hash>
+# keyed by the source version and a hash of this script, the patches and the
+# font generator. The prefix holds lib/libgpcl6.a, lib/ghostpcl-libs.txt (the
+# system libraries to link), include/ghostpcl/, bin/gpcl6 and fonts/.
+# Logs go to stderr; the prefix is printed as the last line of stdout. A second
+# run with a valid cache returns at once. The system's apt configuration is not
+# touched: apt works from a private source list and lists folder in the cache.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+cache_root=${XDG_CACHE_HOME:-$home/.cache}/pixmora
+apt_dir=$cache_root/apt
+log() { echo "ghostpcl: $*" >&2; }
+
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+# One build at a time per cache (several clones may build at once).
+exec 9>"$cache_root/ghostpcl.lock"
+flock 9
+echo "deb-src http://deb.debian.org/debian bookworm main" >"$apt_dir/sources.list"
+apt_opts=(
+  -o "Dir::Etc::SourceList=$apt_dir/sources.list"
+  -o "Dir::Etc::SourceParts=/dev/null"
+  -o "Dir::State::Lists=$apt_dir/lists"
+  -o "Dir::Cache=$apt_dir/cache"
+  -o "APT::Sandbox::User=root"
+)
+
+refresh_lists() {
+  log "fetching the bookworm source index"
+  apt-get "${apt_opts[@]}" -q update >&2
+}
+
+source_version() {
+  apt-cache "${apt_opts[@]}" showsrc ghostscript 2>/dev/null |
+    awk '/^Version:/ { print $2; exit }' || true
+}
+
+version=$(source_version)
+if [ -z "$version" ]; then
+  refresh_lists
+  version=$(source_version)
+fi
+[ -n "$version" ] || { log "no ghostscript source package found"; exit 1; }
+
+hash=$(cat "$here/build.sh" "$here/make_fonts.py" "$here"/patches/*.patch | sha256sum | cut -c1-12)
+prefix=$cache_root/ghostpcl-${version//[~:+]/_}-$hash
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+log "building GhostPCL $version into $prefix"
+work=$(mktemp -d "$cache_root/build.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+if ! apt-get "${apt_opts[@]}" -q source "ghostscript=$version" >&2; then
+  # The lists may name a version the mirror no longer holds.
+  refresh_lists
+  version=$(source_version)
+  apt-get "${apt_opts[@]}" -q source "ghostscript=$version" >&2
+fi
+src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'ghostscript-*' | head -n 1)
+cd "$src"
+for p in "$here"/patches/*.patch; do
+  log "applying $(basename "$p")"
+  patch -p1 --no-backup-if-mismatch <"$p" >&2
+done
+
+log "configuring"
+./configure --with-pcl=gpcl6 --without-x --disable-cups --without-tesseract \
+  --with-system-libtiff --without-libidn --without-libpaper --disable-fontconfig \
+  --disable-dbus --disable-gtk --without-ijs \
+  >&2
+log "building"
+make -j "$(nproc)" libgpcl6 gpcl6 >&2
+
+stage=$prefix.tmp
+rm -rf "$stage"
+mkdir -p "$stage/lib" "$stage/bin" "$stage/include/ghostpcl" "$stage/fonts"
+cp bin/gpcl6.a "$stage/lib/libgpcl6.a"
+cp bin/gpcl6 "$stage/bin/gpcl6"
+for dir in base pcl/pl obj; do # later folders win: obj holds the generated headers
+  cp "$dir"/*.h "$stage/include/ghostpcl/"
+done
+# The system libraries gpcl6 itself links, in its link order.
+tr ' \\' '\n\n' <obj/pclldt.tr | grep -E '^-l' | awk '!seen[$0]++' >"$stage/lib/ghostpcl-libs.txt"
+log "generating the resident fonts"
+/usr/bin/python3 "$here/make_fonts.py" pcl/pl/plftable.c /usr/share/fonts/opentype/urw-base35 \
+  "$stage/fonts"
+echo "$version" >"$stage/VERSION"
+touch "$stage/.complete"
+rm -rf "$prefix"
+mv "$stage" "$prefix"
+log "done"
+echo "$prefix"
