@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
+#include "image_probe.h"
 #include "run_helpers.h"
 
 using namespace e2e;
@@ -19,14 +21,15 @@ const std::string kCli = MORAPIXCLI;
 const std::string kProgramFolder = kCli.substr(0, kCli.rfind('/') + 1);
 
 void MakePcl(const std::string& path, int pages, const Texts& extra = {}) {
+    std::filesystem::create_directories(path.substr(0, path.rfind('/')));
     Texts argv = {PCLGEN, path, "--pages", std::to_string(pages)};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    ASSERT_EQ(Run(argv).status, 0) << path;
+    ASSERT_EQ(RunProgram(argv).status, 0) << path;
 }
 
 // ImageMagick's view of one image (frame of a multi-page file).
 std::string Identify(const std::string& path, const std::string& format) {
-    RunResult r = Run({"identify", "-format", format, path});
+    RunResult r = RunProgram({"identify", "-format", format, path});
     EXPECT_EQ(r.status, 0) << path << ": " << r.err;
     return r.out;
 }
@@ -36,7 +39,7 @@ int BarWidth(const std::string& image, int dpi) {
     // The bar lies 1 to 1.2 inches below the top of the page; nothing else is
     // drawn between 0.9 and 1.3 inches.
     const int top = dpi * 9 / 10, height = dpi * 2 / 5;
-    RunResult r = Run({"convert", image, "-crop", std::to_string(dpi * 8) + "x" + std::to_string(height) + "+0+" +
+    RunResult r = RunProgram({"convert", image, "-crop", std::to_string(dpi * 8) + "x" + std::to_string(height) + "+0+" +
                                                       std::to_string(top),
                        "+repage", "-threshold", "50%", "-trim", "-format", "%w", "info:"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -50,10 +53,12 @@ protected:
     RunResult Cli(Texts args, const std::string& cwd = "", std::map<std::string, std::string> env = {}) {
         args.insert(args.begin(), kCli);
         env.emplace("TMPDIR", tmp.path);
-        return Run(args, cwd, env);
+        return RunProgram(args, cwd, env);
     }
     void ExpectNoPagesLeft() {
-        if (Exists(tmp.path + "qelt")) EXPECT_EQ(List(tmp.path + "qelt"), Texts{});
+        if (Exists(tmp.path + "qelt")) {
+            EXPECT_EQ(List(tmp.path + "qelt"), Texts{});
+        }
     }
     TempDir tmp;
     TempDir dir;
@@ -65,32 +70,31 @@ TEST_F(Morapixcli, EveryTypeAndDepthOpensInAnIndependentReader) {
     const std::string input = dir.path + "one.pcl";
     MakePcl(input, 1);
     struct Case { const char* type; const char* depth; const char* ext; const char* expected; };
-    // identify: width height x-resolution type
+    // A letter page at 100 dpi: 850 x 1100 pixels. GIF stores no resolution.
     const Case cases[] = {
-        {"BMP", "24", "bmp", "850x1100 100 TrueColor"},
-        {"BMP", "8", "bmp", "850x1100 100 Palette"},
-        {"BMP", "1", "bmp", "850x1100 100 Bilevel"},
-        {"PNG", "24", "png", "850x1100 100 TrueColor"},
-        {"PNG", "7", "png", "850x1100 100 Grayscale"},
-        {"PNG", "1", "png", "850x1100 100 Bilevel"},
-        {"JPG", "24", "jpg", "850x1100 100 TrueColor"},
-        {"JPG", "7", "jpg", "850x1100 100 Grayscale"},
-        {"GIF", "24", "gif", "850x1100 100 Palette"},
-        {"GIF", "1", "gif", "850x1100 100 Bilevel"},
-        {"TIF", "24", "tif", "850x1100 100 TrueColor"},
-        {"TIF", "4", "tif", "850x1100 100 Palette"},
-        {"PCX", "24", "pcx", "850x1100 100 TrueColor"},
-        {"PCX", "8", "pcx", "850x1100 100 Palette"},
+        {"BMP", "24", "bmp", "850x1100 100 24"},     {"BMP", "8", "bmp", "850x1100 100 8"},
+        {"BMP", "4", "bmp", "850x1100 100 4"},       {"BMP", "1", "bmp", "850x1100 100 1"},
+        {"PNG", "24", "png", "850x1100 100 24"},     {"PNG", "8", "png", "850x1100 100 8"},
+        {"PNG", "7", "png", "850x1100 100 8 grey"},  {"PNG", "3", "png", "850x1100 100 4 grey"},
+        {"PNG", "1", "png", "850x1100 100 1"},
+        {"JPG", "24", "jpg", "850x1100 100 24"},     {"JPG", "7", "jpg", "850x1100 100 8 grey"},
+        {"JPG", "1", "jpg", "850x1100 100 24"},      // JPEG keeps only 24 and 7
+        {"GIF", "24", "gif", "850x1100 0 8"},        {"GIF", "3", "gif", "850x1100 0 4"},
+        {"GIF", "1", "gif", "850x1100 0 1"},
+        {"TIF", "24", "tif", "850x1100 100 24"},     {"TIF", "8", "tif", "850x1100 100 8"},
+        {"TIF", "7", "tif", "850x1100 100 8 grey"},  {"TIF", "1", "tif", "850x1100 100 1"},
+        {"PCX", "24", "pcx", "850x1100 100 24"},     {"PCX", "8", "pcx", "850x1100 100 8"},
+        {"PCX", "4", "pcx", "850x1100 100 4"},       {"PCX", "1", "pcx", "850x1100 100 1"},
+        {"EMF", "24", "emf", "850x1100 100 emf"},    {"WMF", "24", "wmf", "850x1100 100 wmf"},
+        {"WMF", "1", "wmf", "850x1100 100 wmf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " -b " + c.depth);
         const std::string out = dir.path + "out-" + c.type + c.depth + "/";
-        RunResult r = Cli({"-i", input, "-o", out, "-t", c.type, "-b", c.depth, "-x", "100", "-y", "100", "-g", "off"});
+        RunResult r = Cli({"-i", input, "-o", out, "-t", c.type, "-b", c.depth, "-c", "lzw", "-x", "100", "-y", "100",
+                           "-g", "off"});
         ASSERT_EQ(r.status, 0) << r.err;
-        const std::string image = out + "one_0001." + c.ext;
-        ASSERT_TRUE(Exists(image));
-        std::string seen = Identify(image, "%wx%h %[fx:round(resolution.x)] %[type]");
-        EXPECT_EQ(seen, c.expected);
+        EXPECT_EQ(DescribeImage(out + "one_0001." + c.ext), c.expected);
     }
     ExpectNoPagesLeft();
 }
@@ -225,18 +229,23 @@ TEST_F(Morapixcli, ExitStatusAndMessages) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out.substr(0, std::string(c.out).size()), c.out);
         EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err);
-        if (!*c.out) EXPECT_EQ(r.out, "");
-        if (!*c.err) EXPECT_EQ(r.err, "");
+        if (!*c.out) {
+            EXPECT_EQ(r.out, "");
+        }
+        if (!*c.err) {
+            EXPECT_EQ(r.err, "");
+        }
     }
 
     // Without the encoder library beside it (or anywhere else) nothing runs.
+    MakePcl(dir.path + "b.pcl", 1);
     const std::string lonely = dir.path + "lonely/morapixcli";
     WriteFile(lonely, ReadFile(kCli));
     chmod(lonely.c_str(), 0755);
-    RunResult r = Run({lonely, "-i", dir.path + "a.pcl"}, "", {{"LD_LIBRARY_PATH", ""}});
+    RunResult r = RunProgram({lonely, "-i", dir.path + "b.pcl"}, "", {{"LD_LIBRARY_PATH", ""}});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err, "");
-    EXPECT_FALSE(Exists(dir.path + "a_0001.tif"));
+    EXPECT_EQ(r.err, "Can't find dynamic library: librendix.so,please reinstall!\n");
+    EXPECT_FALSE(Exists(dir.path + "b_0001.tif"));
 }
 
 TEST_F(Morapixcli, NamesThatLookLikeSwitchesAreReadAsFiles) {

@@ -12,7 +12,7 @@
 
 namespace e2e {
 
-RunResult Run(const std::vector<std::string>& argv, const std::string& cwd,
+RunResult RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
               const std::map<std::string, std::string>& env) {
     TempDir capture;
     const std::string outPath = capture.path + "out";

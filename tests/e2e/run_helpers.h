@@ -17,7 +17,7 @@ struct RunResult {
 
 // Runs argv[0] (a path, or a name looked up on PATH) with argv, in folder cwd
 // when given, with extra environment variables set (an empty value unsets).
-RunResult Run(const std::vector<std::string>& argv, const std::string& cwd = "",
+RunResult RunProgram(const std::vector<std::string>& argv, const std::string& cwd = "",
               const std::map<std::string, std::string>& env = {});
 
 using testsupport::ReadFile;
