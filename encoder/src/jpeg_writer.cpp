@@ -37,6 +37,9 @@ bool Compress(jpeg_compress_struct& cinfo, ErrorManager& errors, const Converted
     cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, settings.quality, TRUE);
+    // At high quality keep full colour resolution, so coloured text and
+    // rules keep sharp edges; below that, halve it as usual.
+    if (!grey && settings.quality >= 90) cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
     cinfo.density_unit = 1;  // dots per inch
     cinfo.X_density = Density(settings.xDpi);
     cinfo.Y_density = Density(settings.yDpi);

@@ -97,8 +97,11 @@ void TiffWriter::AddPage(const ConvertedPage& page, const WriteSettings& setting
     }
     const bool ccitt = compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTFAX3 ||
                        compression == COMPRESSION_CCITTFAX4;
-    // Fax pages are one strip each; other pages use strips of about 8 KB.
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, ccitt ? static_cast<std::uint32_t>(h) : TIFFDefaultStripSize(t, 0));
+    // Fax pages are one strip each; other pages use strips of about 64 KB
+    // (each strip restarts the compressor, so tiny strips compress worse).
+    const tmsize_t scanline = TIFFScanlineSize(t);
+    const auto wanted = static_cast<std::uint32_t>(scanline > 0 && scanline < 65536 ? 65536 / scanline : 1);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, ccitt ? static_cast<std::uint32_t>(h) : TIFFDefaultStripSize(t, wanted));
 
     std::vector<std::uint8_t> row(page.RowBytes());
     std::vector<std::uint8_t> packed(PackedBytes(w, page.Indexed() ? layout.bits : 24) + 1);
