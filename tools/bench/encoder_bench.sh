@@ -49,3 +49,11 @@ run_case "JPEG q75"          jpg "5=4 9=75"            "-quality 75"
 run_case "TIFF LZW 24-bit"   tif "5=7 10=1"            "-compress LZW"
 run_case "TIFF G4 (1-bit)"   tif "5=7 10=5 6=1"        "-monochrome -compress Group4"
 run_case "GIF 256 colours"   gif "5=6 6=8"             ""
+
+# Multi-page TIFF: pages are converted and written one at a time, so peak
+# memory stays that of one page however many pages the file holds.
+pages=()
+for _ in $(seq 30); do pages+=("$page"); done
+read -r mt mm < <(measure "$ENCODE" encode "$work/multi.tif" "${pages[@]}" 5=7 10=1 11=1)
+awk -v t="$mt" -v m="$mm" -v r="$raster_mib" 'BEGIN {
+  printf "\nMulti-page TIFF LZW, 30 pages: rendix %.2f s, peak %.1f MiB (%.2f x one page raster)\n", t, m / 1024, m / 1024 / r }'
