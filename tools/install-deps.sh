@@ -16,8 +16,8 @@ packages=(
   python3-fonttools fonts-urw-base35
   # independent readers and fixture makers used by the tests
   imagemagick libtiff-tools libwmf-bin ghostscript emf2svg printemf
-  # benchmarks (peak memory) and the fuzzer's compiler
-  time clang
+  # peak memory in the encoder benchmark
+  time
 )
 
 missing=()

@@ -83,6 +83,10 @@ void TiffWriter::AddPage(const ConvertedPage& page, const WriteSettings& setting
         }
         TIFFSetField(t, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
     }
+    // Differencing neighbours helps LZW on colour and grey levels, not on
+    // palette indices.
+    const bool levels = !page.Indexed() || (layout.grey && layout.bits == 8);
+    if (compression == COMPRESSION_LZW && levels) TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
     if (compression == COMPRESSION_JPEG) {
         TIFFSetField(t, TIFFTAG_JPEGQUALITY, settings.quality);
         if (!page.Indexed()) TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
