@@ -55,7 +55,8 @@ std::unique_ptr<AtomicOutputFile> AtomicOutputFile::Create(const std::string& ta
     if (targetPath.empty() || targetPath.back() == '/') return nullptr;
     const std::size_t slash = targetPath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : targetPath.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? targetPath : targetPath.substr(slash + 1);
+    // The temporary name must fit where the target's name fits.
+    const std::string name = (slash == std::string::npos ? targetPath : targetPath.substr(slash + 1)).substr(0, 200);
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string temp = folder + "." + name + "." + RandomSuffix() + ".tmp";
         int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

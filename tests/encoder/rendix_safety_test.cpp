@@ -93,6 +93,15 @@ TEST(Output, ReplacesAnExistingFileWhole) {
     EXPECT_EQ(dir.Listing(), (std::vector<std::string>{"out.bmp", "page.bmp"}));
 }
 
+// The temporary file beside the output must fit where the output's name fits.
+TEST(Output, LongestFileNamesAreWritten) {
+    TempDir dir;
+    const std::string input = WriteBmp(dir, "page.bmp", ColourBlocks());
+    const std::string name = std::string(251, 'n') + ".png";
+    ASSERT_EQ(RunJob({dir.File(name), {input}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG}}}), RENDIX_OK);
+    EXPECT_EQ(dir.Listing(), (std::vector<std::string>{name, "page.bmp"}));
+}
+
 TEST(Output, JobsThatCannotWriteFailWithTheirStatus) {
     TempDir dir;
     const std::string input = WriteBmp(dir, "page.bmp", ColourBlocks());
