@@ -77,7 +77,7 @@ TEST(MalformedInput, BadPageFailsTheWholeMultiPageFile) {
     const std::string good = WriteBmp(dir, "good.bmp", ColourBlocks());
     const std::string bad = dir.File("bad.bmp");
     testimages::WriteFile(bad, {'B', 'M'});
-    JobSpec job{dir.File("all.tif"), {good, good, bad}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_TIFF}}};
+    TestJob job{dir.File("all.tif"), {good, good, bad}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_TIFF}}};
     job.multiPage = true;
     EXPECT_EQ(RunJob(job), RENDIX_ERROR_INPUT);
     EXPECT_EQ(dir.Listing(), (std::vector<std::string>{"bad.bmp", "good.bmp"}));
@@ -107,7 +107,7 @@ TEST(Output, JobsThatCannotWriteFailWithTheirStatus) {
     const std::string input = WriteBmp(dir, "page.bmp", ColourBlocks());
     struct Case {
         const char* name;
-        JobSpec job;
+        TestJob job;
         int status;
     };
     const Case cases[] = {

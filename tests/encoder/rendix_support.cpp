@@ -30,19 +30,19 @@ std::vector<std::string> TempDir::Listing() const {
     return names;
 }
 
-int RunJob(const JobSpec& spec) {
-    const int job = rendixCreate();
-    if (job <= 0) return RENDIX_ERROR_HANDLE;
-    if (spec.multiPage) {
-        rendixSetOption(job, RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH, spec.output.c_str(), 0, 0);
-        rendixSetOption(job, RENDIX_OPTION_MULTIPAGE, nullptr, 1, 0);
+int RunJob(const TestJob& job) {
+    const int handle = rendixCreate();
+    if (handle <= 0) return RENDIX_ERROR_HANDLE;
+    if (job.multiPage) {
+        rendixSetOption(handle, RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH, job.output.c_str(), 0, 0);
+        rendixSetOption(handle, RENDIX_OPTION_MULTIPAGE, nullptr, 1, 0);
     } else {
-        rendixSetOption(job, RENDIX_OPTION_OUTPUT_PATH, spec.output.c_str(), 0, 0);
+        rendixSetOption(handle, RENDIX_OPTION_OUTPUT_PATH, job.output.c_str(), 0, 0);
     }
-    for (const std::string& image : spec.images) rendixAddImage(job, image.c_str());
-    for (const auto& [id, value] : spec.options) rendixSetOption(job, id, nullptr, value, 0);
-    const int status = rendixRun(job);
-    rendixRelease(job);
+    for (const std::string& image : job.images) rendixAddImage(handle, image.c_str());
+    for (const auto& [id, value] : job.options) rendixSetOption(handle, id, nullptr, value, 0);
+    const int status = rendixRun(handle);
+    rendixRelease(handle);
     return status;
 }
 

@@ -23,13 +23,13 @@ struct TempDir {
 };
 
 // One job as a test describes it: output, images, then (id, value) options.
-struct JobSpec {
+struct TestJob {
     std::string output;
     std::vector<std::string> images;
     std::vector<std::pair<int, int>> options;
     bool multiPage = false;
 };
-int RunJob(const JobSpec& spec);
+int RunJob(const TestJob& job);
 
 // Writes image as a 24-bit BMP file and returns its path.
 std::string WriteBmp(const TempDir& dir, const std::string& name, const testimages::Image& image,

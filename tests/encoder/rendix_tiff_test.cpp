@@ -95,7 +95,7 @@ TEST(MultiPage, EveryImageBecomesOnePageInOrder) {
         pages.push_back(WriteBmp(dir, "page" + std::to_string(i) + ".bmp", page, {i == 1, 200, 200}));
     }
     const std::string output = dir.File("all.tif");
-    JobSpec job{output, pages, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_TIFF}, {RENDIX_OPTION_COMPRESSION, RENDIX_TIFF_LZW}}};
+    TestJob job{output, pages, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_TIFF}, {RENDIX_OPTION_COMPRESSION, RENDIX_TIFF_LZW}}};
     job.multiPage = true;
     ASSERT_EQ(RunJob(job), RENDIX_OK);
     const auto info = RunCommand("tiffinfo '" + output + "'");
@@ -118,10 +118,10 @@ TEST(MultiPage, EveryImageBecomesOnePageInOrder) {
 TEST(MultiPage, OnePageFormatsRefuseSeveralImages) {
     TempDir dir;
     const std::string page = WriteBmp(dir, "page.bmp", ColourBlocks());
-    JobSpec png{dir.File("out.png"), {page, page}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG}}};
+    TestJob png{dir.File("out.png"), {page, page}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG}}};
     png.multiPage = true;
     EXPECT_EQ(RunJob(png), RENDIX_ERROR_OPTIONS);
-    JobSpec tiffWithoutSwitch{dir.File("out.tif"), {page, page}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_TIFF}}};
+    TestJob tiffWithoutSwitch{dir.File("out.tif"), {page, page}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_TIFF}}};
     EXPECT_EQ(RunJob(tiffWithoutSwitch), RENDIX_ERROR_OPTIONS);
     EXPECT_EQ(dir.Listing(), std::vector<std::string>{"page.bmp"});
 }
