@@ -21,7 +21,7 @@ enum RendixOption {
     RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH = 2, /* text: output file (multi-page TIFF) */
     RENDIX_OPTION_FORMAT = 5,                /* RendixFormat, default TIFF */
     RENDIX_OPTION_BITS_PER_PIXEL = 6,        /* 1, 4, 8 or 24 (default) */
-    RENDIX_OPTION_X_DPI = 7,                 /* default: the first image's own resolution */
+    RENDIX_OPTION_X_DPI = 7,                 /* default: each image's own resolution, else 150 */
     RENDIX_OPTION_Y_DPI = 8,
     RENDIX_OPTION_QUALITY = 9,               /* JPEG quality 1..100 (default 75) */
     RENDIX_OPTION_COMPRESSION = 10,          /* RendixTiffCompression, default PACKBITS */
