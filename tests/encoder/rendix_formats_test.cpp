@@ -219,3 +219,31 @@ TEST(Palette, PhotoLikePageIsQuantisedCloseToTheOriginal) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ordered dithering keeps the tone of flat fills: the share of lighter
+// pixels follows the grey level.
+TEST(Dithering, FlatFillsKeepTheirToneAtSixteenGreysAndBlackWhite) {
+    TempDir dir;
+    for (int grey : {30, 64, 128, 200, 240}) {
+        const Image source(32, 32, static_cast<std::uint8_t>(grey), static_cast<std::uint8_t>(grey),
+                           static_cast<std::uint8_t>(grey));
+        const std::string input = WriteBmp(dir, "flat.bmp", source);
+        for (int bits : {1, 4}) {
+            const std::string output = dir.File("flat.png");
+            ASSERT_EQ(RunJob({output, {input},
+                              {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG},
+                               {RENDIX_OPTION_BITS_PER_PIXEL, bits},
+                               {RENDIX_OPTION_GRAYSCALE, 1}}}),
+                      RENDIX_OK);
+            const Image decoded = Decode(output, RENDIX_FORMAT_PNG);
+            ASSERT_EQ(decoded.rgb.size(), source.rgb.size());
+            double sum = 0;
+            for (std::uint8_t v : decoded.rgb) sum += v;
+            EXPECT_NEAR(sum / decoded.rgb.size(), grey, 4.0) << "grey " << grey << ", " << bits << " bits";
+        }
+    }
+}
+
+}  // namespace
