@@ -16,7 +16,9 @@ packages=(
   # resident PCL fonts, generated at build time
   python3-fonttools fonts-urw-base35
   # independent readers and fixture makers used by the tests
-  imagemagick libtiff-tools libwmf-bin ghostscript
+  imagemagick libtiff-tools libwmf-bin ghostscript emf2svg printemf
+  # peak memory in the encoder benchmark
+  time
 )
 
 missing=()

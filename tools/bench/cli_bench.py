@@ -8,7 +8,7 @@ ratios; peak memory is also given in page rasters (24-bit page at that
 resolution). Then it runs 8 morapixcli processes at once on 8 documents and
 reports the throughput against one process.
 
-    tools/bench/bench.py [--build build] [--pages 10] [--runs 3]
+    tools/bench/cli_bench.py [--build build] [--pages 10] [--runs 3]
 """
 import argparse
 import os

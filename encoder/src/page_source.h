@@ -1,0 +1,46 @@
+// Where page pixels come from: rows of 8-bit RGB, top row first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rendix {
+
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Resolution stored with the image, 0 when it has none.
+    double XDpi() const { return xDpi_; }
+    double YDpi() const { return yDpi_; }
+
+    // Fills width * 3 bytes of RGB for row y (0 = top). False when the pixels
+    // cannot be read. Safe to call from several threads at once.
+    virtual bool ReadRow(int y, std::uint8_t* rgb) const = 0;
+
+protected:
+    int width_ = 0;
+    int height_ = 0;
+    double xDpi_ = 0;
+    double yDpi_ = 0;
+};
+
+// A page held in memory as packed RGB rows.
+class MemoryPageSource : public PageSource {
+public:
+    MemoryPageSource(int width, int height, double xDpi, double yDpi, std::vector<std::uint8_t> rgb);
+    bool ReadRow(int y, std::uint8_t* rgb) const override;
+    const std::uint8_t* Pixels() const { return pixels_.data(); }
+
+private:
+    std::vector<std::uint8_t> pixels_;
+};
+
+// Reads the whole page into memory (used where a step needs all of it).
+std::vector<std::uint8_t> ReadAllRows(const PageSource& source);
+
+}  // namespace rendix

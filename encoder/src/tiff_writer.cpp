@@ -1,0 +1,135 @@
+#include <tiffio.h>
+
+#include <cstdarg>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "writers.h"
+
+namespace rendix {
+namespace {
+
+// Errors are seen through the results of the calls; keep libtiff quiet and
+// leave the process-wide handlers alone.
+int IgnoreMessage(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+std::uint16_t Compression(int code) {
+    switch (code) {
+        case RENDIX_TIFF_NONE: return COMPRESSION_NONE;
+        case RENDIX_TIFF_LZW: return COMPRESSION_LZW;
+        case RENDIX_TIFF_PACKBITS: return COMPRESSION_PACKBITS;
+        case RENDIX_TIFF_CCITT_RLE: return COMPRESSION_CCITTRLE;
+        case RENDIX_TIFF_CCITT_G3: return COMPRESSION_CCITTFAX3;
+        case RENDIX_TIFF_CCITT_G4: return COMPRESSION_CCITTFAX4;
+        case RENDIX_TIFF_JPEG: return COMPRESSION_JPEG;
+    }
+    Fail(RENDIX_ERROR_OPTIONS, "unknown TIFF compression");
+}
+
+}  // namespace
+
+TiffWriter::TiffWriter(int descriptor, const std::string& name, bool bigTiff) {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) {
+        platform::CloseDescriptor(descriptor);
+        Fail(RENDIX_ERROR_MEMORY, "out of memory");
+    }
+    TIFFOpenOptionsSetErrorHandlerExtR(options, IgnoreMessage, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreMessage, nullptr);
+    tiff_ = TIFFFdOpenExt(descriptor, name.c_str(), bigTiff ? "w8" : "w", options);
+    TIFFOpenOptionsFree(options);
+    if (!tiff_) {
+        platform::CloseDescriptor(descriptor);
+        Fail(RENDIX_ERROR_WRITE, "cannot start the TIFF file");
+    }
+}
+
+TiffWriter::~TiffWriter() {
+    if (tiff_) TIFFClose(tiff_);
+}
+
+void TiffWriter::AddPage(const ConvertedPage& page, const WriteSettings& settings, int pageIndex, int pageCount) {
+    TIFF* t = tiff_;
+    const PixelLayout& layout = page.Layout();
+    const std::uint16_t compression = Compression(settings.compression);
+    const bool bilevel = page.Indexed() && layout.bits == 1;
+    const int w = page.Width();
+    const int h = page.Height();
+
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(w));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(h));
+    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, page.Indexed() ? 1 : 3);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, page.Indexed() ? layout.bits : 8);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+    if (!page.Indexed()) {
+        if (compression == COMPRESSION_JPEG) {
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+        } else {
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        }
+    } else if (bilevel) {
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);  // as fax readers expect
+    } else if (layout.grey) {
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    } else {
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+        std::vector<std::uint16_t> red, green, blue;
+        for (const Rgb& c : page.Palette()) {
+            red.push_back(static_cast<std::uint16_t>(c.r * 257));
+            green.push_back(static_cast<std::uint16_t>(c.g * 257));
+            blue.push_back(static_cast<std::uint16_t>(c.b * 257));
+        }
+        TIFFSetField(t, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    }
+    // Differencing neighbours helps LZW on colour and grey levels, not on
+    // palette indices.
+    const bool levels = !page.Indexed() || (layout.grey && layout.bits == 8);
+    if (compression == COMPRESSION_LZW && levels) TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    if (compression == COMPRESSION_JPEG) {
+        TIFFSetField(t, TIFFTAG_JPEGQUALITY, settings.quality);
+        if (!page.Indexed()) TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    }
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(settings.xDpi));
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(settings.yDpi));
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    if (pageCount > 1) {
+        TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+        TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<std::uint16_t>(pageIndex),
+                     static_cast<std::uint16_t>(pageCount));
+    }
+    const bool ccitt = compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTFAX3 ||
+                       compression == COMPRESSION_CCITTFAX4;
+    // Fax pages are one strip each; other pages use strips of about 64 KB
+    // (each strip restarts the compressor, so tiny strips compress worse).
+    const tmsize_t scanline = TIFFScanlineSize(t);
+    const auto wanted = static_cast<std::uint32_t>(scanline > 0 && scanline < 65536 ? 65536 / scanline : 1);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, ccitt ? static_cast<std::uint32_t>(h) : TIFFDefaultStripSize(t, wanted));
+
+    std::vector<std::uint8_t> row(page.RowBytes());
+    std::vector<std::uint8_t> packed(PackedBytes(w, page.Indexed() ? layout.bits : 24) + 1);
+    for (int y = 0; y < h; ++y) {
+        page.Row(y, row.data());
+        std::uint8_t* data = row.data();
+        if (page.Indexed() && layout.bits < 8) {
+            PackIndices(row.data(), w, layout.bits, packed.data());
+            if (bilevel)
+                for (std::size_t i = 0; i < packed.size(); ++i) packed[i] = static_cast<std::uint8_t>(~packed[i]);
+            data = packed.data();
+        }
+        if (TIFFWriteScanline(t, data, static_cast<std::uint32_t>(y), 0) < 0)
+            Fail(RENDIX_ERROR_WRITE, "cannot write the TIFF file");
+    }
+    if (!TIFFWriteDirectory(t)) Fail(RENDIX_ERROR_WRITE, "cannot write the TIFF file");
+}
+
+void TiffWriter::Finish() {
+    TIFF* t = tiff_;
+    tiff_ = nullptr;
+    const bool flushed = TIFFFlush(t) != 0;
+    TIFFClose(t);
+    if (!flushed) Fail(RENDIX_ERROR_WRITE, "cannot write the TIFF file");
+}
+
+}  // namespace rendix

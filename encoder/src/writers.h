@@ -1,0 +1,51 @@
+// The output formats. Each writer stores one converted page (the TIFF writer
+// one page per call) with its resolution in the format's own fields, and
+// fails with EncodeError when the format cannot hold the page or the output
+// cannot be written.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "converted_page.h"
+#include "status.h"
+
+typedef struct tiff TIFF;
+
+namespace rendix {
+
+struct WriteSettings {
+    double xDpi = 150;
+    double yDpi = 150;
+    int quality = 75;      // JPEG quality 1..100 (JPEG files and JPEG in TIFF)
+    int compression = 0;   // RendixTiffCompression (TIFF only)
+};
+
+void WriteBmp(const ConvertedPage& page, const WriteSettings& settings, std::FILE* out);
+void WriteEmf(const ConvertedPage& page, const WriteSettings& settings, std::FILE* out);
+void WriteWmf(const ConvertedPage& page, const WriteSettings& settings, std::FILE* out);
+void WriteJpeg(const ConvertedPage& page, const WriteSettings& settings, std::FILE* out);
+void WritePng(const ConvertedPage& page, const WriteSettings& settings, std::FILE* out);
+void WriteGif(const ConvertedPage& page, const WriteSettings& settings, std::FILE* out);
+void WritePcx(const ConvertedPage& page, const WriteSettings& settings, std::FILE* out);
+
+// A TIFF file written page by page: each AddPage writes one directory and
+// lets go of the page before the next is converted.
+class TiffWriter {
+public:
+    // Takes ownership of descriptor (closed by Finish or the destructor).
+    // bigTiff selects 64-bit offsets, for files that may pass 4 GB.
+    TiffWriter(int descriptor, const std::string& name, bool bigTiff);
+    ~TiffWriter();
+    TiffWriter(const TiffWriter&) = delete;
+    TiffWriter& operator=(const TiffWriter&) = delete;
+
+    void AddPage(const ConvertedPage& page, const WriteSettings& settings, int pageIndex, int pageCount);
+    void Finish();
+
+private:
+    TIFF* tiff_ = nullptr;
+};
+
+}  // namespace rendix

@@ -1,0 +1,75 @@
+// Files as the image library reads and writes them: a read-only file read at
+// any offset (safe to share between threads), and an output file that appears
+// at its path complete or not at all.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// Closes a descriptor handed out by AtomicOutputFile::DetachDescriptor that
+// its new owner could not take.
+void CloseDescriptor(int descriptor);
+
+class RandomAccessFile {
+public:
+    // Opens an existing regular file for reading; null when it cannot.
+    static std::unique_ptr<RandomAccessFile> Open(const std::string& path);
+    ~RandomAccessFile();
+    RandomAccessFile(const RandomAccessFile&) = delete;
+    RandomAccessFile& operator=(const RandomAccessFile&) = delete;
+
+    // Size of the file when it was opened.
+    std::uint64_t Size() const { return size_; }
+
+    // Reads exactly count bytes at offset. False on an error or when the file
+    // ends first (it may have shrunk since it was opened). Thread-safe.
+    bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const;
+
+private:
+    RandomAccessFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    int fd_;
+    std::uint64_t size_;
+};
+
+// Writes into a hidden temporary file in the target's folder; Commit renames it
+// over the target in one step. Destroyed without a successful Commit, it
+// removes the temporary file, so an existing file at the target path is never
+// truncated or replaced by a partial one.
+class AtomicOutputFile {
+public:
+    // Creates the temporary file (permissions as for a new file under the
+    // process umask). Null when the folder cannot take it.
+    static std::unique_ptr<AtomicOutputFile> Create(const std::string& targetPath);
+    ~AtomicOutputFile();
+    AtomicOutputFile(const AtomicOutputFile&) = delete;
+    AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
+
+    // Buffered stream over the temporary file (binary, read and write). Use
+    // either the stream or the descriptor for one file, not both.
+    std::FILE* Stream();
+    int Descriptor() const { return fd_; }
+    // Hands the descriptor to a caller that closes it itself (a library that
+    // owns its file); Commit then only renames.
+    int DetachDescriptor();
+    const std::string& TemporaryPath() const { return tempPath_; }
+
+    // Flushes and closes the file, then renames it to the target path.
+    // False (and the temporary file removed) when any step fails.
+    bool Commit();
+
+private:
+    AtomicOutputFile(int fd, std::string tempPath, std::string targetPath)
+        : fd_(fd), tempPath_(std::move(tempPath)), targetPath_(std::move(targetPath)) {}
+    void Discard();
+
+    int fd_;
+    std::FILE* stream_ = nullptr;
+    std::string tempPath_;
+    std::string targetPath_;
+};
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+// Helpers for the librendix tests: running jobs through the C entry points,
+// and reading the outputs back with independent tools (ImageMagick, libtiff's
+// tools, libwmf's wmf2svg and emf2svg-conv).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rendix/rendix.h"
+#include "test_images.h"
+
+namespace rendixtest {
+
+struct TempDir {
+    std::filesystem::path path;
+    TempDir();
+    ~TempDir();
+    std::string File(const std::string& name) const { return (path / name).string(); }
+    // Names of everything in the folder, sorted.
+    std::vector<std::string> Listing() const;
+};
+
+// One job as a test describes it: output, images, then (id, value) options.
+struct TestJob {
+    std::string output;
+    std::vector<std::string> images;
+    std::vector<std::pair<int, int>> options;
+    bool multiPage = false;
+};
+int RunJob(const TestJob& job);
+
+// Writes image as a 24-bit BMP file and returns its path.
+std::string WriteBmp(const TempDir& dir, const std::string& name, const testimages::Image& image,
+                     const testimages::BmpLayoutOptions& options = {});
+
+struct CommandResult {
+    int exitCode = -1;
+    std::string output;  // standard output
+};
+CommandResult RunCommand(const std::string& command);
+
+// Pixels of an output file as an independent reader decodes them. frame picks
+// a page of a multi-page file. EMF and WMF files go through their SVG
+// converters, whose embedded bitmap is decoded. Fails the test (and returns
+// an empty image) when the reader refuses the file.
+testimages::Image Decode(const std::string& path, int format, int frame = 0);
+
+// identify's -format text for one frame.
+std::string Identify(const std::string& path, const std::string& format, int frame = 0);
+
+std::string ReadFile(const std::string& path);
+
+// A small image of seven flat colours (white, black, red, green, blue, grey,
+// yellow), odd-sized so rows need padding.
+testimages::Image ColourBlocks(int width = 37, int height = 23);
+
+}  // namespace rendixtest

@@ -1,0 +1,237 @@
+#include "engine/encoder_binding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dynamic_library.h"
+#include "platform/message.h"
+#include "rendix/rendix.h"
+
+using namespace engine;
+
+namespace {
+
+// Every message shown while it lives.
+struct MessageRecorder {
+    struct Shown {
+        std::string caption, text;
+        platform::MessageIcon icon;
+        platform::MessageButtons buttons;
+    };
+    std::vector<Shown> shown;
+    platform::MessageHandler previous;
+    MessageRecorder() {
+        previous = platform::SetMessageHandler([this](const std::string& caption, const std::string& text,
+                                                      platform::MessageIcon icon, platform::MessageButtons buttons) {
+            shown.push_back({caption, text, icon, buttons});
+            return platform::MessageAnswer::Ok;
+        });
+    }
+    ~MessageRecorder() { platform::SetMessageHandler(previous); }
+};
+
+// The recording stand-in library, bound through BindEncoder.
+class FakeEncoder : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(BindEncoder(api, FAKE_RENDIX_PATH));
+        takeLog = reinterpret_cast<const char* (*)()>(platform::FindLibrarySymbol(api.module, "fakeRendixTakeLog"));
+        ASSERT_NE(takeLog, nullptr);
+        takeLog();
+    }
+    void TearDown() override { ReleaseEncoder(api); }
+
+    // The option lines sent to a fresh job, without its handle.
+    std::vector<std::string> Options() {
+        std::vector<std::string> lines;
+        std::string log = takeLog();
+        for (std::size_t start = 0; start < log.size();) {
+            const std::size_t end = log.find('\n', start);
+            std::string line = log.substr(start, end - start);
+            start = end + 1;
+            if (line.rfind("set 1 ", 0) == 0) lines.push_back(line.substr(6));
+        }
+        return lines;
+    }
+
+    EncoderApi api;
+    const char* (*takeLog)() = nullptr;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(FakeEncoder, DesktopJpegWithCustomSizeSendsEveryOptionInOrder) {
+    ConversionSettings s;
+    s.customSize = 1;
+    s.customWidth = 800;
+    s.customHeight = 600;
+    s.xDpi = 300;
+    s.yDpi = 200;
+    s.tiffCompression = 5;
+    s.formatIndex = 3;  // JPEG
+    s.jpegQuality = 40;
+    s.tiffQuality = 90;
+    ApplyEncoderOptions(api, 1, s, true);
+    EXPECT_EQ(Options(), (Lines{"13 - 800 0", "14 - 600 0", "7 - 300 0", "8 - 200 0", "10 - 5 0", "6 - 24 0",
+                                "5 - 4 0", "9 - 40 0"}));
+}
+
+TEST_F(FakeEncoder, DesktopMonitorSendsNoCustomSizeAndTiffQuality) {
+    ConversionSettings s;  // TIFF, Packbits, 150 dpi
+    s.customSize = 1;
+    s.colorText = "16 Grayscale (4bits)";
+    ApplyEncoderOptions(api, 1, s, false);
+    EXPECT_EQ(Options(), (Lines{"7 - 150 0", "8 - 150 0", "10 - 2 0", "12 - 1 0", "6 - 4 0", "5 - 7 0", "9 - 75 0"}));
+}
+
+TEST_F(FakeEncoder, DesktopColoursTextDecidesDepthWithoutRegardToCase) {
+    struct Case {
+        const char* colorText;
+        Lines depth;
+    };
+    const Case cases[] = {
+        {"256 GRAYSCALE (8bits)", {"12 - 1 0", "6 - 8 0"}},
+        {"256 grayscale (8BITS)", {"12 - 1 0", "6 - 8 0"}},
+        {"256 Colorized (8bits)", {"6 - 8 0"}},
+        {"16 colorized (4bits)", {"6 - 4 0"}},
+        {"2 Black/White (1bits)", {"6 - 1 0"}},
+        {"High Color (24bits)", {"6 - 24 0"}},
+        {"256 Grayscale", {"6 - 24 0"}},  // any other text is 24-bit colour
+        {"", {"6 - 24 0"}},
+    };
+    for (const Case& c : cases) {
+        ConversionSettings s;
+        s.formatIndex = 0;  // BMP
+        s.colorText = c.colorText;
+        ApplyEncoderOptions(api, 1, s, true);
+        Lines expected{"7 - 150 0", "8 - 150 0", "10 - 2 0"};
+        expected.insert(expected.end(), c.depth.begin(), c.depth.end());
+        expected.push_back("5 - 1 0");  // BMP: compression sent, no quality
+        EXPECT_EQ(Options(), expected) << c.colorText;
+    }
+}
+
+TEST_F(FakeEncoder, DesktopSendsQualityOnlyForJpegAndTiff) {
+    for (int formatIndex = 0; formatIndex < 8; ++formatIndex) {
+        ConversionSettings s;
+        s.formatIndex = formatIndex;
+        s.jpegQuality = 11;
+        s.tiffQuality = 22;
+        ApplyEncoderOptions(api, 1, s, true);
+        const Lines lines = Options();
+        ASSERT_FALSE(lines.empty());
+        const std::string last = lines.back();
+        if (formatIndex == 3)
+            EXPECT_EQ(last, "9 - 11 0");
+        else if (formatIndex == 6)
+            EXPECT_EQ(last, "9 - 22 0");
+        else
+            EXPECT_EQ(last, "5 - " + std::to_string(formatIndex + 1) + " 0");
+    }
+}
+
+TEST_F(FakeEncoder, CommandLineSendsOptionsInOrderWithLibraryCompressionCodes) {
+    CommandLineImageOptions o;
+    o.xDpi = 600;
+    o.yDpi = 300;
+    o.tiffCompression = CommandLineCompression_G4;
+    o.imageFormat = ImageFormat_Tiff;
+    o.quality = 90;
+    o.colorDepth = 7;
+    ApplyEncoderOptions(api, 1, o);
+    EXPECT_EQ(Options(), (Lines{"7 - 600 0", "8 - 300 0", "10 - 5 0", "5 - 7 0", "9 - 90 0", "12 - 1 0", "6 - 8 0"}));
+    EXPECT_EQ(o.colorDepth, 7);
+}
+
+TEST_F(FakeEncoder, CommandLineCompressionCodesReachTheSameCompressions) {
+    // -c NONE, LZW, JPEG, PACKBITS, G4, G3, RLE as the library numbers them.
+    const int expected[] = {TiffCompression_None,    TiffCompression_Lzw,     TiffCompression_Jpeg,
+                            TiffCompression_PackBits, TiffCompression_CcittG4, TiffCompression_CcittG3,
+                            TiffCompression_Rle};
+    for (int code = 0; code <= 6; ++code) {
+        CommandLineImageOptions o;
+        o.tiffCompression = code;
+        ApplyEncoderOptions(api, 1, o);
+        EXPECT_EQ(Options().at(2), "10 - " + std::to_string(expected[code]) + " 0") << "code " << code;
+    }
+    // The library's numbering names the same compressions as its own header.
+    static_assert(+TiffCompression_Rle == +RENDIX_TIFF_CCITT_RLE && +TiffCompression_CcittG3 == +RENDIX_TIFF_CCITT_G3 &&
+                  +TiffCompression_CcittG4 == +RENDIX_TIFF_CCITT_G4 && +TiffCompression_Jpeg == +RENDIX_TIFF_JPEG &&
+                  +TiffCompression_PackBits == +RENDIX_TIFF_PACKBITS);
+    static_assert(+EncoderOption_Grayscale == +RENDIX_OPTION_GRAYSCALE && +EncoderOption_Height == +RENDIX_OPTION_HEIGHT &&
+                  +ImageFormat_Pcx == +RENDIX_FORMAT_PCX && +ImageFormat_Gif == +RENDIX_FORMAT_GIF);
+}
+
+TEST_F(FakeEncoder, CommandLineCorrectsDepthPerFormatAndStoresItBack) {
+    struct Case {
+        int format;
+        int depth;
+        Lines sent;
+        int stored;
+    };
+    const Case cases[] = {
+        {ImageFormat_Jpeg, 8, {"6 - 24 0"}, 24},
+        {ImageFormat_Jpeg, 7, {"12 - 1 0", "6 - 8 0"}, 7},
+        {ImageFormat_Jpeg, 1, {"6 - 24 0"}, 24},
+        {ImageFormat_Jpeg, 3, {"6 - 24 0"}, 24},
+        {ImageFormat_Jpeg, 24, {"6 - 24 0"}, 24},
+        {ImageFormat_Gif, 24, {"6 - 8 0"}, 8},
+        {ImageFormat_Gif, 3, {"12 - 1 0", "6 - 4 0"}, 3},
+        {ImageFormat_Gif, 1, {"6 - 1 0"}, 1},
+        {ImageFormat_Gif, 4, {"6 - 4 0"}, 4},
+        {ImageFormat_Png, 1, {"6 - 1 0"}, 1},
+        {ImageFormat_Bmp, 3, {"12 - 1 0", "6 - 4 0"}, 3},
+    };
+    for (const Case& c : cases) {
+        CommandLineImageOptions o;
+        o.imageFormat = c.format;
+        o.colorDepth = c.depth;
+        ApplyEncoderOptions(api, 1, o);
+        Lines lines = Options();
+        ASSERT_GE(lines.size(), 5u);
+        EXPECT_EQ(Lines(lines.begin() + 5, lines.end()), c.sent) << "format " << c.format << " -b " << c.depth;
+        EXPECT_EQ(o.colorDepth, c.stored) << "format " << c.format << " -b " << c.depth;
+    }
+}
+
+TEST(BindEncoderFailure, MissingEntryPointShowsMessageAndLeavesNothingBound) {
+    MessageRecorder messages;
+    EncoderApi api;
+    EXPECT_FALSE(BindEncoder(api, FAKE_RENDIX_WITHOUT_RUN_PATH));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, "Error");
+    EXPECT_EQ(messages.shown[0].text, "Can't find dynamic library: librendix.so,please reinstall!");
+    EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Stop);
+    EXPECT_EQ(messages.shown[0].buttons, platform::MessageButtons::Ok);
+    EXPECT_EQ(api.module, nullptr);
+    EXPECT_EQ(api.create, nullptr);
+    EXPECT_FALSE(api.IsBound());
+}
+
+TEST(BindEncoderFailure, MissingLibraryShowsMessage) {
+    MessageRecorder messages;
+    EncoderApi api;
+    EXPECT_FALSE(BindEncoder(api, "/nonexistent/librendix.so"));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Can't find dynamic library: librendix.so,please reinstall!");
+    EXPECT_FALSE(api.IsBound());
+}
+
+// The real library, found beside the program, binds and opens jobs.
+TEST(BindEncoderReal, FindsLibrendixBesideTheProgram) {
+    MessageRecorder messages;
+    EncoderApi api;
+    ASSERT_TRUE(BindEncoder(api));
+    EXPECT_TRUE(api.IsBound());
+    const int job = api.create();
+    EXPECT_GT(job, 0);
+    EXPECT_EQ(api.run(job), RENDIX_ERROR_NO_OUTPUT);
+    api.release(job);
+    ReleaseEncoder(api);
+    EXPECT_EQ(api.module, nullptr);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
