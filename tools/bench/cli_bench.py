@@ -19,10 +19,10 @@ import tempfile
 import time
 
 
-def run_measured(argv):
+def run_measured(argv, env=None):
     """Runs argv and returns (seconds, peak RSS in KiB) using wait4."""
     start = time.perf_counter()
-    pid = os.posix_spawnp(argv[0], argv, os.environ,
+    pid = os.posix_spawnp(argv[0], argv, env or os.environ,
                           file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
     _, status, usage = os.wait4(pid, 0)
     elapsed = time.perf_counter() - start
@@ -31,11 +31,11 @@ def run_measured(argv):
     return elapsed, usage.ru_maxrss
 
 
-def best_of(runs, argv, clean):
+def best_of(runs, argv, clean, env=None):
     times, peaks = [], []
     for _ in range(runs):
         clean()
-        t, m = run_measured(argv)
+        t, m = run_measured(argv, env)
         times.append(t)
         peaks.append(m)
     return min(times), max(peaks)
@@ -67,6 +67,8 @@ def main():
     cli = os.path.join(build, "bin", "morapixcli")
     pclgen = os.path.join(build, "bin", "pclgen")
     gpcl6 = gpcl6_path(build)
+    # The plain interpreter is given the same resident fonts the programs use.
+    gpcl6_env = dict(os.environ, PCLFONTSOURCE=os.path.join(build, "bin", "fonts") + "/")
 
     work = tempfile.mkdtemp(prefix="pixmora-bench-")
     try:
@@ -91,7 +93,8 @@ def main():
                 t_cli, m_cli = best_of(args.runs, [cli, "-i", docs[0], "-o", out, "-t", kind,
                                                    "-x", str(dpi), "-y", str(dpi), "-w", "-g", "off"], clean)
                 t_gs, m_gs = best_of(args.runs, [gpcl6, "-dNOPAUSE", "-dBATCH", "-q", f"-sDEVICE={device}",
-                                                 f"-r{dpi}", f"-sOutputFile={out}/p_%04d.{kind}", docs[0]], clean)
+                                                 f"-r{dpi}", f"-sOutputFile={out}/p_%04d.{kind}", docs[0]], clean,
+                                   gpcl6_env)
                 print(f"{dpi:>4} {kind:>5} {t_cli:>13.3f} {t_gs:>8.3f} {t_cli / t_gs:>7.2f} "
                       f"{m_cli / 1024:>8.1f} {m_gs / 1024:>10.1f} {m_cli / m_gs:>6.2f} {m_cli / raster_kib:>12.2f}")
 
