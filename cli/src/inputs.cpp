@@ -68,7 +68,9 @@ void AddInputArgument(const std::string& argument, bool includeSubfolders, Input
 void ScanFolder(std::string& folder, const std::string& root, InputList& inputs) {
     folder = platform::WithTrailingSlash(folder);
     for (const std::string& name : Sorted(platform::ListFileNames(folder))) {
-        if (!IsSupportedInput(name)) continue;
+        // Only regular files: a pipe or device named like a print file would
+        // block the interpreter for ever.
+        if (!IsSupportedInput(name) || !platform::IsRegularFile(folder + name)) continue;
         inputs.InputFiles.push_back(folder + name);
         inputs.InputRoots.push_back(root);
     }

@@ -33,17 +33,19 @@ TEST(AddInputArgument, FilesAndFoldersWithTheirRoots) {
                              "top/sub/z.pxl", "top/sub/deeper/y.px3", "top/Another/x.pcl"})
         Touch(dir.path + name);
     const std::string top = dir.path + "top/";
+    ASSERT_EQ(mkfifo((top + "pipe.pcl").c_str(), 0600), 0);  // would block the interpreter
+    ASSERT_EQ(symlink((top + "a.prn").c_str(), (top + "link.pcl").c_str()), 0);
 
     InputList flat;
     cli::AddInputArgument(dir.path + "top", false, flat);
-    EXPECT_EQ(flat.InputFiles, (Texts{top + ".hidden.pcl", top + "a.prn", top + "b.PCL", top + "C.pcl"}));
-    EXPECT_EQ(flat.InputRoots, Texts(4, top));
+    EXPECT_EQ(flat.InputFiles, (Texts{top + ".hidden.pcl", top + "a.prn", top + "b.PCL", top + "C.pcl", top + "link.pcl"}));
+    EXPECT_EQ(flat.InputRoots, Texts(5, top));
 
     InputList tree;
     cli::AddInputArgument(dir.path + "top/", true, tree);
-    EXPECT_EQ(tree.InputFiles, (Texts{top + ".hidden.pcl", top + "a.prn", top + "b.PCL", top + "C.pcl",
+    EXPECT_EQ(tree.InputFiles, (Texts{top + ".hidden.pcl", top + "a.prn", top + "b.PCL", top + "C.pcl", top + "link.pcl",
                                       top + "Another/x.pcl", top + "sub/z.pxl", top + "sub/deeper/y.px3"}));
-    EXPECT_EQ(tree.InputRoots, Texts(7, top));
+    EXPECT_EQ(tree.InputRoots, Texts(8, top));
 
     // A file given directly has the root "no"; a relative value is made absolute.
     InputList direct;
@@ -52,6 +54,7 @@ TEST(AddInputArgument, FilesAndFoldersWithTheirRoots) {
     cli::AddInputArgument("notes.txt", true, direct);
     cli::AddInputArgument("*.pcl", true, direct);
     cli::AddInputArgument("missing.pcl", true, direct);
+    cli::AddInputArgument("pipe.pcl", true, direct);
     cli::AddInputArgument("sub/z.pxl", true, direct);
     ASSERT_EQ(chdir("/"), 0);
     EXPECT_EQ(direct.InputFiles, (Texts{top + "sub/z.pxl", top + "sub/z.pxl"}));

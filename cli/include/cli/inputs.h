@@ -24,7 +24,8 @@ bool IsSupportedInput(const std::string& path);
 // A value that names neither adds nothing; wildcards are not expanded.
 void AddInputArgument(const std::string& argument, bool includeSubfolders, InputList& inputs);
 
-// Appends the supported files of one folder, sorted as a listing is shown.
+// Appends the supported regular files of one folder (links followed), sorted
+// as a listing is shown.
 // folder gets its trailing '/' in place.
 void ScanFolder(std::string& folder, const std::string& root, InputList& inputs);
 
