@@ -17,7 +17,9 @@ namespace engine {
 // The interpreter entry (RunInterpreter in the programs).
 using InterpreterEntry = std::function<int(int argc, char** argv, int* pageCount, int* fileNumber)>;
 
-// Receives the Status texts of a convert-list row: "1".."100", "Completed", "Failed".
+// Receives the Status texts of a convert-list row: "1" when the file starts,
+// then percentages up to "100" (each above 0 and different from the last),
+// and "Completed" or "Failed" at the end.
 using StatusSink = std::function<void(const std::string& statusText)>;
 
 // Sends the caller's image options to an open encoder job (ApplyEncoderOptions).
