@@ -52,7 +52,9 @@ BatchResult ConvertAllInputs(const InputList& inputs, CommandLineOptions& option
             options.xDpi, options.yDpi, result.LastOutputFolder, options.outputExtension,
             options.imageFormat == 7 && options.multiPage == 1, options.overwriteExisting == 1,
             options.deleteSource == 1, sendOptions);
-        if (!engine::ConvertFile(input, policy, services, log).Succeeded()) ++result.failedInputs;
+        const engine::ConvertResult converted = engine::ConvertFile(input, policy, services, log);
+        if (!converted.Succeeded()) ++result.failedInputs;
+        if (converted.outcome == engine::ConvertOutcome::NoPageFolder) result.pageFolderRefused = true;
     }
     if (options.logEnabled == 1) {
         result.logRequested = true;

@@ -10,6 +10,7 @@
 #include "cli/options.h"
 #include "engine/encoder_binding.h"
 #include "engine/interpreter.h"
+#include "engine/page_files.h"
 #include "platform/launch.h"
 #include "platform/message.h"
 
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
     engine::LogBuffer log;
     const cli::BatchResult batch = cli::ConvertAllInputs(inputs, options, services, sendOptions, log);
     if (batch.outputFolderRefused) return 2;
+    if (batch.pageFolderRefused)
+        Say("Can't use the temporary page folder " + engine::PageFolderParent() +
+            " (it must be a folder of this user, not a link).");
     if (batch.logRequested && !batch.log.written) Say("Can't write the run log: " + batch.log.path);
     if (batch.ran == 1 && options.openOutputFolder == 1) platform::OpenLocalPath(batch.LastOutputFolder);
     return batch.failedInputs > 0 ? 1 : 0;

@@ -34,6 +34,10 @@ std::string PageDigits(const std::string& name, const std::string& baseName) {
     return digits;
 }
 
+std::string TempFolderOrDefault(const std::string& tempFolder) {
+    return tempFolder.empty() ? platform::TempFolder() : platform::WithTrailingSlash(tempFolder);
+}
+
 }  // namespace
 
 std::string PageFilePattern(const std::string& pageFolder, const std::string& baseName) {
@@ -52,10 +56,13 @@ std::vector<std::string> InterpreterArguments(const std::string& pageFolder, con
     };
 }
 
+std::string PageFolderParent(const std::string& tempFolder) {
+    return TempFolderOrDefault(tempFolder) + kPageFolderParentName + "/";
+}
+
 PageFolder::PageFolder(const std::string& tempFolder) {
-    const std::string temp = tempFolder.empty() ? platform::TempFolder() : platform::WithTrailingSlash(tempFolder);
-    CreateDirectoryPath(temp);
-    const std::string parent = temp + kPageFolderParentName + "/";
+    CreateDirectoryPath(TempFolderOrDefault(tempFolder));
+    const std::string parent = PageFolderParent(tempFolder);
     if (platform::EnsurePrivateFolder(parent)) path_ = platform::CreateUniqueFolder(parent, "conv-");
 }
 

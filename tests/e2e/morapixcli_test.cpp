@@ -290,6 +290,8 @@ TEST_F(Morapixcli, PageFoldersArePrivateAndRemoved) {
     ASSERT_EQ(symlink(trap.path.c_str(), (other.path + "qelt").c_str()), 0);
     RunResult r = Cli({"-i", dir.path + "a.pcl", "-x", "72", "-y", "72", "-g", "off"}, "", {{"TMPDIR", other.path}});
     EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Can't use the temporary page folder " + other.path +
+                         "qelt/ (it must be a folder of this user, not a link).\n");
     EXPECT_EQ(List(trap.path), Texts{});
 }
 

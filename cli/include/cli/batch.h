@@ -26,6 +26,7 @@ struct BatchResult {
     int ran = 0;                   // 1 when the batch ran, 0 when it did nothing
     bool outputFolderRefused = false;
     int failedInputs = 0;
+    bool pageFolderRefused = false;  // the private page folder could not be made
     std::string LastOutputFolder;  // output folder of the last input started
     bool logRequested = false;     // the run log was to be written
     engine::RunLogFlush log;       // where it went, and whether it was written

@@ -10,6 +10,9 @@ namespace engine {
 // Name of the per-user parent folder of all page folders, in the temporary folder.
 inline constexpr const char* kPageFolderParentName = "qelt";
 
+// That parent folder's path (with '/') for tempFolder ("" = the user's temporary folder).
+std::string PageFolderParent(const std::string& tempFolder = "");
+
 // The page-file pattern: folder, the input's base name, "_%04d.bmp". Every '%'
 // of folder and base name is doubled, so the page-number directive is the only
 // one the interpreter sees and the files carry the name with a single '%'.
