@@ -219,6 +219,7 @@ TEST_F(Morapixcli, ExitStatusAndMessages) {
         {{}, 0, "Usage: morapixcli", ""},
         {{"-?"}, 0, "Usage: morapixcli", ""},
         {{"-x", "300"}, 0, "", ""},
+        {{"-i", dir.path + "a.pcl", "-g", "off", "-x", "72", "-y", "72"}, 0, "", ""},  // success prints nothing
         {{"-i", dir.path + "missing.pcl"}, 1, "", "No input file found.\n"},
         {{"-i", dir.path + "a.pcl", "-o", "//server/share"}, 2, "", "Invalid output path.\n"},
         {{"-i", dir.path + "a.pcl", "-g", dir.path + "a.pcl/run.log"}, 0, "", "Can't write the run log: "},
