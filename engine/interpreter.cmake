@@ -24,8 +24,8 @@ target_compile_definitions(pixmora_interpreter PRIVATE HAVE_STDINT_H=1 HAVE_INTT
 target_link_libraries(pixmora_interpreter PUBLIC pixmora_platform ghostpcl_gpcl6)
 
 # The resident PCL fonts go beside the programs, in the build tree and when installed
-# (share/pixmora/fonts of the prefix, where RunInterpreter also looks).
+# (in the installation folder of the programs, beside them).
 file(COPY "${GHOSTPCL_ROOT}/fonts/" DESTINATION "${PIXMORA_BIN_DIR}/fonts")
-install(DIRECTORY "${GHOSTPCL_ROOT}/fonts/" DESTINATION "${CMAKE_INSTALL_DATADIR}/pixmora/fonts")
+install(DIRECTORY "${GHOSTPCL_ROOT}/fonts/" DESTINATION "${PIXMORA_INSTALL_DIR}/fonts")
 # The plain GhostPCL program of the same build, for benchmarks.
 set(GHOSTPCL_GPCL6 "${GHOSTPCL_ROOT}/bin/gpcl6" CACHE INTERNAL "")

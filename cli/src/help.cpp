@@ -52,7 +52,9 @@ option is given twice the later one counts, except -i, which adds an input.
 Without any arguments this help is shown.
 
 The result of each input is recorded in the run log as Status=Succeed or
-Status=Failed; the exit status is 0 in every case.
+Status=Failed. Exit status: 0 when every input was converted (or only this
+help was asked for), 1 when an input failed or the -i values named no print
+file, 2 when the run could not start (librendix.so missing, invalid -o folder).
 )";
 }
 

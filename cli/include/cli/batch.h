@@ -1,0 +1,42 @@
+// The batch run of morapixcli: output-folder rules, one conversion per input
+// file and the run log.
+#pragma once
+
+#include <string>
+
+#include "cli/inputs.h"
+#include "cli/options.h"
+#include "engine/convert.h"
+#include "engine/log.h"
+
+namespace cli {
+
+// Checks and creates the -o folder, storing back its full path with a trailing
+// '/'. 1: no -o given; 2: the folder is usable (its levels were created);
+// 0: the path cannot be a local folder (it starts with "//"), after the
+// message "Invalid output path.".
+int PrepareOutputFolder(std::string& outputFolder);
+
+// The output folder of one input under the -o, -d and -# rules. preparedOutput
+// is the result of PrepareOutputFolder (1 or 2).
+std::string OutputFolderFor(const std::string& inputPath, const std::string& inputRoot,
+                            int preparedOutput, const CommandLineOptions& options);
+
+struct BatchResult {
+    int ran = 0;                   // 1 when the batch ran, 0 when it did nothing
+    bool outputFolderRefused = false;
+    int failedInputs = 0;
+    bool pageFolderRefused = false;  // the private page folder could not be made
+    std::string LastOutputFolder;  // output folder of the last input started
+    bool logRequested = false;     // the run log was to be written
+    engine::RunLogFlush log;       // where it went, and whether it was written
+};
+
+// Converts every input with the command-line form of ConvertFile and then
+// appends the run log (unless -g off). Does nothing when there are no inputs
+// or the -o folder is refused.
+BatchResult ConvertAllInputs(const InputList& inputs, CommandLineOptions& options,
+                             const engine::ConversionServices& services, const engine::OptionsSender& sendOptions,
+                             engine::LogBuffer& log);
+
+}  // namespace cli

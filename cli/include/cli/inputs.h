@@ -1,0 +1,37 @@
+// Turning the -i values of morapixcli into input files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// The input files of a run, in the order they were collected, and for each the
+// -i folder it was found under (full path with a trailing '/'), or "no" for a
+// file named directly. Entry i of InputRoots belongs to entry i of InputFiles.
+struct InputList {
+    std::vector<std::string> InputFiles;
+    std::vector<std::string> InputRoots;
+};
+
+inline constexpr const char* kNoInputRoot = "no";
+
+// True for a name ending in ".pcl", ".pxl", ".px3" or ".prn" in any case.
+bool IsSupportedInput(const std::string& path);
+
+// Adds the input files one -i value names: a readable supported file, or the
+// supported files of a folder (with its subfolders when includeSubfolders).
+// A value that names neither adds nothing; wildcards are not expanded.
+void AddInputArgument(const std::string& argument, bool includeSubfolders, InputList& inputs);
+
+// Appends the supported regular files of one folder (links followed), sorted
+// as a listing is shown.
+// folder gets its trailing '/' in place.
+void ScanFolder(std::string& folder, const std::string& root, InputList& inputs);
+
+// ScanFolder on folder and then, depth first, on every subfolder in listing
+// order. A folder reached a second time (through a link) is not walked again,
+// so a link back into the tree cannot make the walk endless.
+void ScanFolderTree(std::string& folder, const std::string& root, InputList& inputs);
+
+}  // namespace cli

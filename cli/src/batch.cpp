@@ -1,0 +1,67 @@
+#include "cli/batch.h"
+
+#include <strings.h>
+
+#include "engine/naming.h"
+#include "platform/message.h"
+#include "platform/paths.h"
+
+namespace cli {
+
+int PrepareOutputFolder(std::string& outputFolder) {
+    if (outputFolder.empty()) return 1;
+    // A path that starts with "//" names a network share elsewhere, not a local folder.
+    if (outputFolder.rfind("//", 0) == 0) {
+        platform::ShowMessage("Pixmora Command Line", "Invalid output path.", platform::MessageIcon::Stop,
+                              platform::MessageButtons::Ok);
+        return 0;
+    }
+    outputFolder = platform::WithTrailingSlash(platform::FullPath(outputFolder));
+    engine::CreateDirectoryPath(outputFolder);
+    return 2;
+}
+
+std::string OutputFolderFor(const std::string& inputPath, const std::string& inputRoot, int preparedOutput,
+                            const CommandLineOptions& options) {
+    const platform::PathParts parts = platform::SplitPath(inputPath);
+    const std::string inputFolder = parts.drive + parts.folder;
+    if (preparedOutput == 1) return inputFolder;
+    if (!(options.includeSubfolders == 1 && options.keepFolderStructure == 1)) return options.outputFolder;
+    if (strcasecmp(inputRoot.c_str(), kNoInputRoot) == 0) return options.outputFolder;
+    std::string folder = engine::MirrorFolder(inputFolder, inputRoot, options.outputFolder);
+    engine::CreateDirectoryPath(folder);
+    return folder;
+}
+
+BatchResult ConvertAllInputs(const InputList& inputs, CommandLineOptions& options,
+                             const engine::ConversionServices& services, const engine::OptionsSender& sendOptions,
+                             engine::LogBuffer& log) {
+    BatchResult result;
+    if (inputs.InputFiles.empty()) return result;
+    const int prepared = PrepareOutputFolder(options.outputFolder);
+    if (prepared == 0) {
+        result.outputFolderRefused = true;
+        return result;
+    }
+    log.AppendLog(engine::RunLogLine(engine::FormatLogTime(engine::NowLocal())));
+    for (std::size_t i = 0; i < inputs.InputFiles.size(); ++i) {
+        const std::string& input = inputs.InputFiles[i];
+        const std::string root = i < inputs.InputRoots.size() ? inputs.InputRoots[i] : kNoInputRoot;
+        result.LastOutputFolder = OutputFolderFor(input, root, prepared, options);
+        const engine::ConvertPolicy policy = engine::CommandLinePolicy(
+            options.xDpi, options.yDpi, result.LastOutputFolder, options.outputExtension,
+            options.imageFormat == 7 && options.multiPage == 1, options.overwriteExisting == 1,
+            options.deleteSource == 1, sendOptions);
+        const engine::ConvertResult converted = engine::ConvertFile(input, policy, services, log);
+        if (!converted.Succeeded()) ++result.failedInputs;
+        if (converted.outcome == engine::ConvertOutcome::NoPageFolder) result.pageFolderRefused = true;
+    }
+    if (options.logEnabled == 1) {
+        result.logRequested = true;
+        result.log = engine::FlushLog(log, options.logFilePath);
+    }
+    result.ran = 1;
+    return result;
+}
+
+}  // namespace cli

@@ -1,0 +1,84 @@
+#include "cli/inputs.h"
+
+#include <stdio.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace cli {
+
+namespace {
+
+using FolderSet = std::set<std::pair<unsigned long long, unsigned long long>>;
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end(), platform::ListingOrderLess);
+    return names;
+}
+
+bool CanReadFile(const std::string& path) {
+    if (!platform::IsRegularFile(path)) return false;
+    FILE* file = fopen(path.c_str(), "r");
+    if (!file) return false;
+    fclose(file);
+    return true;
+}
+
+void WalkTree(std::string& folder, const std::string& root, InputList& inputs, FolderSet& seen) {
+    platform::FileIdentity id;
+    if (!platform::IdentifyFile(folder, id) || !seen.insert({id.device, id.inode}).second) return;
+    ScanFolder(folder, root, inputs);
+    for (const std::string& name : Sorted(platform::ListFolderNames(folder))) {
+        std::string sub = folder + name;
+        WalkTree(sub, root, inputs, seen);
+    }
+}
+
+}  // namespace
+
+bool IsSupportedInput(const std::string& path) {
+    const std::string extension = platform::SplitPath(path).extension;
+    for (const char* supported : {".pcl", ".pxl", ".px3", ".prn"}) {
+        if (strcasecmp(extension.c_str(), supported) == 0) return true;
+    }
+    return false;
+}
+
+void AddInputArgument(const std::string& argument, bool includeSubfolders, InputList& inputs) {
+    if (argument.empty()) return;
+    std::string path = platform::FullPath(argument);
+    if (CanReadFile(path) && IsSupportedInput(path)) {
+        inputs.InputFiles.push_back(path);
+        inputs.InputRoots.push_back(kNoInputRoot);
+    }
+    if (!platform::IsDirectory(path)) return;
+    std::string root = platform::WithTrailingSlash(path);
+    if (includeSubfolders) {
+        ScanFolderTree(path, root, inputs);
+    } else {
+        ScanFolder(path, root, inputs);
+    }
+}
+
+void ScanFolder(std::string& folder, const std::string& root, InputList& inputs) {
+    folder = platform::WithTrailingSlash(folder);
+    for (const std::string& name : Sorted(platform::ListFileNames(folder))) {
+        // Only regular files: a pipe or device named like a print file would
+        // block the interpreter for ever.
+        if (!IsSupportedInput(name) || !platform::IsRegularFile(folder + name)) continue;
+        inputs.InputFiles.push_back(folder + name);
+        inputs.InputRoots.push_back(root);
+    }
+}
+
+void ScanFolderTree(std::string& folder, const std::string& root, InputList& inputs) {
+    FolderSet seen;
+    WalkTree(folder, root, inputs, seen);
+}
+
+}  // namespace cli

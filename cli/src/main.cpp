@@ -1,0 +1,65 @@
+// morapixcli: converts print files named on the command line into images.
+// Exit status: 0 when every input converted (or only the help was asked for),
+// 1 when an input failed or the -i values named no input file, 2 when the run
+// could not start (no encoder library, a refused command line, an invalid -o).
+#include <cstdio>
+
+#include "cli/batch.h"
+#include "cli/help.h"
+#include "cli/inputs.h"
+#include "cli/options.h"
+#include "engine/encoder_binding.h"
+#include "engine/interpreter.h"
+#include "engine/page_files.h"
+#include "platform/launch.h"
+#include "platform/message.h"
+
+namespace {
+
+constexpr const char* kCaption = "Pixmora Command Line";
+
+void Say(const std::string& text) {
+    platform::ShowMessage(kCaption, text, platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::EncoderApi encoder;
+    if (!engine::BindEncoder(encoder)) return 2;
+    struct Unbind {
+        engine::EncoderApi& api;
+        ~Unbind() { engine::ReleaseEncoder(api); }
+    } unbind{encoder};
+
+    cli::ParseOutcome parsed = cli::ParseArguments(argc, argv);
+    cli::ReportParseErrors(parsed);
+    if (parsed.result < 0) return 2;
+    if (parsed.helpRequests > 0) std::fputs(cli::HelpText().c_str(), stdout);
+    if (parsed.result == 0 || parsed.inputArguments.empty()) return 0;
+
+    cli::CommandLineOptions& options = parsed.options;
+    cli::InputList inputs;
+    for (const std::string& argument : parsed.inputArguments)
+        cli::AddInputArgument(argument, options.includeSubfolders == 1, inputs);
+    if (inputs.InputFiles.empty()) {
+        Say("No input file found.");
+        return 1;
+    }
+
+    const engine::ConversionServices services{engine::RunInterpreter, &encoder, ""};
+    engine::CommandLineImageOptions image{options.xDpi,        options.yDpi,    options.tiffCompression,
+                                          options.imageFormat, options.quality, options.colorDepth};
+    const engine::OptionsSender sendOptions = [&](int handle) {
+        engine::ApplyEncoderOptions(encoder, handle, image);
+    };
+    engine::LogBuffer log;
+    const cli::BatchResult batch = cli::ConvertAllInputs(inputs, options, services, sendOptions, log);
+    if (batch.outputFolderRefused) return 2;
+    if (batch.pageFolderRefused)
+        Say("Can't use the temporary page folder " + engine::PageFolderParent() +
+            " (it must be a folder of this user, not a link).");
+    if (batch.logRequested && !batch.log.written) Say("Can't write the run log: " + batch.log.path);
+    if (batch.ran == 1 && options.openOutputFolder == 1) platform::OpenLocalPath(batch.LastOutputFolder);
+    return batch.failedInputs > 0 ? 1 : 0;
+}

@@ -1,0 +1,107 @@
+// ConvertFile: one input print file to its output images. The same pipeline
+// serves the convert page, the folder monitor and the command line; what
+// differs between them is the ConvertPolicy the caller passes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/encoder_api.h"
+#include "engine/log.h"
+#include "engine/naming.h"
+#include "engine/records.h"
+
+namespace engine {
+
+// The interpreter entry (RunInterpreter in the programs).
+using InterpreterEntry = std::function<int(int argc, char** argv, int* pageCount, int* fileNumber)>;
+
+// Receives the Status texts of a convert-list row: "1" when the file starts,
+// then percentages up to "100" (each above 0 and different from the last),
+// and "Completed" or "Failed" at the end.
+using StatusSink = std::function<void(const std::string& statusText)>;
+
+// Sends the caller's image options to an open encoder job (ApplyEncoderOptions).
+using OptionsSender = std::function<void(int handle)>;
+
+// What the conversion runs on.
+struct ConversionServices {
+    InterpreterEntry interpreter;
+    const EncoderApi* encoder = nullptr;
+    std::string tempFolder;  // "" = the user's temporary folder; page folders go below its "qelt/"
+};
+
+enum class LogStyle {
+    Desktop,      // "[Input]" before the interpreter, "[Output]" after it, "[State]" at the end
+    CommandLine,  // "Input=" and "Output=" at the start, "Status=" at the end
+};
+
+enum class OutputFolderRule {
+    SourceFolder,   // the input's own folder
+    Fixed,          // outputFolder
+    KeepStructure,  // the input's folder with its leading inputRoot replaced by outputFolder, created
+};
+
+enum class SourceAfterSuccess { Keep, Delete, MoveToConverted };
+
+struct ConvertPolicy {
+    LogStyle logStyle = LogStyle::Desktop;
+    int xDpi = 150;  // rendering resolution
+    int yDpi = 150;
+    OutputFolderRule outputRule = OutputFolderRule::SourceFolder;
+    std::string outputFolder;  // Fixed and KeepStructure; gets a trailing '/'
+    std::string inputRoot;     // KeepStructure; gets a trailing '/'
+    std::string pageExtension = ".tif";  // per-page outputs, with its dot
+    bool multiPageTiff = false;          // one ".tif" for all pages
+    int existingFilePolicy = ExistingFilePolicy_CreateNewFile;
+    SaveAsPrompt askSaveAs;              // "Ask always"
+    std::string saveAsFilter;
+    OptionsSender sendOptions;
+    StatusSink status;                   // convert page only
+    SourceAfterSuccess afterSuccess = SourceAfterSuccess::Keep;
+    bool moveNoPageSourceToFailed = false;  // monitor in interval mode
+};
+
+enum class ConvertOutcome {
+    Succeeded,
+    NoPageFolder,       // the private page folder could not be made
+    InterpreterFailed,  // the interpreter returned -1
+    NoPages,            // the interpreter left no page image
+    OutputsMissing,     // an output was not written (no job handle, or the run failed)
+};
+
+struct ConvertResult {
+    ConvertOutcome outcome = ConvertOutcome::NoPageFolder;
+    std::string outputFolder;          // empty when the interpreter failed
+    std::vector<std::string> outputs;  // the names that were written
+    std::string movedSourceTo;         // where the source went, if it was moved
+    bool Succeeded() const { return outcome == ConvertOutcome::Succeeded; }
+};
+
+// Converts one input. The source is deleted or moved only when every output
+// was written; the page images live in a private folder removed before return.
+ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& policy,
+                          const ConversionServices& services, LogBuffer& log);
+
+// The three callers' policies.
+ConvertPolicy ConvertPagePolicy(const ConversionSettings& settings, int outputMode,
+                                const std::string& destinationFolder, int existingFilePolicy,
+                                SaveAsPrompt askSaveAs, StatusSink status, OptionsSender sendOptions);
+
+struct MonitorOptions {
+    std::string monitorInputFolder;
+    std::string monitorOutputFolder;
+    bool keepFolderStructure = false;  // "Keep original subfolder"
+    bool deleteSource = false;         // "Delete source file when success"
+    bool intervalMode = false;         // "Monitoring interval"
+};
+ConvertPolicy MonitorPolicy(const ConversionSettings& settings, const MonitorOptions& monitor,
+                            int existingFilePolicy, SaveAsPrompt askSaveAs, OptionsSender sendOptions);
+
+// outputExtension has three letters and no dot ("png"); multiPageTiff is TIFF with -m.
+ConvertPolicy CommandLinePolicy(int xDpi, int yDpi, const std::string& outputFolder, const std::string& outputExtension,
+                                bool multiPageTiff, bool overwriteExisting, bool deleteSource,
+                                OptionsSender sendOptions);
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// The three log files: a LogBuffer collects lines during a run and FlushLog
+// appends it to the dated file in one write. Lines are built ending in "\r\n"
+// and every '\n' is written as "\r\n", so each line ends with CR CR LF on disk.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// Local wall-clock time as the logs print it.
+struct LocalTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+LocalTime NowLocal();
+
+// "%d/%02d/%02d %d:%02d:%02d": year, month, day, hour (no leading zero), minute, second.
+std::string FormatLogTime(const LocalTime& t);
+
+class LogBuffer {
+public:
+    // Appends text at the end; an empty text changes nothing.
+    void AppendLog(const std::string& text) { text_ += text; }
+    const std::string& Text() const { return text_; }
+    bool Empty() const { return text_.empty(); }
+    void Clear() { text_.clear(); }
+
+private:
+    std::string text_;
+};
+
+// Line builders. Desktop logs: "%s: %s\r\n" from a tag and a value; the run
+// log: "%s\r\n".
+inline constexpr const char* kTimeTag = "\r\n[Time]";
+inline constexpr const char* kInputTag = "[Input]";
+inline constexpr const char* kOutputTag = "[Output]";
+inline constexpr const char* kStateTag = "[State]";
+std::string DesktopLogLine(const std::string& tag, const std::string& value);
+std::string RunLogLine(const std::string& text);
+
+// The folder of logs whose folder is "the program's folder": the program's
+// folder when writable, else the per-user state folder of pixmora-converter.
+std::string LogFolderBesideProgram();
+
+// Which desktop log a page flushes.
+enum class DesktopLog { Conversion, Monitor };
+
+// File names for the date: "morapix_%d_%02d_%02d.log" in the image edition
+// ("moraquin_%d_%02d_%02d.log" in the TIFF-only one), "Monitor_%d_%02d_%02d.log"
+// and the run log's "%d_%02d_%02d.log".
+std::string DesktopLogFileName(DesktopLog log, const LocalTime& date, bool imageEdition);
+std::string RunLogFileName(const LocalTime& date);
+
+// Desktop pages: when enabled, appends the buffer to the day's file in
+// logFolder (empty: the folder beside the program), creating the folder level
+// by level. The buffer is emptied in every case. True when the lines were written.
+bool FlushLog(LogBuffer& buffer, DesktopLog log, bool enabled, const std::string& logFolder,
+              bool imageEdition, const LocalTime& now = NowLocal());
+
+// Command line: appends the buffer to logFilePath (its folders created; a
+// relative path is taken below the current folder), or when that is empty to
+// the dated run log beside the program. The buffer is emptied in every case.
+struct RunLogFlush {
+    std::string path;     // the file the lines were meant for
+    bool written = false;
+};
+RunLogFlush FlushLog(LogBuffer& buffer, const std::string& logFilePath, const LocalTime& now = NowLocal());
+
+}  // namespace engine

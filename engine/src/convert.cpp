@@ -1,0 +1,211 @@
+#include "engine/convert.h"
+
+#include <mutex>
+#include <utility>
+
+#include "engine/page_files.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace engine {
+
+namespace {
+
+// The Status cell of a convert-list row: a percentage is written when it is
+// above 0 and differs from the last one; "Completed" and "Failed" end the file.
+class ItemProgress {
+public:
+    explicit ItemProgress(const StatusSink& sink) : sink_(sink) { Write(1); }
+    void Write(int value) {
+        if (!sink_ || value <= 0 || value == current_) return;
+        current_ = value;
+        sink_(std::to_string(value));
+    }
+    void Complete() {
+        Write(100);
+        if (sink_) sink_("Completed");
+    }
+    void Fail() {
+        if (sink_) sink_("Failed");
+    }
+
+private:
+    const StatusSink& sink_;
+    int current_ = 0;
+};
+
+// Log lines in the caller's style.
+class FileLog {
+public:
+    FileLog(LogBuffer& buffer, LogStyle style) : buffer_(buffer), style_(style) {}
+    void Input(const std::string& path) {
+        buffer_.AppendLog(style_ == LogStyle::Desktop ? DesktopLogLine(kInputTag, path) : RunLogLine("Input=" + path));
+    }
+    void Output(const std::string& folder) {
+        buffer_.AppendLog(style_ == LogStyle::Desktop ? DesktopLogLine(kOutputTag, folder)
+                                                      : RunLogLine("Output=" + folder));
+    }
+    void State(bool succeeded) {
+        const char* state = succeeded ? "Succeed" : "Failed";
+        buffer_.AppendLog(style_ == LogStyle::Desktop ? DesktopLogLine(kStateTag, state)
+                                                      : RunLogLine(std::string("Status=") + state));
+    }
+
+private:
+    LogBuffer& buffer_;
+    LogStyle style_;
+};
+
+std::string OutputFolderFor(const ConvertPolicy& policy, const platform::PathParts& input) {
+    const std::string inputFolder = input.drive + input.folder;
+    switch (policy.outputRule) {
+    case OutputFolderRule::SourceFolder:
+        return inputFolder;
+    case OutputFolderRule::Fixed:
+        return platform::WithTrailingSlash(policy.outputFolder);
+    case OutputFolderRule::KeepStructure: {
+        std::string folder = MirrorFolder(inputFolder, platform::WithTrailingSlash(policy.inputRoot),
+                                          platform::WithTrailingSlash(policy.outputFolder));
+        CreateDirectoryPath(folder);
+        return folder;
+    }
+    }
+    return inputFolder;
+}
+
+// A source moves under its own name into a subfolder of its folder; the move
+// never replaces a file already there.
+std::string MoveSource(const std::string& inputPath, const platform::PathParts& input, const char* subfolder) {
+    std::string target = input.drive + input.folder + subfolder + "/" + input.baseName + input.extension;
+    return platform::MoveFileNoReplace(inputPath, target) ? target : std::string();
+}
+
+class EncoderJob {
+public:
+    explicit EncoderJob(const EncoderApi& api) : api_(api), handle_(api.create ? api.create() : 0) {}
+    ~EncoderJob() {
+        if (handle_ > 0) api_.release(handle_);
+    }
+    EncoderJob(const EncoderJob&) = delete;
+    EncoderJob& operator=(const EncoderJob&) = delete;
+    int Handle() const { return handle_; }
+    bool Run() { return api_.run(handle_) >= 0; }
+
+private:
+    const EncoderApi& api_;
+    int handle_;
+};
+
+// The interpreter keeps process-wide state; conversions on different threads
+// take turns.
+std::mutex& InterpreterLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+int RunPages(const ConversionServices& services, std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int pageCount = 0;
+    int fileNumber = 0;
+    if (!services.interpreter) return -1;
+    std::lock_guard<std::mutex> hold(InterpreterLock());
+    return services.interpreter(static_cast<int>(arguments.size()), argv.data(), &pageCount, &fileNumber);
+}
+
+}  // namespace
+
+ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& policy,
+                          const ConversionServices& services, LogBuffer& log) {
+    ConvertResult result;
+    FileLog lines(log, policy.logStyle);
+    ItemProgress progress(policy.status);
+    const bool commandLine = policy.logStyle == LogStyle::CommandLine;
+    if (commandLine) {
+        result.outputFolder = platform::WithTrailingSlash(policy.outputFolder);
+        lines.Input(inputPath);
+        lines.Output(result.outputFolder);
+    }
+    const platform::PathParts input = platform::SplitPath(inputPath);
+    auto fail = [&](ConvertOutcome outcome) {
+        result.outcome = outcome;
+        progress.Fail();
+        lines.State(false);
+        return result;
+    };
+
+    PageFolder pageFolder(services.tempFolder);
+    if (!commandLine) lines.Input(inputPath);
+    if (!pageFolder.Valid()) return fail(ConvertOutcome::NoPageFolder);
+
+    const int status = RunPages(services, InterpreterArguments(pageFolder.Path(), input.baseName,
+                                                               policy.xDpi, policy.yDpi, inputPath));
+    if (status < 0) return fail(ConvertOutcome::InterpreterFailed);
+
+    const std::vector<std::string> pages = CollectPageFiles(pageFolder.Path(), input.baseName);
+    if (!commandLine) {
+        result.outputFolder = OutputFolderFor(policy, input);
+        lines.Output(result.outputFolder);
+    }
+    if (pages.empty()) {
+        if (policy.moveNoPageSourceToFailed) result.movedSourceTo = MoveSource(inputPath, input, "_failed");
+        return fail(ConvertOutcome::NoPages);
+    }
+
+    static const EncoderApi kNoEncoder;
+    const EncoderApi& api = services.encoder ? *services.encoder : kNoEncoder;
+    bool allWritten = true;
+    auto encode = [&](const std::string& candidate, int pathOption, const std::vector<std::string>& images,
+                      bool multiPage) {
+        EncoderJob job(api);
+        if (job.Handle() <= 0) {
+            allWritten = false;
+            return;
+        }
+        if (multiPage) progress.Write(50);
+        std::string name = ResolveOutputPath(candidate, policy.existingFilePolicy, policy.askSaveAs,
+                                             policy.saveAsFilter);
+        api.setOption(job.Handle(), pathOption, name.c_str(), 0, 0);
+        if (multiPage) api.setOption(job.Handle(), EncoderOption_MultiPage, nullptr, 1, 0);
+        for (const std::string& image : images) api.addImage(job.Handle(), image.c_str());
+        if (multiPage) progress.Write(80);
+        if (policy.sendOptions) policy.sendOptions(job.Handle());
+        if (job.Run()) {
+            result.outputs.push_back(std::move(name));
+        } else {
+            allWritten = false;
+        }
+    };
+
+    if (policy.multiPageTiff) {
+        encode(result.outputFolder + input.baseName + ".tif", EncoderOption_MultiPageOutputPath, pages, true);
+    } else {
+        const int n = static_cast<int>(pages.size());
+        for (int j = 1; j <= n; ++j) {
+            const std::string& page = pages[j - 1];
+            encode(result.outputFolder + platform::SplitPath(page).baseName + policy.pageExtension,
+                   EncoderOption_OutputPath, {page}, false);
+            progress.Write((100 * j) / n);
+        }
+    }
+    pageFolder.Remove();
+
+    if (!allWritten) return fail(ConvertOutcome::OutputsMissing);
+    switch (policy.afterSuccess) {
+    case SourceAfterSuccess::Keep:
+        break;
+    case SourceAfterSuccess::Delete:
+        platform::DeleteFile(inputPath);
+        break;
+    case SourceAfterSuccess::MoveToConverted:
+        result.movedSourceTo = MoveSource(inputPath, input, "_converted");
+        break;
+    }
+    result.outcome = ConvertOutcome::Succeeded;
+    lines.State(true);
+    progress.Complete();
+    return result;
+}
+
+}  // namespace engine

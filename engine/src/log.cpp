@@ -1,0 +1,100 @@
+#include "engine/log.h"
+
+#include <stdio.h>
+#include <time.h>
+
+#include "engine/naming.h"
+#include "platform/appfiles.h"
+#include "platform/paths.h"
+
+namespace engine {
+
+namespace {
+
+std::string Format(const char* pattern, int a, int b, int c) {
+    char text[64];
+    snprintf(text, sizeof text, pattern, a, b, c);
+    return text;
+}
+
+// One open, one write, one close. The text's line feeds become CR LF on the
+// way, as a text-mode write does.
+bool AppendToFile(const std::string& path, const std::string& text) {
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') bytes.push_back('\r');
+        bytes.push_back(c);
+    }
+    FILE* file = fopen(path.c_str(), "ab");
+    if (!file) return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = (fclose(file) == 0) && ok;
+    return ok;
+}
+
+}  // namespace
+
+std::string LogFolderBesideProgram() {
+    return platform::AppFileFolder(platform::AppFileKind::State, "pixmora-converter");
+}
+
+LocalTime NowLocal() {
+    time_t now = time(nullptr);
+    struct tm parts {};
+    localtime_r(&now, &parts);
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+}
+
+std::string FormatLogTime(const LocalTime& t) {
+    char text[80];
+    snprintf(text, sizeof text, "%d/%02d/%02d %d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return text;
+}
+
+std::string DesktopLogLine(const std::string& tag, const std::string& value) {
+    return tag + ": " + value + "\r\n";
+}
+
+std::string RunLogLine(const std::string& text) {
+    return text + "\r\n";
+}
+
+std::string DesktopLogFileName(DesktopLog log, const LocalTime& date, bool imageEdition) {
+    const char* pattern = log == DesktopLog::Monitor ? "Monitor_%d_%02d_%02d.log"
+                          : imageEdition             ? "morapix_%d_%02d_%02d.log"
+                                                     : "moraquin_%d_%02d_%02d.log";
+    return Format(pattern, date.year, date.month, date.day);
+}
+
+std::string RunLogFileName(const LocalTime& date) {
+    return Format("%d_%02d_%02d.log", date.year, date.month, date.day);
+}
+
+bool FlushLog(LogBuffer& buffer, DesktopLog log, bool enabled, const std::string& logFolder,
+              bool imageEdition, const LocalTime& now) {
+    bool written = false;
+    if (enabled) {
+        std::string folder = logFolder.empty() ? LogFolderBesideProgram()
+                                               : platform::WithTrailingSlash(logFolder);
+        CreateDirectoryPath(folder);
+        written = AppendToFile(folder + DesktopLogFileName(log, now, imageEdition), buffer.Text());
+    }
+    buffer.Clear();
+    return written;
+}
+
+RunLogFlush FlushLog(LogBuffer& buffer, const std::string& logFilePath, const LocalTime& now) {
+    std::string path;
+    if (!logFilePath.empty()) {
+        path = platform::FullPath(logFilePath);
+        CreateDirectoryPath(path);
+    } else {
+        path = LogFolderBesideProgram() + RunLogFileName(now);
+    }
+    bool written = AppendToFile(path, buffer.Text());
+    buffer.Clear();
+    return {path, written};
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+// File and folder operations the conversion engine needs beyond paths.h:
+// private working folders, listings, deletes and name tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// True when a directory entry of that name exists in any form (file, folder,
+// dangling link, unreadable file). Output names use this test, so a name that
+// is there but cannot be read still counts as taken.
+bool NameTaken(const std::string& path);
+
+// Makes sure folder (with or without a trailing '/') is a private folder of the
+// current user: creates it with mode 0700 when missing, refuses it when it is a
+// symbolic link, not a folder or owned by another user, and takes group and
+// other permissions away from a folder of ours. Returns false when refused.
+bool EnsurePrivateFolder(const std::string& folder);
+
+// Creates a fresh, uniquely named folder (mode 0700) inside parent, whose name
+// starts with prefix. Returns its path with a trailing '/', or "" on failure.
+std::string CreateUniqueFolder(const std::string& parent, const std::string& prefix);
+
+// Names of the entries of folder that are not folders (files, links, others),
+// in no particular order. An unreadable folder gives an empty list.
+std::vector<std::string> ListFileNames(const std::string& folder);
+
+// Names of the sub-folders of folder (following links), in no particular order.
+std::vector<std::string> ListFolderNames(const std::string& folder);
+
+// Deletes the non-folder entries of folder, then the folder itself. Sub-folders
+// are left alone (and then the folder stays). Failures are ignored.
+void RemoveFolderAndFiles(const std::string& folder);
+
+// Deletes one file; false when it could not be deleted.
+bool DeleteFile(const std::string& path);
+
+// Creates one folder level (mode 0777 less the umask); true when it exists afterwards.
+bool MakeFolder(const std::string& path);
+
+// Device and inode of what path names (following links); false when it cannot be read.
+struct FileIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+bool IdentifyFile(const std::string& path, FileIdentity& identity);
+
+}  // namespace platform

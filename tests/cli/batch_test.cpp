@@ -1,0 +1,147 @@
+#include "cli/batch.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "engine/naming.h"
+#include "fakes.h"
+#include "platform/files.h"
+#include "platform/message.h"
+#include "platform/paths.h"
+
+using fakes::TempDir;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+// Records the messages the batch shows.
+struct MessageRecorder {
+    Texts messages;
+    platform::MessageHandler previous;
+    MessageRecorder() {
+        previous = platform::SetMessageHandler([this](const std::string& caption, const std::string& text,
+                                                      platform::MessageIcon, platform::MessageButtons) {
+            messages.push_back(caption + ": " + text);
+            return platform::MessageAnswer::Ok;
+        });
+    }
+    ~MessageRecorder() { platform::SetMessageHandler(previous); }
+};
+
+}  // namespace
+
+TEST(PrepareOutputFolder, RefusesANetworkPathAndCreatesALocalOne) {
+    MessageRecorder recorder;
+    std::string none;
+    EXPECT_EQ(cli::PrepareOutputFolder(none), 1);
+
+    std::string network = "//server/share";
+    EXPECT_EQ(cli::PrepareOutputFolder(network), 0);
+    EXPECT_EQ(recorder.messages, Texts{"Pixmora Command Line: Invalid output path."});
+
+    TempDir dir;
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    std::string relative = "out/deeper";
+    EXPECT_EQ(cli::PrepareOutputFolder(relative), 2);
+    ASSERT_EQ(chdir("/"), 0);
+    EXPECT_EQ(relative, dir.path + "out/deeper/");
+    EXPECT_TRUE(platform::IsDirectory(relative));
+}
+
+TEST(OutputFolderFor, FollowsTheOutputAndKeptStructureRules) {
+    TempDir dir;
+    cli::CommandLineOptions options;
+    options.outputFolder = dir.path + "out/";
+    struct Case { int prepared; int subfolders; int keep; const char* input; const char* root; std::string expected; };
+    const Case cases[] = {
+        {1, 1, 1, "/data/x/a.pcl", "/data/", "/data/x/"},               // no -o: beside the input
+        {2, 0, 1, "/data/x/a.pcl", "/data/", dir.path + "out/"},        // -# without -d
+        {2, 1, 0, "/data/x/a.pcl", "/data/", dir.path + "out/"},        // -d without -#
+        {2, 1, 1, "/data/x/a.pcl", "NO", dir.path + "out/"},            // a file named directly
+        {2, 1, 1, "/data/x/data/a.pcl", "/data/", dir.path + "out/x/data/"},  // only the leading root
+        {2, 1, 1, "/data/a.pcl", "/data/", dir.path + "out/"},
+    };
+    for (const Case& c : cases) {
+        options.includeSubfolders = c.subfolders;
+        options.keepFolderStructure = c.keep;
+        EXPECT_EQ(cli::OutputFolderFor(c.input, c.root, c.prepared, options), c.expected) << c.input;
+    }
+    EXPECT_TRUE(platform::IsDirectory(dir.path + "out/x/data"));
+}
+
+class ConvertAllInputsTest : public ::testing::Test {
+protected:
+    void SetUp() override { fakes::ResetEncoder(); }
+    cli::BatchResult Run() {
+        const engine::ConversionServices services{interpreter.Entry(), &fakes::FakeEncoderApi(), temp.path};
+        return cli::ConvertAllInputs(inputs, options, services, {}, log);
+    }
+    void Add(const std::string& name, const std::string& root) {
+        const std::string path = data.path + name;
+        engine::CreateDirectoryPath(path);
+        fakes::WriteFile(path, "PCL");
+        inputs.InputFiles.push_back(path);
+        inputs.InputRoots.push_back(root);
+    }
+    TempDir temp, data;
+    fakes::FakeInterpreter interpreter;
+    cli::InputList inputs;
+    cli::CommandLineOptions options;
+    engine::LogBuffer log;
+};
+
+TEST_F(ConvertAllInputsTest, WritesTheRunLogAndCountsFailures) {
+    Add("in/a.pcl", "no");
+    Add("in/sub/b.pcl", data.path + "in/");
+    options.outputFolder = data.path + "out";
+    options.includeSubfolders = options.keepFolderStructure = 1;
+    options.outputExtension = "png";
+    options.logFilePath = data.path + "logs/run.log";
+    interpreter.result = -1;  // every input fails
+
+    cli::BatchResult result = Run();
+    EXPECT_EQ(result.ran, 1);
+    EXPECT_EQ(result.failedInputs, 2);
+    EXPECT_EQ(result.LastOutputFolder, data.path + "out/sub/");
+    EXPECT_TRUE(result.log.written);
+    const std::string text = fakes::ReadFile(data.path + "logs/run.log");
+    const std::string lines = "Input=" + data.path + "in/a.pcl\r\r\nOutput=" + data.path + "out/\r\r\nStatus=Failed\r\r\n" +
+                              "Input=" + data.path + "in/sub/b.pcl\r\r\nOutput=" + data.path + "out/sub/\r\r\nStatus=Failed\r\r\n";
+    ASSERT_GT(text.size(), lines.size());
+    EXPECT_EQ(text.substr(text.size() - lines.size()), lines);
+    // The date line: "%d/%02d/%02d %d:%02d:%02d" then CR CR LF.
+    const std::string date = text.substr(0, text.size() - lines.size());
+    int y, mo, d, h, mi, s;
+    char tail[8] = {};
+    ASSERT_EQ(sscanf(date.c_str(), "%4d/%2d/%2d %d:%2d:%2d%7c", &y, &mo, &d, &h, &mi, &s, tail), 7) << date;
+    EXPECT_STREQ(tail, "\r\r\n");
+    EXPECT_EQ(date, engine::FormatLogTime({y, mo, d, h, mi, s}) + "\r\r\n");
+}
+
+TEST_F(ConvertAllInputsTest, DoesNothingWithoutInputsOrWithARefusedOutputFolder) {
+    MessageRecorder recorder;
+    options.outputFolder = "//server/share";
+    options.logFilePath = data.path + "run.log";
+    EXPECT_EQ(Run().ran, 0);
+    EXPECT_TRUE(recorder.messages.empty());  // with no input the -o value is not looked at
+
+    Add("a.pcl", "no");
+    cli::BatchResult refused = Run();
+    EXPECT_EQ(refused.ran, 0);
+    EXPECT_TRUE(refused.outputFolderRefused);
+    EXPECT_EQ(recorder.messages, Texts{"Pixmora Command Line: Invalid output path."});
+    EXPECT_TRUE(interpreter.calls.empty());
+    EXPECT_FALSE(platform::NameTaken(data.path + "run.log"));
+}
+
+TEST_F(ConvertAllInputsTest, LogOffWritesNoFile) {
+    Add("a.pcl", "no");
+    options.logEnabled = 0;
+    options.logFilePath = data.path + "run.log";
+    cli::BatchResult result = Run();
+    EXPECT_EQ(result.ran, 1);
+    EXPECT_EQ(result.failedInputs, 0);
+    EXPECT_FALSE(result.logRequested);
+    EXPECT_FALSE(platform::NameTaken(data.path + "run.log"));
+    EXPECT_TRUE(platform::IsRegularFile(data.path + "a_0001.tif"));
+}

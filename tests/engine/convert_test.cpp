@@ -1,0 +1,298 @@
+// The conversion pipeline in its three callers' forms, on a fake interpreter
+// and a fake encoder library.
+#include "engine/convert.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "fakes.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+using namespace engine;
+using fakes::Encoder;
+using fakes::ReadFile;
+using fakes::TempDir;
+using fakes::WriteFile;
+
+namespace {
+
+class ConvertFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { fakes::ResetEncoder(); }
+
+    ConversionServices Services() {
+        return {interpreter.Entry(), &fakes::FakeEncoderApi(), temp.path};
+    }
+    OptionsSender Options() {
+        return [](int h) { Encoder().calls.push_back("options " + std::to_string(h)); };
+    }
+    StatusSink Status() {
+        return [this](const std::string& text) { statuses.push_back(text); };
+    }
+    ConversionSettings Settings(int formatIndex, int multiPage = 0) {
+        ConversionSettings s;
+        s.formatIndex = formatIndex;
+        s.multiPage = multiPage;
+        s.xDpi = 300;
+        s.yDpi = 200;
+        return s;
+    }
+    std::string Input(const std::string& relative) {
+        const std::string path = data.path + relative;
+        engine::CreateDirectoryPath(path);
+        WriteFile(path, "PCL");
+        return path;
+    }
+    ConvertResult Run(const std::string& input, const ConvertPolicy& policy) {
+        return ConvertFile(input, policy, Services(), log);
+    }
+    // No page folder may outlive its conversion.
+    void ExpectNoPageFolderLeft() {
+        EXPECT_TRUE(platform::ListFolderNames(temp.path + "qelt").empty());
+        EXPECT_TRUE(platform::ListFileNames(temp.path + "qelt").empty());
+    }
+
+    TempDir temp;
+    TempDir data;
+    fakes::FakeInterpreter interpreter;
+    std::vector<std::string> statuses;
+    LogBuffer log;
+};
+
+using Texts = std::vector<std::string>;
+
+TEST_F(ConvertFileTest, ConvertPageOneJobPerPage) {
+    interpreter.pages = 3;
+    const std::string input = Input("in/report.pcl");
+    ConvertResult result = Run(input, ConvertPagePolicy(Settings(4), 0, "", 2, {}, Status(), Options()));
+
+    EXPECT_TRUE(result.Succeeded());
+    EXPECT_EQ(statuses, (Texts{"1", "33", "66", "100", "Completed"}));
+    const std::string folder = data.path + "in/";
+    EXPECT_EQ(result.outputs, (Texts{folder + "report_0001.png", folder + "report_0002.png", folder + "report_0003.png"}));
+    EXPECT_EQ(ReadFile(folder + "report_0002.png"), "[page 2]");
+    EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[Output]: " + folder + "\r\n[State]: Succeed\r\n");
+
+    // The interpreter saw the six entries, and each job its calls in order.
+    ASSERT_EQ(interpreter.calls.size(), 1u);
+    const Texts& argv = interpreter.calls[0];
+    ASSERT_EQ(argv.size(), 6u);
+    EXPECT_EQ(argv[4], "-r300x200");
+    EXPECT_EQ(argv[5], input);
+    const std::string pageFolder = argv[3].substr(13, argv[3].rfind('/') + 1 - 13);
+    EXPECT_EQ(Texts(Encoder().calls.begin(), Encoder().calls.begin() + 6),
+              (Texts{"create 1", "set 1 1 " + folder + "report_0001.png", "add 1 " + pageFolder + "report_0001.bmp",
+                     "options 1", "run 1", "release 1"}));
+    EXPECT_TRUE(platform::IsRegularFile(input));
+    ExpectNoPageFolderLeft();
+}
+
+TEST_F(ConvertFileTest, ConvertPageProgressSkipsValuesThatRoundToTheLastOne) {
+    interpreter.pages = 150;
+    Run(Input("big.pcl"), ConvertPagePolicy(Settings(0), 0, "", 2, {}, Status(), Options()));
+    ASSERT_GE(statuses.size(), 4u);
+    EXPECT_EQ(Texts(statuses.begin(), statuses.begin() + 3), (Texts{"1", "2", "3"}));
+    EXPECT_EQ(Texts(statuses.end() - 2, statuses.end()), (Texts{"100", "Completed"}));
+    EXPECT_EQ(statuses.size(), 101u);  // 1..100 once each, then "Completed"
+}
+
+TEST_F(ConvertFileTest, MultiPageTiffHoldsEveryPageInPageOrder) {
+    interpreter.pages = 12;  // written last page first
+    const std::string input = Input("report.pcl");
+    mkdir((data.path + "out").c_str(), 0777);
+    ConvertResult result = Run(input, ConvertPagePolicy(Settings(6, 1), 1, data.path + "out", 2, {}, Status(), Options()));
+
+    EXPECT_TRUE(result.Succeeded());
+    EXPECT_EQ(statuses, (Texts{"1", "50", "80", "100", "Completed"}));
+    EXPECT_EQ(result.outputs, Texts{data.path + "out/report.tif"});
+    std::string expected;
+    for (int page = 1; page <= 12; ++page) expected += "[page " + std::to_string(page) + "]";
+    EXPECT_EQ(ReadFile(data.path + "out/report.tif"), expected);
+    const Texts& calls = Encoder().calls;
+    ASSERT_EQ(calls.size(), 1u + 2u + 12u + 3u);
+    EXPECT_EQ(calls[1], "set 1 2 " + data.path + "out/report.tif");
+    EXPECT_EQ(calls[2], "set 1 11 1");
+    EXPECT_EQ(Texts(calls.end() - 3, calls.end()), (Texts{"options 1", "run 1", "release 1"}));
+}
+
+TEST_F(ConvertFileTest, AnOutputTheEncoderDidNotWriteFailsTheFileAndKeepsTheSource) {
+    struct Case { const char* name; int pages; int multiPage; int refuse; int failRun; Texts statuses; };
+    const Case cases[] = {
+        {"multi-page, no handle", 3, 1, 1, 0, {"1", "Failed"}},
+        {"per page, one handle refused", 2, 0, 1, 0, {"1", "50", "100", "Failed"}},
+        {"per page, a run failed", 2, 0, 0, 2, {"1", "50", "100", "Failed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes::ResetEncoder();
+        Encoder().refuseHandles = c.refuse;
+        Encoder().failRunOfHandle = c.failRun;
+        statuses.clear();
+        log.Clear();
+        interpreter.pages = c.pages;
+        const std::string input = Input("a.pcl");
+        ConvertResult desktop = Run(input, ConvertPagePolicy(Settings(6, c.multiPage), 0, "", 1, {}, Status(), Options()));
+        EXPECT_EQ(desktop.outcome, ConvertOutcome::OutputsMissing);
+        EXPECT_EQ(statuses, c.statuses);
+        EXPECT_NE(log.Text().find("[State]: Failed\r\n"), std::string::npos);
+
+        // The command line with -s must not delete a source whose outputs are missing.
+        fakes::ResetEncoder();
+        Encoder().refuseHandles = c.refuse;
+        Encoder().failRunOfHandle = c.failRun;
+        log.Clear();
+        ConvertResult cli = Run(input, CommandLinePolicy(150, 150, data.path, "tif", c.multiPage, true, true, Options()));
+        EXPECT_FALSE(cli.Succeeded());
+        EXPECT_TRUE(platform::IsRegularFile(input));
+        EXPECT_EQ(log.Text().substr(log.Text().size() - 15), "Status=Failed\r\n");
+        ExpectNoPageFolderLeft();
+    }
+}
+
+TEST_F(ConvertFileTest, InterpreterFailureInEveryCaller) {
+    interpreter.pages = 2;  // pages written before the failure are not used
+    interpreter.result = -1;
+    const std::string input = Input("bad.pcl");
+
+    ConvertResult page = Run(input, ConvertPagePolicy(Settings(4), 0, "", 2, {}, Status(), Options()));
+    EXPECT_EQ(page.outcome, ConvertOutcome::InterpreterFailed);
+    EXPECT_EQ(statuses, (Texts{"1", "Failed"}));
+    EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[State]: Failed\r\n");
+
+    MonitorOptions monitor{data.path, data.path + "out/", false, true, true};
+    mkdir((data.path + "_failed").c_str(), 0777);
+    log.Clear();
+    EXPECT_EQ(Run(input, MonitorPolicy(Settings(4), monitor, 2, {}, Options())).outcome, ConvertOutcome::InterpreterFailed);
+    EXPECT_TRUE(platform::IsRegularFile(input));  // neither deleted nor moved
+
+    log.Clear();
+    EXPECT_FALSE(Run(input, CommandLinePolicy(150, 150, data.path + "o/", "png", false, false, true, Options())).Succeeded());
+    EXPECT_EQ(log.Text(), "Input=" + input + "\r\nOutput=" + data.path + "o/\r\nStatus=Failed\r\n");
+    EXPECT_TRUE(platform::IsRegularFile(input));
+    EXPECT_TRUE(Encoder().calls.empty());
+    ExpectNoPageFolderLeft();
+}
+
+TEST_F(ConvertFileTest, NoPageFailureLogsTheOutputFolderAndRemovesThePageFolder) {
+    interpreter.pages = 0;
+    const std::string input = Input("empty.pcl");
+    ConvertResult result = Run(input, ConvertPagePolicy(Settings(4), 0, "", 2, {}, Status(), Options()));
+    EXPECT_EQ(result.outcome, ConvertOutcome::NoPages);
+    EXPECT_EQ(statuses, (Texts{"1", "Failed"}));
+    EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[Output]: " + data.path + "\r\n[State]: Failed\r\n");
+    ExpectNoPageFolderLeft();
+
+    log.Clear();
+    Run(input, CommandLinePolicy(150, 150, data.path, "png", false, false, false, Options()));
+    EXPECT_EQ(log.Text(), "Input=" + input + "\r\nOutput=" + data.path + "\r\nStatus=Failed\r\n");
+}
+
+TEST_F(ConvertFileTest, MonitorIntervalModeMovesSourcesWithoutEverReplacingAFile) {
+    mkdir((data.path + "in").c_str(), 0777);
+    mkdir((data.path + "in/_converted").c_str(), 0777);
+    mkdir((data.path + "in/_failed").c_str(), 0777);
+    MonitorOptions monitor{data.path + "in/", data.path + "out", false, false, true};
+    mkdir((data.path + "out").c_str(), 0777);
+    auto policy = MonitorPolicy(Settings(4), monitor, 2, {}, Options());
+
+    const std::string good = Input("in/a.pcl");
+    ConvertResult converted = Run(good, policy);
+    EXPECT_TRUE(converted.Succeeded());
+    EXPECT_EQ(converted.outputFolder, data.path + "out/");  // typed without its trailing slash
+    EXPECT_TRUE(platform::IsRegularFile(data.path + "out/a_0001.png"));
+    EXPECT_EQ(converted.movedSourceTo, data.path + "in/_converted/a.pcl");
+    EXPECT_FALSE(platform::NameTaken(good));
+
+    // The same name is already in _converted: the source stays where it is.
+    Input("in/a.pcl");
+    WriteFile(data.path + "in/_converted/a.pcl", "older");
+    EXPECT_TRUE(Run(good, policy).Succeeded());
+    EXPECT_TRUE(platform::IsRegularFile(good));
+    EXPECT_EQ(ReadFile(data.path + "in/_converted/a.pcl"), "older");
+
+    interpreter.pages = 0;
+    const std::string empty = Input("in/empty.pcl");
+    ConvertResult failed = Run(empty, policy);
+    EXPECT_EQ(failed.outcome, ConvertOutcome::NoPages);
+    EXPECT_TRUE(platform::IsRegularFile(data.path + "in/_failed/empty.pcl"));
+    EXPECT_FALSE(platform::NameTaken(empty));
+    ExpectNoPageFolderLeft();
+}
+
+TEST_F(ConvertFileTest, MonitorDeletesTheSourceRatherThanMovingIt) {
+    mkdir((data.path + "_converted").c_str(), 0777);
+    mkdir((data.path + "out").c_str(), 0777);
+    const std::string input = Input("a.pcl");
+    MonitorOptions monitor{data.path, data.path + "out/", false, true, true};
+    EXPECT_TRUE(Run(input, MonitorPolicy(Settings(4), monitor, 2, {}, Options())).Succeeded());
+    EXPECT_FALSE(platform::NameTaken(input));
+    EXPECT_FALSE(platform::NameTaken(data.path + "_converted/a.pcl"));
+}
+
+TEST_F(ConvertFileTest, MonitorKeepsTheFolderStructureBelowTheLeadingRootOnly) {
+    interpreter.pages = 0;  // the mirrored folder is made even for a file without pages
+    const std::string input = Input("in/sub/in/x.pcl");
+    MonitorOptions monitor{data.path + "in/", data.path + "out/", true, false, false};
+    ConvertResult result = Run(input, MonitorPolicy(Settings(4), monitor, 2, {}, Options()));
+    EXPECT_EQ(result.outputFolder, data.path + "out/sub/in/");
+    EXPECT_TRUE(platform::IsDirectory(data.path + "out/sub/in"));
+    EXPECT_TRUE(platform::IsRegularFile(input));  // not interval mode: left alone
+}
+
+TEST_F(ConvertFileTest, AskAlwaysAsksOncePerTakenOutput) {
+    interpreter.pages = 3;
+    const std::string input = Input("r.pcl");
+    for (int page = 1; page <= 2; ++page) WriteFile(data.path + "r_000" + std::to_string(page) + ".gif", "old");
+    Texts asked;
+    SaveAsPrompt prompt = [&](const std::string& candidate, const std::string& filter) -> std::optional<std::string> {
+        asked.push_back(candidate);
+        EXPECT_EQ(filter, "GIF File(*.gif)|*.gif||");
+        if (asked.size() == 1) return data.path + "chosen.name";
+        return std::nullopt;
+    };
+    ConvertResult result = Run(input, ConvertPagePolicy(Settings(5), 0, "", 0, prompt, Status(), Options()));
+    EXPECT_EQ(asked, (Texts{data.path + "r_0001.gif", data.path + "r_0002.gif"}));
+    EXPECT_EQ(result.outputs, (Texts{data.path + "chosen.name", data.path + "r_0002001.gif", data.path + "r_0003.gif"}));
+    EXPECT_EQ(ReadFile(data.path + "r_0001.gif"), "old");
+}
+
+TEST_F(ConvertFileTest, CommandLineNamesAndDeletesTheSourceOnlyAfterSuccess) {
+    const std::string input = Input("in/re%port.pcl");
+    const std::string out = data.path + "out/";
+    mkdir(out.c_str(), 0777);
+    auto keep = CommandLinePolicy(150, 150, out, "png", false, false, false, Options());
+    EXPECT_TRUE(Run(input, keep).Succeeded());
+    EXPECT_TRUE(Run(input, keep).Succeeded());  // the same file twice gets a numbered name
+    auto overwriteAndDelete = CommandLinePolicy(150, 150, out, "png", false, true, true, Options());
+    ConvertResult last = Run(input, overwriteAndDelete);
+    EXPECT_EQ(last.outputs, Texts{out + "re%port_0001.png"});
+    EXPECT_TRUE(platform::IsRegularFile(out + "re%port_0001001.png"));
+    EXPECT_FALSE(platform::NameTaken(out + "re%port_0001002.png"));
+    EXPECT_FALSE(platform::NameTaken(input));
+    const std::string block = "Input=" + input + "\r\nOutput=" + out + "\r\nStatus=Succeed\r\n";
+    EXPECT_EQ(log.Text(), block + block + block);
+}
+
+TEST_F(ConvertFileTest, FilesPlantedBesideThePageFoldersAreNeverTakenAsPages) {
+    mkdir((temp.path + "qelt").c_str(), 0700);
+    WriteFile(temp.path + "qelt/report_0002.bmp", "[planted]");
+    WriteFile(temp.path + "qelt/.hidden", "[planted]");
+    const std::string input = Input("report.pcl");
+    ConvertResult result = Run(input, ConvertPagePolicy(Settings(6, 1), 0, "", 2, {}, Status(), Options()));
+    EXPECT_TRUE(result.Succeeded());
+    EXPECT_EQ(ReadFile(data.path + "report.tif"), "[page 1]");
+}
+
+TEST_F(ConvertFileTest, ARefusedPageFolderFailsTheFileWithoutRunningTheInterpreter) {
+    TempDir elsewhere;
+    ASSERT_EQ(symlink(elsewhere.path.c_str(), (temp.path + "qelt").c_str()), 0);
+    const std::string input = Input("a.pcl");
+    ConvertResult result = Run(input, ConvertPagePolicy(Settings(4), 0, "", 2, {}, Status(), Options()));
+    EXPECT_EQ(result.outcome, ConvertOutcome::NoPageFolder);
+    EXPECT_TRUE(interpreter.calls.empty());
+    EXPECT_EQ(statuses, (Texts{"1", "Failed"}));
+    EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[State]: Failed\r\n");
+}
+
+}  // namespace

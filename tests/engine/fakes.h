@@ -1,0 +1,38 @@
+// Test doubles for the conversion pipeline: an interpreter that writes page
+// files by the pattern it is given, and an encoder library of plain functions
+// that records its calls and writes its output files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/convert.h"
+#include "engine/encoder_api.h"
+#include "test_files.h"
+
+namespace fakes {
+
+struct FakeInterpreter {
+    int pages = 1;                   // page files to write
+    int result = 0;                  // what the entry returns
+    bool reverseWriteOrder = true;   // write the last page first
+    std::vector<std::vector<std::string>> calls;  // argument vectors seen
+
+    engine::InterpreterEntry Entry();
+};
+
+// Recorder behind the encoder's plain functions (one per test process).
+struct EncoderLog {
+    std::vector<std::string> calls;  // "create 1", "set 1 1 /x.png", "add 1 /p.bmp", "run 1", "release 1"
+    int refuseHandles = 0;           // the next N creates return 0
+    int failRunOfHandle = 0;         // this handle's run returns -1
+};
+EncoderLog& Encoder();
+void ResetEncoder();
+const engine::EncoderApi& FakeEncoderApi();
+
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+}  // namespace fakes

@@ -1,0 +1,91 @@
+#include "engine/log.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "fakes.h"
+#include "platform/appfiles.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+using namespace engine;
+using fakes::ReadFile;
+using fakes::TempDir;
+
+namespace {
+const LocalTime kApril1{2015, 4, 1, 9, 5, 7};
+}
+
+TEST(LogFormat, TimeAndFileNames) {
+    EXPECT_EQ(FormatLogTime(kApril1), "2015/04/01 9:05:07");
+    EXPECT_EQ(FormatLogTime({2026, 12, 14, 23, 59, 0}), "2026/12/14 23:59:00");
+    EXPECT_EQ(DesktopLogFileName(DesktopLog::Conversion, kApril1, true), "morapix_2015_04_01.log");
+    EXPECT_EQ(DesktopLogFileName(DesktopLog::Conversion, kApril1, false), "moraquin_2015_04_01.log");
+    EXPECT_EQ(DesktopLogFileName(DesktopLog::Monitor, kApril1, true), "Monitor_2015_04_01.log");
+    EXPECT_EQ(DesktopLogFileName(DesktopLog::Monitor, kApril1, false), "Monitor_2015_04_01.log");
+    EXPECT_EQ(RunLogFileName(kApril1), "2015_04_01.log");
+}
+
+TEST(FlushLog, DesktopLogAppendsBlocksWithCrCrLfAndEmptiesTheBuffer) {
+    TempDir dir;
+    const std::string folder = dir.path + "logs/2015";  // missing levels, no trailing slash
+    LogBuffer buffer;
+    buffer.AppendLog(DesktopLogLine(kTimeTag, FormatLogTime(kApril1)));
+    buffer.AppendLog(DesktopLogLine(kInputTag, "/in/a.pcl"));
+    buffer.AppendLog("");
+    buffer.AppendLog(DesktopLogLine(kStateTag, "Failed"));
+    EXPECT_TRUE(FlushLog(buffer, DesktopLog::Conversion, true, folder, true, kApril1));
+    EXPECT_TRUE(buffer.Empty());
+    buffer.AppendLog(DesktopLogLine(kTimeTag, FormatLogTime(kApril1)));
+    EXPECT_TRUE(FlushLog(buffer, DesktopLog::Conversion, true, folder, true, kApril1));
+
+    const std::string block = "\r\r\n[Time]: 2015/04/01 9:05:07\r\r\n";
+    EXPECT_EQ(ReadFile(folder + "/morapix_2015_04_01.log"),
+              block + "[Input]: /in/a.pcl\r\r\n[State]: Failed\r\r\n" + block);
+}
+
+TEST(FlushLog, DesktopLogSwitchedOffOrUnwritableDropsTheLines) {
+    TempDir dir;
+    LogBuffer buffer;
+    buffer.AppendLog(DesktopLogLine(kInputTag, "/in/a.pcl"));
+    EXPECT_FALSE(FlushLog(buffer, DesktopLog::Monitor, false, dir.path, true, kApril1));
+    EXPECT_TRUE(buffer.Empty());
+    EXPECT_FALSE(platform::NameTaken(dir.path + "Monitor_2015_04_01.log"));
+
+    fakes::WriteFile(dir.path + "file", "");
+    buffer.AppendLog(DesktopLogLine(kInputTag, "/in/a.pcl"));
+    EXPECT_FALSE(FlushLog(buffer, DesktopLog::Monitor, true, dir.path + "file/sub", true, kApril1));
+    EXPECT_TRUE(buffer.Empty());
+    // A later flush carries none of the dropped lines.
+    buffer.AppendLog(DesktopLogLine(kStateTag, "Succeed"));
+    EXPECT_TRUE(FlushLog(buffer, DesktopLog::Monitor, true, dir.path, true, kApril1));
+    EXPECT_EQ(ReadFile(dir.path + "Monitor_2015_04_01.log"), "[State]: Succeed\r\r\n");
+}
+
+TEST(FlushLog, EmptyDesktopLogFolderMeansTheFolderBesideTheProgram) {
+    LogBuffer buffer;
+    buffer.AppendLog(DesktopLogLine(kStateTag, "Succeed"));
+    const LocalTime odd{1999, 1, 2, 3, 4, 5};
+    const std::string path = LogFolderBesideProgram() + "Monitor_1999_01_02.log";
+    std::remove(path.c_str());
+    EXPECT_TRUE(FlushLog(buffer, DesktopLog::Monitor, true, "", true, odd));
+    EXPECT_EQ(ReadFile(path), "[State]: Succeed\r\r\n");
+    std::remove(path.c_str());
+}
+
+TEST(FlushLog, RunLogGoesToTheGivenPathWithItsFoldersCreated) {
+    TempDir dir;
+    LogBuffer buffer;
+    buffer.AppendLog(RunLogLine(FormatLogTime(kApril1)));
+    buffer.AppendLog(RunLogLine("Input=/in/a.pcl"));
+    const std::string path = dir.path + "new/deeper/run.log";
+    RunLogFlush flushed = FlushLog(buffer, path, kApril1);
+    EXPECT_EQ(flushed.path, path);
+    EXPECT_TRUE(flushed.written);
+    EXPECT_EQ(ReadFile(path), "2015/04/01 9:05:07\r\r\nInput=/in/a.pcl\r\r\n");
+    EXPECT_TRUE(buffer.Empty());
+
+    buffer.AppendLog(RunLogLine("Status=Failed"));
+    EXPECT_FALSE(FlushLog(buffer, dir.path + "new/", kApril1).written);  // names a folder
+    EXPECT_TRUE(buffer.Empty());
+}

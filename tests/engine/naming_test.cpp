@@ -1,0 +1,115 @@
+#include "engine/naming.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "fakes.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+using namespace engine;
+using fakes::TempDir;
+using fakes::WriteFile;
+
+TEST(OutputNaming, ExtensionsAndSaveAsFiltersFollowTheFormatIndex) {
+    struct Case { int index; const char* ext; const char* filter; };
+    const Case cases[] = {
+        {0, ".bmp", "BMP File(*.bmp)|*.bmp||"}, {1, ".emf", "EMF File(*.emf)|*.emf||"},
+        {2, ".wmf", "WMF File(*.wmf)|*.wmf||"}, {3, ".jpg", "JPEG File(*.jpg)|*.jpg||"},
+        {4, ".png", "PNG File(*.png)|*.png||"}, {5, ".gif", "GIF File(*.gif)|*.gif||"},
+        {6, ".tif", "TIFF File(*.tif)|*.tif||"}, {7, ".pcx", "PCX File(*.pcx)|*.pcx||"},
+        {8, ".tif", ""}, {-1, ".tif", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DesktopExtension(c.index), c.ext) << c.index;
+        EXPECT_EQ(SaveAsFilter(c.index), c.filter) << c.index;
+    }
+}
+
+TEST(MakeNumberedPath, AppendsTheFirstFreeNumberWithAtLeastThreeDigits) {
+    TempDir dir;
+    WriteFile(dir.path + "report_0001.png", "x");
+    EXPECT_EQ(MakeNumberedPath(dir.path + "report_0001.png"), dir.path + "report_0001001.png");
+    WriteFile(dir.path + "report_0001001.png", "x");
+    EXPECT_EQ(MakeNumberedPath(dir.path + "report_0001.png"), dir.path + "report_0001002.png");
+
+    for (int n = 1; n <= 999; ++n) {
+        char name[32];
+        snprintf(name, sizeof name, "report%03d.tif", n);
+        WriteFile(dir.path + name, "");
+    }
+    EXPECT_EQ(MakeNumberedPath(dir.path + "report.tif"), dir.path + "report1000.tif");
+    EXPECT_EQ(MakeNumberedPath(dir.path + "noext"), dir.path + "noext001");
+}
+
+TEST(ResolveOutputPath, AFreeNameIsUsedUnderEveryPolicyWithoutAsking) {
+    TempDir dir;
+    int asked = 0;
+    SaveAsPrompt prompt = [&](const std::string&, const std::string&) {
+        ++asked;
+        return std::optional<std::string>("/elsewhere");
+    };
+    for (int policy : {0, 1, 2, 7})
+        EXPECT_EQ(ResolveOutputPath(dir.path + "a.png", policy, prompt, "f"), dir.path + "a.png");
+    EXPECT_EQ(asked, 0);
+}
+
+TEST(ResolveOutputPath, ATakenNameFollowsThePolicy) {
+    TempDir dir;
+    const std::string taken = dir.path + "a.png";
+    WriteFile(taken, "x");
+    std::string seenFilter;
+    SaveAsPrompt ok = [&](const std::string& candidate, const std::string& filter) {
+        EXPECT_EQ(candidate, taken);
+        seenFilter = filter;
+        return std::optional<std::string>(dir.path + "chosen");
+    };
+    SaveAsPrompt cancel = [](const std::string&, const std::string&) { return std::optional<std::string>(); };
+
+    EXPECT_EQ(ResolveOutputPath(taken, ExistingFilePolicy_Overwrite), taken);
+    EXPECT_EQ(ResolveOutputPath(taken, ExistingFilePolicy_CreateNewFile), dir.path + "a001.png");
+    EXPECT_EQ(ResolveOutputPath(taken, 5), dir.path + "a001.png");  // unknown values act as "Create new file"
+    EXPECT_EQ(ResolveOutputPath(taken, ExistingFilePolicy_AskAlways, ok, SaveAsFilter(4)), dir.path + "chosen");
+    EXPECT_EQ(seenFilter, "PNG File(*.png)|*.png||");
+    EXPECT_EQ(ResolveOutputPath(taken, ExistingFilePolicy_AskAlways, cancel), dir.path + "a001.png");
+}
+
+TEST(ResolveOutputPath, ANameThatCannotBeReadStillCountsAsTaken) {
+    TempDir dir;
+    // A dangling link cannot be opened for reading, yet writing there would
+    // create a file somewhere else.
+    ASSERT_EQ(symlink((dir.path + "missing-target").c_str(), (dir.path + "a.png").c_str()), 0);
+    EXPECT_EQ(ResolveOutputPath(dir.path + "a.png", ExistingFilePolicy_CreateNewFile), dir.path + "a001.png");
+    WriteFile(dir.path + "b.png", "x");
+    ASSERT_EQ(chmod((dir.path + "b.png").c_str(), 0), 0);
+    EXPECT_EQ(ResolveOutputPath(dir.path + "b.png", ExistingFilePolicy_CreateNewFile), dir.path + "b001.png");
+}
+
+TEST(CreateDirectoryPath, CreatesEveryLevelBeforeTheLastSlash) {
+    struct Case { const char* path; const char* created; const char* notCreated; };
+    const Case cases[] = {
+        {"a/b/", "a/b", ""},
+        {"a/b/log.txt", "a/b", "a/b/log.txt"},
+        {"a/b", "a", "a/b"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        CreateDirectoryPath(dir.path + c.path);
+        EXPECT_TRUE(platform::IsDirectory(dir.path + c.created)) << c.path;
+        if (*c.notCreated) {
+            EXPECT_FALSE(platform::NameTaken(dir.path + c.notCreated)) << c.path;
+        }
+    }
+    CreateDirectoryPath("");  // creates nothing, does not fail
+}
+
+TEST(MirrorFolder, ReplacesOnlyTheLeadingRoot) {
+    struct Case { const char* folder; const char* expected; };
+    const Case cases[] = {
+        {"/data/", "/out/"},
+        {"/data/sub/", "/out/sub/"},
+        {"/data/x/data/", "/out/x/data/"},
+        {"/other/data/", "/out/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MirrorFolder(c.folder, "/data/", "/out/"), c.expected) << c.folder;
+}

@@ -1,0 +1,22 @@
+// Scratch folders and whole-file reads and writes for the tests.
+#pragma once
+
+#include <string>
+
+namespace testsupport {
+
+// A fresh folder in the system's temporary folder, removed with everything in
+// it when the object goes. path ends with '/'.
+struct TempDir {
+    std::string path;
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
+
+std::string ReadFile(const std::string& path);
+// Writes text as the whole file, creating missing parent folders; false on failure.
+bool WriteFile(const std::string& path, const std::string& text);
+
+}  // namespace testsupport

@@ -1,0 +1,97 @@
+// pclgen: writes a small PCL 5 print file for samples, tests and benchmarks.
+//
+//   pclgen OUTPUT [--pages N] [--pjl] [--dense]
+//
+// Page N carries a black bar N * 30 dots long (at 300 dots per inch) at the top
+// left, so a reader can tell the pages apart and check their order, then a
+// heading and a few lines of text. --dense adds a grey grid and more text so
+// that pages cost the interpreter and the encoder a realistic amount of work.
+// --pjl wraps the job in PJL, as printer drivers do.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kEsc = "\x1b";
+
+std::string Cursor(int x, int y) {
+    return std::string(kEsc) + "*p" + std::to_string(x) + "x" + std::to_string(y) + "Y";
+}
+
+std::string Rectangle(int x, int y, int width, int height, int pattern, int shade) {
+    std::string r = Cursor(x, y);
+    r += std::string(kEsc) + "*c" + std::to_string(width) + "A";
+    r += std::string(kEsc) + "*c" + std::to_string(height) + "B";
+    if (pattern == 0) return r + kEsc + "*c0P";  // solid black
+    return r + kEsc + "*c" + std::to_string(shade) + "G" + kEsc + "*c2P";  // grey shade
+}
+
+std::string Font(int points, bool bold) {
+    // Proportional Univers-like face at the given height.
+    return std::string(kEsc) + "(s1p" + std::to_string(points) + "v0s" + (bold ? "3" : "0") + "b4148T";
+}
+
+std::string Page(int page, int pages, bool dense) {
+    std::string p;
+    p += Rectangle(150, 150, page * 30, 60, 0, 0);
+    p += Font(24, true) + Cursor(150, 420) + "Pixmora sample, page " + std::to_string(page) + " of " +
+         std::to_string(pages);
+    p += Font(11, false);
+    const int lines = dense ? 40 : 6;
+    for (int line = 0; line < lines; ++line) {
+        p += Cursor(150, 600 + line * 60);
+        p += "Line " + std::to_string(line + 1) +
+             ": PCL 5 text rendered by the interpreter and encoded by the image library.";
+    }
+    if (dense) {
+        for (int i = 0; i < 10; ++i) {
+            p += Rectangle(150 + i * 220, 3100, 200, 200, 1, 10 + i * 8);
+        }
+    }
+    return p + "\f";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: pclgen OUTPUT [--pages N] [--pjl] [--dense]\n");
+        return 2;
+    }
+    int pages = 3;
+    bool pjl = false;
+    bool dense = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pages") == 0 && i + 1 < argc) {
+            pages = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--pjl") == 0) {
+            pjl = true;
+        } else if (std::strcmp(argv[i], "--dense") == 0) {
+            dense = true;
+        } else {
+            std::fprintf(stderr, "pclgen: unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+    if (pages < 0) pages = 0;
+
+    std::string job;
+    if (pjl) job += std::string(kEsc) + "%-12345X@PJL JOB\r\n@PJL ENTER LANGUAGE = PCL\r\n";
+    job += std::string(kEsc) + "E";                       // reset
+    job += std::string(kEsc) + "&l2A" + kEsc + "&l0O";    // letter, portrait
+    job += std::string(kEsc) + "&u300D" + kEsc + "*t300R";  // 300 units per inch
+    for (int page = 1; page <= pages; ++page) job += Page(page, pages, dense);
+    job += std::string(kEsc) + "E";
+    if (pjl) job += std::string(kEsc) + "%-12345X@PJL EOJ\r\n" + kEsc + "%-12345X";
+
+    FILE* out = std::fopen(argv[1], "wb");
+    if (!out) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    bool ok = std::fwrite(job.data(), 1, job.size(), out) == job.size();
+    ok = std::fclose(out) == 0 && ok;
+    return ok ? 0 : 1;
+}
