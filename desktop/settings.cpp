@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/log.h"
 #include "platform/appfiles.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -16,7 +17,6 @@ std::string SettingsFilePath;
 namespace {
 
 constexpr const char* kSection = "Settings";
-constexpr const char* kAppFolderName = "pixmora-converter";
 
 const SettingKey* Find(const std::string& key) {
     for (const SettingKey& k : SettingKeys())
@@ -73,7 +73,7 @@ std::string SettingDefault(const std::string& key) {
 }
 
 std::string DefaultSettingsFilePath() {
-    return platform::AppFileFolder(platform::AppFileKind::Config, kAppFolderName) + "Settings.ini";
+    return platform::AppFileFolder(platform::AppFileKind::Config, platform::kAppFolderName) + "Settings.ini";
 }
 
 int ReadSettingInt(const std::string& path, const std::string& key) {
@@ -110,10 +110,8 @@ std::string DefaultDestinationFolder() {
     return folder;
 }
 
-std::string ProgramLogFolder() { return platform::AppFileFolder(platform::AppFileKind::State, kAppFolderName); }
-
 std::string LogFolderOrDefault(const std::string& logpath) {
-    return logpath.empty() ? ProgramLogFolder() : logpath;
+    return logpath.empty() ? engine::LogFolderBesideProgram() : logpath;
 }
 
 }  // namespace desktop

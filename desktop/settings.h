@@ -47,11 +47,9 @@ void WriteSettingText(const std::string& key, const std::string& value);
 // "<home>/Tolvane/Pixmora Converter/", created level by level (failures ignored).
 std::string DefaultDestinationFolder();
 
-// The folder an empty "logpath" stands for: the program's folder, or the
-// per-user state folder when the program's folder cannot be written.
-std::string ProgramLogFolder();
-
-// logpath as given, or ProgramLogFolder() when it is empty.
+// logpath as given, or the folder an empty "logpath" stands for: the program's
+// folder, or the per-user state folder when the program's folder cannot be
+// written (engine::LogFolderBesideProgram).
 std::string LogFolderOrDefault(const std::string& logpath);
 
 }  // namespace desktop

@@ -36,7 +36,7 @@ bool AppendToFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 std::string LogFolderBesideProgram() {
-    return platform::AppFileFolder(platform::AppFileKind::State, "pixmora-converter");
+    return platform::AppFileFolder(platform::AppFileKind::State, platform::kAppFolderName);
 }
 
 LocalTime NowLocal() {

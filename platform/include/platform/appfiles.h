@@ -6,6 +6,9 @@
 
 namespace platform {
 
+// Name of the per-user folders both programs share.
+inline constexpr const char* kAppFolderName = "pixmora-converter";
+
 enum class AppFileKind {
     Config,  // settings: $XDG_CONFIG_HOME (default ~/.config)
     State,   // logs: $XDG_STATE_HOME (default ~/.local/state)
