@@ -29,13 +29,21 @@ bool CanReadFile(const std::string& path) {
     return true;
 }
 
-void WalkTree(std::string& folder, const std::string& root, InputList& inputs, FolderSet& seen) {
+// True when sub is a link to a folder of the tree at tree (resolved, with
+// '/'): that folder is walked under its own name, never through the link.
+bool LinkIntoTree(const std::string& sub, const std::string& tree) {
+    return !tree.empty() && platform::IsSymbolicLink(sub) && platform::ResolvedPath(sub).rfind(tree, 0) == 0;
+}
+
+void WalkTree(std::string& folder, const std::string& root, const std::string& tree, InputList& inputs,
+              FolderSet& seen) {
     platform::FileIdentity id;
     if (!platform::IdentifyFile(folder, id) || !seen.insert({id.device, id.inode}).second) return;
     ScanFolder(folder, root, inputs);
     for (const std::string& name : Sorted(platform::ListFolderNames(folder))) {
         std::string sub = folder + name;
-        WalkTree(sub, root, inputs, seen);
+        if (LinkIntoTree(sub, tree)) continue;
+        WalkTree(sub, root, tree, inputs, seen);
     }
 }
 
@@ -78,7 +86,8 @@ void ScanFolder(std::string& folder, const std::string& root, InputList& inputs)
 
 void ScanFolderTree(std::string& folder, const std::string& root, InputList& inputs) {
     FolderSet seen;
-    WalkTree(folder, root, inputs, seen);
+    const std::string tree = platform::ResolvedPath(folder);
+    WalkTree(folder, root, tree, inputs, seen);
 }
 
 }  // namespace cli

@@ -111,4 +111,18 @@ bool IdentifyFile(const std::string& path, FileIdentity& identity) {
     return true;
 }
 
+bool IsSymbolicLink(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string ResolvedPath(const std::string& path) {
+    if (path.empty()) return "";
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return "";
+    std::string result = resolved;
+    ::free(resolved);
+    return IsDirectory(result) ? WithTrailingSlash(result) : result;
+}
+
 }  // namespace platform

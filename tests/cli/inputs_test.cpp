@@ -65,11 +65,17 @@ TEST(ScanFolderTree, ALinkBackIntoTheTreeIsNotWalkedAgain) {
     TempDir dir;
     Touch(dir.path + "root/a.pcl");
     Touch(dir.path + "root/sub/b.pcl");
+    Touch(dir.path + "outside/c.pcl");
     ASSERT_EQ(symlink((dir.path + "root").c_str(), (dir.path + "root/sub/loop").c_str()), 0);
     ASSERT_EQ(symlink("../sub", (dir.path + "root/sub/self").c_str()), 0);
+    // Listed before "sub": the real folder still gives its files their path.
+    ASSERT_EQ(symlink("sub", (dir.path + "root/a-link").c_str()), 0);
+    ASSERT_EQ(symlink((dir.path + "outside").c_str(), (dir.path + "root/ext").c_str()), 0);
+    ASSERT_EQ(symlink((dir.path + "root/sub").c_str(), (dir.path + "outside/back").c_str()), 0);
     InputList found;
     std::string folder = dir.path + "root";
     cli::ScanFolderTree(folder, dir.path + "root/", found);
     EXPECT_EQ(folder, dir.path + "root/");
-    EXPECT_EQ(found.InputFiles, (Texts{dir.path + "root/a.pcl", dir.path + "root/sub/b.pcl"}));
+    EXPECT_EQ(found.InputFiles,
+              (Texts{dir.path + "root/a.pcl", dir.path + "root/ext/c.pcl", dir.path + "root/sub/b.pcl"}));
 }

@@ -30,8 +30,9 @@ void AddInputArgument(const std::string& argument, bool includeSubfolders, Input
 void ScanFolder(std::string& folder, const std::string& root, InputList& inputs);
 
 // ScanFolder on folder and then, depth first, on every subfolder in listing
-// order. A folder reached a second time (through a link) is not walked again,
-// so a link back into the tree cannot make the walk endless.
+// order. A link that leads back into the tree is not followed (its folder is
+// walked under its own name), and no folder is walked twice, so links cannot
+// make the walk endless. Links to folders outside the tree are followed.
 void ScanFolderTree(std::string& folder, const std::string& root, InputList& inputs);
 
 }  // namespace cli

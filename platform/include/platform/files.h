@@ -47,4 +47,11 @@ struct FileIdentity {
 };
 bool IdentifyFile(const std::string& path, FileIdentity& identity);
 
+// True when path itself is a symbolic link (the link is not followed).
+bool IsSymbolicLink(const std::string& path);
+
+// The absolute form of path with every link resolved (with '/' when it names a
+// folder); "" when it cannot be resolved.
+std::string ResolvedPath(const std::string& path);
+
 }  // namespace platform
