@@ -8,7 +8,7 @@ public:
     // Runs the main window until it ends. Returns false: nothing runs after it.
     bool InitInstance();
 
-    // The application-wide look: the dialog font and the program icon.
+    // The application-wide look: the dialog font.
     static void ApplyApplicationLook();
 };
 

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,24 +25,46 @@ class SettingsTest : public QObject {
     QTemporaryDir dir_;
 
 private slots:
-    void missingKeysReadTheirDefaults() {
-        const std::string path = dir_.filePath("absent.ini").toStdString();
+    // Every key with its exact spelling, type and default; a missing file reads
+    // each default.
+    void keyTableAndMissingKeysReadTheirDefaults() {
+        const std::string home = platform::HomeFolder();
         const struct {
             const char* key;
-            int value;
-        } ints[] = {{"after", 0},    {"exists", 2},   {"log", 0},       {"subdir", 0},     {"autorun", 0},
-                    {"type", 6},     {"outMode", 0},  {"xdpi", 150},    {"ydpi", 150},     {"compression", 2},
-                    {"jpg_pos", 75}, {"tif_pos", 75}, {"width", 594},   {"height", 842},   {"multpage", 0}};
-        for (const auto& c : ints) QCOMPARE(ReadSettingInt(path, c.key), c.value);
-        const struct {
-            const char* key;
+            SettingType type;
             std::string value;
-        } texts[] = {{"logpath", ""},     {"input", ""},
-                     {"doutput", ""},     {"second", "5"},
-                     {"output", ""},      {"scolor", "High Color (24bits)"},
-                     {"sizetype", "A4"},  {"OpenFile", platform::HomeFolder()},
-                     {"openDir", platform::HomeFolder()}};
-        for (const auto& c : texts) QCOMPARE(ReadSettingText(path, c.key), c.value);
+        } expected[] = {
+            {"after", SettingType::Int, "0"},          {"exists", SettingType::Int, "2"},
+            {"log", SettingType::Int, "0"},            {"logpath", SettingType::Text, ""},
+            {"input", SettingType::Text, ""},          {"doutput", SettingType::Text, ""},
+            {"keepsub", SettingType::Int, "0"},        {"subdir", SettingType::Int, "0"},
+            {"del_success", SettingType::Int, "0"},    {"autorun", SettingType::Int, "0"},
+            {"winstart", SettingType::Int, "0"},       {"runsec", SettingType::Int, "0"},
+            {"second", SettingType::Text, "5"},        {"type", SettingType::Int, "6"},
+            {"outMode", SettingType::Int, "0"},        {"output", SettingType::Text, ""},
+            {"xdpi", SettingType::Int, "150"},         {"ydpi", SettingType::Int, "150"},
+            {"color", SettingType::Int, "0"},          {"scolor", SettingType::Text, "High Color (24bits)"},
+            {"compression", SettingType::Int, "2"},    {"multpage", SettingType::Int, "0"},
+            {"jpg_pos", SettingType::Int, "75"},       {"tif_pos", SettingType::Int, "75"},
+            {"sizecustom", SettingType::Int, "0"},     {"sizetype", SettingType::Text, "A4"},
+            {"width", SettingType::Int, "594"},        {"height", SettingType::Int, "842"},
+            {"OpenFile", SettingType::Text, home},     {"openDir", SettingType::Text, home},
+        };
+        QCOMPARE(SettingKeys().size(), std::size(expected));
+        const std::string path = dir_.filePath("absent.ini").toStdString();
+        for (const auto& e : expected) {
+            const auto k = std::find_if(SettingKeys().begin(), SettingKeys().end(),
+                                        [&](const SettingKey& s) { return std::string(s.name) == e.key; });
+            QVERIFY2(k != SettingKeys().end(), e.key);
+            QVERIFY2(k->type == e.type, e.key);
+            QCOMPARE(SettingDefault(e.key), e.value);
+            if (e.type == SettingType::Int)
+                QCOMPARE(ReadSettingInt(path, e.key), std::stoi(e.value));
+            else
+                QCOMPARE(ReadSettingText(path, e.key), e.value);
+        }
+        // Key names are spelled exactly; the file itself ignores case.
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ReadSettingInt(path, "outmode"));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ReadSettingInt(path, "no_such_key"));
     }
 

@@ -175,7 +175,8 @@ QImage DrawSkin() {
     p.drawRect(QRect(kPanelRight - 1, kTitleBottom - 1, kBorderLeft - kPanelRight + 1, kBorderTop - kTitleBottom + 1));
     // The logo beside the caption text.
     DrawIcon(p, QRectF(6, 6, 22, 22));
-    // Panel foot: the emblem and the formats read and written.
+    // Panel foot: the emblem and the formats read. The picture serves both
+    // editions, so it names no output type (the TIFF-only edition writes TIFF alone).
     p.setOpacity(0.85);
     DrawIcon(p, QRectF((kPanelRight - 72) / 2.0, 378, 72, 72));
     p.setOpacity(1);
@@ -184,7 +185,7 @@ QImage DrawSkin() {
     p.drawText(QRect(0, 456, kPanelRight, 16), Qt::AlignHCenter | Qt::AlignVCenter, "PCL  PXL  PRN");
     p.setFont(UiFont(9, false));
     p.setPen(kMuted);
-    p.drawText(QRect(0, 472, kPanelRight, 16), Qt::AlignHCenter | Qt::AlignVCenter, "into TIFF  PNG  JPEG  BMP");
+    p.drawText(QRect(0, 472, kPanelRight, 16), Qt::AlignHCenter | Qt::AlignVCenter, "print files to images");
     // Outer outline; the window's corners are cut round by its region.
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0x0B, 0x11, 0x15), 1));
