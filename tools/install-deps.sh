@@ -19,6 +19,8 @@ packages=(
   imagemagick libtiff-tools libwmf-bin ghostscript emf2svg printemf
   # peak memory in the encoder benchmark
   time
+  # a Turkish locale built at test time (case-insensitive texts must not follow the locale)
+  locales
 )
 
 missing=()

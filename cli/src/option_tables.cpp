@@ -5,16 +5,10 @@
 #include <cstdint>
 
 #include "cli/scanner.h"
+#include "platform/text.h"
 
 namespace cli {
 namespace {
-
-// ASCII-only, so the user's locale never changes how a name matches.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 bool IsCWhiteSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -53,7 +47,7 @@ int ClampedDecimal(const std::string& value, int low, int high) {
 void AddInput(ParseOutcome& o, const std::string& v) { o.inputArguments.push_back(v); }
 void SetOutputFolder(ParseOutcome& o, const std::string& v) { o.options.outputFolder = v; }
 void SetLog(ParseOutcome& o, const std::string& v) {
-    if (EqualsIgnoringCase(v, "off"))
+    if (platform::EqualIgnoringAsciiCase(v, "off"))
         o.options.logEnabled = 0;
     else
         o.options.logFilePath = v;
@@ -120,7 +114,7 @@ std::span<const ImageType> ImageTypes() { return kImageTypes; }
 
 ImageType LookupImageType(std::string_view name) {
     for (const ImageType& type : kImageTypes)
-        if (EqualsIgnoringCase(name, type.name)) return type;
+        if (platform::EqualIgnoringAsciiCase(name, type.name)) return type;
     return kDefaultImageType;
 }
 
@@ -128,7 +122,7 @@ std::span<const CompressionName> CompressionNames() { return kCompressionNames; 
 
 int LookupTiffCompression(std::string_view name) {
     for (const CompressionName& entry : kCompressionNames)
-        if (EqualsIgnoringCase(name, entry.name)) return entry.code;
+        if (platform::EqualIgnoringAsciiCase(name, entry.name)) return entry.code;
     return kDefaultTiffCompression;
 }
 

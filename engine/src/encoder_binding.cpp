@@ -1,21 +1,12 @@
 #include "engine/encoder_binding.h"
 
-#include <cctype>
-
 #include "platform/dynamic_library.h"
 #include "platform/message.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace engine {
 namespace {
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // Binds ordinals 1..5 in order, stopping at the first missing entry point.
 bool BindEntryPoints(EncoderApi& api) {
@@ -64,7 +55,7 @@ int TiffCompressionFromCommandLine(int commandLineCode) {
 
 const ColorDepth& ColorDepthFromText(std::string_view colorText) {
     for (const ColorDepth& depth : kColorDepths)
-        if (EqualIgnoringCase(colorText, depth.colorText)) return depth;
+        if (platform::EqualIgnoringAsciiCase(colorText, depth.colorText)) return depth;
     return kColorDepths[0];
 }
 

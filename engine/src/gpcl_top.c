@@ -227,8 +227,6 @@ RunJobs(TopLevel *top, InputReader *r)
         pl_process_eof(impl);
         if (EndJob(impl) < 0)
             return Fail(top, "Unable to deinit PDL job.\n");
-        if (StartPjlJob(top) < 0)
-            return Fail(top, "Unable to init PJL job.\n");
     }
     return 0;
 }
@@ -260,6 +258,10 @@ RunFile(void *data, pl_main_instance_t *minst, const char *name)
     top->file_start_pages = pl_main_get_page_count(minst);
     ++*top->file_number;
     *top->page_count = 0;
+    /* A fresh PJL job for the next file, also after a file that ended in PJL,
+     * so that no PJL setting of one file reaches the next. */
+    if (StartPjlJob(top) < 0)
+        return Fail(top, "Unable to init PJL job.\n");
     return 0;
 }
 

@@ -1,7 +1,11 @@
 #include "engine/encoder_binding.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -111,6 +115,26 @@ TEST_F(FakeEncoder, DesktopColoursTextDecidesDepthWithoutRegardToCase) {
         expected.push_back("5 - 1 0");  // BMP: compression sent, no quality
         EXPECT_EQ(Options(), expected) << c.colorText;
     }
+}
+
+// The desktop program runs in the user's locale. In a Turkish one, tolower('I')
+// is 'I', which must not keep an upper-case colours text from matching.
+TEST_F(FakeEncoder, DesktopColoursTextMatchesInATurkishLocale) {
+    char folder[] = "/tmp/pixmora-locale-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string build = std::string("localedef -i tr_TR -f UTF-8 ") + folder + "/tr_TR.UTF-8 >/dev/null 2>&1";
+    const bool built = std::system(build.c_str()) == 0;
+    setenv("LOCPATH", folder, 1);
+    const bool turkish = built && std::setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
+    ConversionSettings s;
+    s.formatIndex = 4;  // PNG
+    s.colorText = "2 BLACK/WHITE (1BITS)";
+    if (turkish) ApplyEncoderOptions(api, 1, s, true);
+    std::setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
+    std::filesystem::remove_all(folder);
+    if (!turkish) GTEST_SKIP() << "no Turkish locale could be built (the locales package is missing)";
+    EXPECT_EQ(Options(), (Lines{"7 - 150 0", "8 - 150 0", "10 - 2 0", "6 - 1 0", "5 - 5 0"}));
 }
 
 TEST_F(FakeEncoder, DesktopSendsQualityOnlyForJpegAndTiff) {

@@ -168,6 +168,21 @@ TEST(RunInterpreter, CountsFilesAcrossOneCall) {
     EXPECT_EQ(out.Names(), PageNames(5)) << "one device for the call numbers pages on";
 }
 
+TEST(RunInterpreter, EachFileStartsAFreshPjlJob) {
+    // The first file ends in PJL after naming PCL XL as its language. That
+    // setting belongs to its own job: the next file, plain PCL without any
+    // PJL, must still be read as PCL.
+    TempFolder in, out;
+    fixtures::WriteFile(in.path() + "a.prn", fixtures::kUel + "@PJL SET LANGUAGE=PCLXL\r\n");
+    fixtures::WriteFile(in.path() + "b.pcl", fixtures::PclPages(1));
+    const Outcome run = Render(out.path(), {in.path() + "a.prn", in.path() + "b.pcl"});
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.fileNumber, 3);
+    ASSERT_EQ(out.Names(), PageNames(1));
+    EXPECT_GT(fixtures::ReadBmp(Page(out, 1)).darkPixels, 200);
+}
+
 TEST(RunInterpreter, CountersFollowThePagesWhileAFileIsRead) {
     // The input comes through a FIFO: the first 8 KiB block ends page 1, then
     // the writer waits until the counters show it before sending page 2.

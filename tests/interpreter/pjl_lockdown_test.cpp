@@ -1,5 +1,7 @@
 // Print files are untrusted: their PJL file-system commands must never create,
-// change or delete a file, whatever DISKLOCK says, while their pages still render.
+// change or delete a file, whatever DISKLOCK says, nor may their PJL set the
+// interpreter's parameters (such as the output file), while their pages still
+// render.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -39,7 +41,8 @@ TEST(PjlLockdown, FileSystemCommandsChangeNothingAndPagesStillRender) {
     const std::string victim = "/tmp/" + tag + "-victim";
     fixtures::WriteFile(victim, "original");
     const std::vector<std::string> mustNotExist = {"/tmp/" + tag + "-written", "/tmp/" + tag + "-dir",
-                                                   "/tmp/" + tag + "-appended"};
+                                                   "/tmp/" + tag + "-appended", "/tmp/" + tag + "-page_1.bmp",
+                                                   "/tmp/" + tag + "-piped"};
     const std::string up = "0:\\..\\" + tag;  // resolves to /tmp/<tag>...
 
     std::string pjl = fixtures::kUel;
@@ -55,6 +58,12 @@ TEST(PjlLockdown, FileSystemCommandsChangeNothingAndPagesStillRender) {
     pjl += "@PJL FSDIRLIST NAME=\"0:\\..\" ENTRY=1 COUNT=99\r\n";
     pjl += "@PJL FSUPLOAD NAME=\"" + up + "-victim\" OFFSET=0 SIZE=8\r\n";
     pjl += "@PJL FSQUERY NAME=\"" + up + "-victim\"\r\n";
+    // Interpreter and device parameters: the output file (a path, or a
+    // command through %pipe%), the page range, and a parameter without value.
+    pjl += "@PJL GSSETSTRING OutputFile=/tmp/" + tag + "-page_%d.bmp\r\n";
+    pjl += "@PJL GSSETSTRING OutputFile=%pipe%touch${IFS}/tmp/" + tag + "-piped\r\n";
+    pjl += "@PJL GSSET FirstPage=2\r\n";
+    pjl += "@PJL GSSET FirstPage\r\n";
     const std::string data = pjl + "@PJL ENTER LANGUAGE=PCL\r\n" + fixtures::PclTypefaces() + fixtures::kUel;
 
     fixtures::WriteFile(victims.path() + "attack.pcl", data);

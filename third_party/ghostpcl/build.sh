@@ -3,9 +3,10 @@
 # holds the PCL, PCL XL and PJL interpreters) with our patches, plus the
 # resident PCL fonts, into a cache prefix outside the clone:
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/pixmora/ghostpcl-<source version>-<hash>
-# keyed by the source version and a hash of this script, the patches and the
-# font generator. The prefix holds lib/libgpcl6.a, lib/ghostpcl-libs.txt (the
-# system libraries to link), include/ghostpcl/, bin/gpcl6 and fonts/.
+# keyed by the source version and a hash of this script, the patches, the
+# font generator and the versions of the font packages. The prefix holds
+# lib/libgpcl6.a, lib/ghostpcl-libs.txt (the system libraries to link),
+# include/ghostpcl/, bin/gpcl6 and fonts/.
 # Logs go to stderr; the prefix is printed as the last line of stdout. A second
 # run with a valid cache returns at once. The system's apt configuration is not
 # touched: apt works from a private source list and lists folder in the cache.
@@ -16,6 +17,12 @@ home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
 cache_root=${XDG_CACHE_HOME:-$home/.cache}/pixmora
 apt_dir=$cache_root/apt
 log() { echo "ghostpcl: $*" >&2; }
+
+# apt-get source unpacks with dpkg-source (dpkg-dev); say so plainly instead
+# of failing after the download (tools/install-deps.sh installs them all).
+for tool in apt-get dpkg-source patch make flock /usr/bin/python3; do
+  command -v "$tool" >/dev/null || { log "$tool is missing: run tools/install-deps.sh first"; exit 1; }
+done
 
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
 # One build at a time per cache (several clones may build at once).
@@ -47,7 +54,11 @@ if [ -z "$version" ]; then
 fi
 [ -n "$version" ] || { log "no ghostscript source package found"; exit 1; }
 
-hash=$(cat "$here/build.sh" "$here/make_fonts.py" "$here"/patches/*.patch | sha256sum | cut -c1-12)
+# The key: this script, the patches, the font generator and the Debian
+# packages the fonts are made from and with.
+font_inputs=$(dpkg-query -W -f='${Package} ${Version}\n' fonts-urw-base35 python3-fonttools 2>/dev/null || true)
+hash=$( (cat "$here/build.sh" "$here/make_fonts.py" "$here"/patches/*.patch; echo "$font_inputs") |
+  sha256sum | cut -c1-12)
 prefix=$cache_root/ghostpcl-${version//[~:+]/_}-$hash
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
@@ -65,6 +76,7 @@ if ! apt-get "${apt_opts[@]}" -q source "ghostscript=$version" >&2; then
   apt-get "${apt_opts[@]}" -q source "ghostscript=$version" >&2
 fi
 src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'ghostscript-*' | head -n 1)
+[ -n "$src" ] || { log "apt-get source left no ghostscript source folder"; exit 1; }
 cd "$src"
 for p in "$here"/patches/*.patch; do
   log "applying $(basename "$p")"
