@@ -1,9 +1,9 @@
 // The edition the program is built as.
 #pragma once
 
-#include <strings.h>
-
 #include <string>
+
+#include "platform/text.h"
 
 namespace desktop {
 
@@ -15,6 +15,6 @@ namespace desktop {
 inline constexpr const char* EditionKey = PIXMORA_EDITION_KEY;
 
 // True for the image edition; the comparison ignores case.
-inline bool IsImageEdition(const std::string& key) { return ::strcasecmp(key.c_str(), "zelvor") == 0; }
+inline bool IsImageEdition(const std::string& key) { return platform::EqualIgnoringAsciiCase(key, "zelvor"); }
 
 }  // namespace desktop

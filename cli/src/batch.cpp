@@ -1,6 +1,6 @@
 #include "cli/batch.h"
+#include "platform/text.h"
 
-#include <strings.h>
 
 #include "engine/naming.h"
 #include "platform/message.h"
@@ -27,7 +27,7 @@ std::string OutputFolderFor(const std::string& inputPath, const std::string& inp
     const std::string inputFolder = parts.drive + parts.folder;
     if (preparedOutput == 1) return inputFolder;
     if (!(options.includeSubfolders == 1 && options.keepFolderStructure == 1)) return options.outputFolder;
-    if (strcasecmp(inputRoot.c_str(), kNoInputRoot) == 0) return options.outputFolder;
+    if (platform::EqualIgnoringAsciiCase(inputRoot, kNoInputRoot)) return options.outputFolder;
     std::string folder = engine::MirrorFolder(inputFolder, inputRoot, options.outputFolder);
     engine::CreateDirectoryPath(folder);
     return folder;

@@ -1,7 +1,7 @@
 #include "cli/inputs.h"
+#include "platform/text.h"
 
 #include <stdio.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <set>
@@ -52,7 +52,7 @@ void WalkTree(std::string& folder, const std::string& root, const std::string& t
 bool IsSupportedInput(const std::string& path) {
     const std::string extension = platform::SplitPath(path).extension;
     for (const char* supported : {".pcl", ".pxl", ".px3", ".prn"}) {
-        if (strcasecmp(extension.c_str(), supported) == 0) return true;
+        if (platform::EqualIgnoringAsciiCase(extension, supported)) return true;
     }
     return false;
 }

@@ -1,4 +1,5 @@
 #include "platform/paths.h"
+#include "platform/text.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <strings.h>
 #include <system_error>
 
 namespace platform {
@@ -100,7 +100,7 @@ bool MoveFileNoReplace(const std::string& from, const std::string& to) {
 }
 
 bool ListingOrderLess(const std::string& a, const std::string& b) {
-    int c = ::strcasecmp(a.c_str(), b.c_str());
+    int c = CompareIgnoringAsciiCase(a, b);
     if (c != 0) return c < 0;
     return a < b;
 }
