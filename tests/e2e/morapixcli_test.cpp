@@ -57,7 +57,7 @@ protected:
     }
     void ExpectNoPagesLeft() {
         if (Exists(tmp.path + "qelt")) {
-            EXPECT_EQ(List(tmp.path + "qelt"), Texts{});
+            EXPECT_EQ(SortedNames(tmp.path + "qelt"), Texts{});
         }
     }
     TempDir tmp;
@@ -121,16 +121,16 @@ TEST_F(Morapixcli, OutputNamesNumberingAndOverwrite) {
     MakePcl(input, 2);
     const Texts args = {"-i", input, "-t", "png", "-x", "72", "-y", "72", "-g", "off"};
     ASSERT_EQ(Cli(args).status, 0);
-    EXPECT_EQ(List(dir.path), (Texts{"report.pcl", "report_0001.png", "report_0002.png"}));
+    EXPECT_EQ(SortedNames(dir.path), (Texts{"report.pcl", "report_0001.png", "report_0002.png"}));
     ASSERT_EQ(Cli(args).status, 0);
-    EXPECT_EQ(List(dir.path), (Texts{"report.pcl", "report_0001.png", "report_0001001.png", "report_0002.png",
-                                     "report_0002001.png"}));
+    EXPECT_EQ(SortedNames(dir.path), (Texts{"report.pcl", "report_0001.png", "report_0001001.png", "report_0002.png",
+                                            "report_0002001.png"}));
     // -w writes over the existing names.
     WriteFile(dir.path + "report_0001.png", "stale");
     Texts overwrite = args;
     overwrite.push_back("-w");
     ASSERT_EQ(Cli(overwrite).status, 0);
-    EXPECT_EQ(List(dir.path).size(), 5u);
+    EXPECT_EQ(SortedNames(dir.path).size(), 5u);
     EXPECT_NE(ReadFile(dir.path + "report_0001.png"), "stale");
 
     // A dangling link counts as taken: it is never written through.
@@ -176,7 +176,7 @@ TEST_F(Morapixcli, FolderTreesWithKeptStructure) {
     // A relative -o lies below the current folder; a file given twice is converted twice.
     RunResult r = Cli({"-i", "data/a.pcl", "-i", "data/a.pcl", "-o", "rel/out", "-d", "-#", "-g", "off"}, dir.path);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(List(dir.path + "rel/out"), (Texts{"a_0001.tif", "a_0001001.tif"}));
+    EXPECT_EQ(SortedNames(dir.path + "rel/out"), (Texts{"a_0001.tif", "a_0001001.tif"}));
 }
 
 TEST_F(Morapixcli, RunLogBytes) {
@@ -202,7 +202,7 @@ TEST_F(Morapixcli, RunLogBytes) {
     TempDir quiet;
     MakePcl(quiet.path + "q.pcl", 1);
     ASSERT_EQ(Cli({"-i", quiet.path + "q.pcl", "-g", "off", "-x", "72", "-y", "72"}).status, 0);
-    EXPECT_EQ(List(quiet.path), (Texts{"q.pcl", "q_0001.tif"}));
+    EXPECT_EQ(SortedNames(quiet.path), (Texts{"q.pcl", "q_0001.tif"}));
     ASSERT_EQ(Cli({"-i", quiet.path + "q.pcl", "-x", "72", "-y", "72"}).status, 0);
     time_t now = time(nullptr);
     struct tm local {};
@@ -257,7 +257,7 @@ TEST_F(Morapixcli, NamesThatLookLikeSwitchesAreReadAsFiles) {
         RunResult r = Cli({"-i", std::string("./") + name, "-t", "png", "-x", "72", "-y", "72", "-g", "off"}, here.path);
         EXPECT_EQ(r.status, 0) << r.err;
         const std::string stem = std::string(name).substr(0, std::string(name).size() - 4);
-        EXPECT_EQ(List(here.path), (Texts{name, stem + "_0001.png"}));
+        EXPECT_EQ(SortedNames(here.path), (Texts{name, stem + "_0001.png"}));
     }
     ExpectNoPagesLeft();
 }
@@ -273,7 +273,7 @@ TEST_F(Morapixcli, DeleteSourceOnlyWhenEveryOutputWasWritten) {
     RunResult ok = Cli({"-i", input, "-o", dir.path + "out", "-s", "-x", "72", "-y", "72", "-g", "off"});
     EXPECT_EQ(ok.status, 0) << ok.err;
     EXPECT_FALSE(Exists(input));
-    EXPECT_EQ(List(dir.path + "out"), (Texts{"a_0001.tif", "a_0002.tif"}));
+    EXPECT_EQ(SortedNames(dir.path + "out"), (Texts{"a_0001.tif", "a_0002.tif"}));
     ExpectNoPagesLeft();
 }
 
@@ -293,7 +293,7 @@ TEST_F(Morapixcli, PageFoldersArePrivateAndRemoved) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Can't use the temporary page folder " + other.path +
                          "qelt/ (it must be a folder of this user, not a link).\n");
-    EXPECT_EQ(List(trap.path), Texts{});
+    EXPECT_EQ(SortedNames(trap.path), Texts{});
 }
 
 TEST_F(Morapixcli, OpensTheLastOutputFolderWithXdgOpen) {

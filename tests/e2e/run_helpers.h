@@ -21,11 +21,10 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::string& cw
               const std::map<std::string, std::string>& env = {});
 
 using testsupport::ReadFile;
+using testsupport::SortedNames;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
 bool Exists(const std::string& path);
-// Names in a folder, sorted byte-wise.
-std::vector<std::string> List(const std::string& folder);
 
 }  // namespace e2e

@@ -147,7 +147,7 @@ TEST_P(FormatDepth, OpensInIndependentReaderWithExpectedDepthAndPixels) {
     TempDir dir;
     const Image source = ColourBlocks();
     const std::string input = WriteBmp(dir, "page.bmp", source);
-    const std::string output = dir.File(std::string("out.") + c.format.extension);
+    const std::string output = dir.path + "out." + c.format.extension;
     ASSERT_EQ(RunJob({output, {input},
                       {{RENDIX_OPTION_FORMAT, c.format.code},
                        {RENDIX_OPTION_BITS_PER_PIXEL, c.colours.bits},
@@ -187,7 +187,7 @@ TEST(PageLayout, BottomUpAndTopDownRowsOfAnyWidthDecodeAlike) {
                 for (int x = 0; x < width; ++x)
                     source.Set(x, y, static_cast<std::uint8_t>(y * 30), static_cast<std::uint8_t>(x * 17), 200);
             const std::string input = WriteBmp(dir, "page.bmp", source, {topDown, 300, 300});
-            const std::string output = dir.File("out.png");
+            const std::string output = dir.path + "out.png";
             ASSERT_EQ(RunJob({output, {input}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG}}}), RENDIX_OK);
             const Image decoded = Decode(output, RENDIX_FORMAT_PNG);
             EXPECT_EQ(decoded.rgb, source.rgb);
@@ -206,7 +206,7 @@ TEST(Palette, PhotoLikePageIsQuantisedCloseToTheOriginal) {
                        static_cast<std::uint8_t>((x + y) * 2));
     const std::string input = WriteBmp(dir, "photo.bmp", source);
     for (int bits : {8, 4}) {
-        const std::string output = dir.File("photo" + std::to_string(bits) + ".png");
+        const std::string output = dir.path + "photo" + std::to_string(bits) + ".png";
         ASSERT_EQ(RunJob({output, {input}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG}, {RENDIX_OPTION_BITS_PER_PIXEL, bits}}}),
                   RENDIX_OK);
         const Image decoded = Decode(output, RENDIX_FORMAT_PNG);
@@ -231,7 +231,7 @@ TEST(Dithering, FlatFillsKeepTheirToneAtSixteenGreysAndBlackWhite) {
                            static_cast<std::uint8_t>(grey));
         const std::string input = WriteBmp(dir, "flat.bmp", source);
         for (int bits : {1, 4}) {
-            const std::string output = dir.File("flat.png");
+            const std::string output = dir.path + "flat.png";
             ASSERT_EQ(RunJob({output, {input},
                               {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG},
                                {RENDIX_OPTION_BITS_PER_PIXEL, bits},

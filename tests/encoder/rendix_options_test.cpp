@@ -28,7 +28,7 @@ TEST(Resolution, WrittenIntoEachFormatsOwnFields) {
     TempDir dir;
     const std::string input = WriteBmp(dir, "page.bmp", ColourBlocks(37, 23), {false, 96, 96});
     const auto run = [&](int format, const char* extension) {
-        const std::string output = dir.File(std::string("out.") + extension);
+        const std::string output = dir.path + "out." + extension;
         EXPECT_EQ(RunJob({output, {input},
                           {{RENDIX_OPTION_FORMAT, format}, {RENDIX_OPTION_X_DPI, 300}, {RENDIX_OPTION_Y_DPI, 200}}}),
                   RENDIX_OK);
@@ -56,7 +56,7 @@ TEST(Resolution, WrittenIntoEachFormatsOwnFields) {
 TEST(Resolution, DefaultsToTheImagesOwn) {
     TempDir dir;
     const std::string input = WriteBmp(dir, "page.bmp", ColourBlocks(), {false, 240, 120});
-    const std::string output = dir.File("out.png");
+    const std::string output = dir.path + "out.png";
     ASSERT_EQ(RunJob({output, {input}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG}}}), RENDIX_OK);
     const auto [x, y] = IdentifiedDpi(output);
     EXPECT_NEAR(x, 240, 0.5);
@@ -70,7 +70,7 @@ TEST(CustomSize, ShrinkingAveragesAreasAndKeepsThePrintedSize) {
         for (int x = 0; x < 40; ++x)
             if ((x + y) % 2) checker.Set(x, y, 0, 0, 0);
     const std::string input = WriteBmp(dir, "page.bmp", checker);
-    const std::string output = dir.File("out.png");
+    const std::string output = dir.path + "out.png";
     ASSERT_EQ(RunJob({output, {input},
                       {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG},
                        {RENDIX_OPTION_X_DPI, 300},
@@ -105,7 +105,7 @@ TEST(CustomSize, SizesAtOrBelowZeroKeepThePageSizeAndAbsurdSizesFail) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-        const std::string output = dir.File("out.png");
+        const std::string output = dir.path + "out.png";
         std::filesystem::remove(output);
         ASSERT_EQ(RunJob({output, {input},
                           {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG},
@@ -123,7 +123,7 @@ TEST(Quality, SetsJpegQuality) {
     TempDir dir;
     const std::string input = WriteBmp(dir, "page.bmp", testimages::MakePrintedPage(300, 400));
     for (int quality : {10, 50, 95}) {
-        const std::string output = dir.File("q.jpg");
+        const std::string output = dir.path + "q.jpg";
         ASSERT_EQ(RunJob({output, {input}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_JPEG}, {RENDIX_OPTION_QUALITY, quality}}}),
                   RENDIX_OK);
         EXPECT_NEAR(std::stoi(Identify(output, "%Q")), quality, 2) << quality;

@@ -48,49 +48,50 @@ TEST(MalformedInput, FailsCleanlyAndKeepsTheExistingOutput) {
         {"truncated last row", [](Bytes& b) { b.resize(b.size() - 10); }},
     };
     TempDir dir;
-    const std::string output = dir.File("out.png");
+    const std::string output = dir.path + "out.png";
     const std::string previous = "an existing file that must survive";
     testimages::WriteFile(output, Bytes(previous.begin(), previous.end()));
     for (const Malformed& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes bytes = good;
         c.spoil(bytes);
-        const std::string input = dir.File("bad.bmp");
+        const std::string input = dir.path + "bad.bmp";
         ASSERT_TRUE(testimages::WriteFile(input, bytes));
         EXPECT_EQ(RunJob({output, {input}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG}}}), RENDIX_ERROR_INPUT);
         EXPECT_EQ(ReadFile(output), previous);
-        EXPECT_EQ(dir.Listing(), (std::vector<std::string>{"bad.bmp", "out.png"}));
+        EXPECT_EQ(SortedNames(dir.path), (std::vector<std::string>{"bad.bmp", "out.png"}));
     }
 }
 
 TEST(MalformedInput, MissingFilesAndFoldersAreRefused) {
     TempDir dir;
-    for (const std::string& input : {dir.File("missing.bmp"), dir.path.string(), std::string()}) {
-        EXPECT_EQ(RunJob({dir.File("out.tif"), {input}, {}}), RENDIX_ERROR_INPUT) << input;
+    const std::string folder = dir.path.substr(0, dir.path.size() - 1);  // without its final '/'
+    for (const std::string& input : {dir.path + "missing.bmp", folder, std::string()}) {
+        EXPECT_EQ(RunJob({dir.path + "out.tif", {input}, {}}), RENDIX_ERROR_INPUT) << input;
     }
-    EXPECT_TRUE(dir.Listing().empty());
+    EXPECT_TRUE(SortedNames(dir.path).empty());
 }
 
 // A later page that cannot be read fails the whole multi-page file.
 TEST(MalformedInput, BadPageFailsTheWholeMultiPageFile) {
     TempDir dir;
     const std::string good = WriteBmp(dir, "good.bmp", ColourBlocks());
-    const std::string bad = dir.File("bad.bmp");
+    const std::string bad = dir.path + "bad.bmp";
     testimages::WriteFile(bad, {'B', 'M'});
-    TestJob job{dir.File("all.tif"), {good, good, bad}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_TIFF}}};
+    TestJob job{dir.path + "all.tif", {good, good, bad}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_TIFF}}};
     job.multiPage = true;
     EXPECT_EQ(RunJob(job), RENDIX_ERROR_INPUT);
-    EXPECT_EQ(dir.Listing(), (std::vector<std::string>{"bad.bmp", "good.bmp"}));
+    EXPECT_EQ(SortedNames(dir.path), (std::vector<std::string>{"bad.bmp", "good.bmp"}));
 }
 
 TEST(Output, ReplacesAnExistingFileWhole) {
     TempDir dir;
     const std::string input = WriteBmp(dir, "page.bmp", ColourBlocks());
-    const std::string output = dir.File("out.bmp");
+    const std::string output = dir.path + "out.bmp";
     testimages::WriteFile(output, Bytes(1 << 16, 0xAB));  // longer than the new file
     ASSERT_EQ(RunJob({output, {input}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_BMP}}}), RENDIX_OK);
     EXPECT_EQ(Decode(output, RENDIX_FORMAT_BMP).rgb, ColourBlocks().rgb);
-    EXPECT_EQ(dir.Listing(), (std::vector<std::string>{"out.bmp", "page.bmp"}));
+    EXPECT_EQ(SortedNames(dir.path), (std::vector<std::string>{"out.bmp", "page.bmp"}));
 }
 
 // The temporary file beside the output must fit where the output's name fits.
@@ -98,8 +99,8 @@ TEST(Output, LongestFileNamesAreWritten) {
     TempDir dir;
     const std::string input = WriteBmp(dir, "page.bmp", ColourBlocks());
     const std::string name = std::string(251, 'n') + ".png";
-    ASSERT_EQ(RunJob({dir.File(name), {input}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG}}}), RENDIX_OK);
-    EXPECT_EQ(dir.Listing(), (std::vector<std::string>{name, "page.bmp"}));
+    ASSERT_EQ(RunJob({dir.path + name, {input}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG}}}), RENDIX_OK);
+    EXPECT_EQ(SortedNames(dir.path), (std::vector<std::string>{name, "page.bmp"}));
 }
 
 TEST(Output, JobsThatCannotWriteFailWithTheirStatus) {
@@ -111,25 +112,25 @@ TEST(Output, JobsThatCannotWriteFailWithTheirStatus) {
         int status;
     };
     const Case cases[] = {
-        {"missing folder", {dir.File("no/such/out.png"), {input}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG}}},
+        {"missing folder", {dir.path + "no/such/out.png", {input}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG}}},
          RENDIX_ERROR_WRITE},
-        {"path is a folder", {dir.path.string() + "/", {input}, {}}, RENDIX_ERROR_WRITE},
+        {"path is a folder", {dir.path, {input}, {}}, RENDIX_ERROR_WRITE},
         {"no output path", {"", {input}, {}}, RENDIX_ERROR_NO_OUTPUT},
-        {"no image", {dir.File("out.png"), {}, {}}, RENDIX_ERROR_NO_IMAGE},
-        {"unknown format", {dir.File("out.x"), {input}, {{RENDIX_OPTION_FORMAT, 9}}}, RENDIX_ERROR_OPTIONS},
-        {"unknown depth", {dir.File("out.png"), {input}, {{RENDIX_OPTION_BITS_PER_PIXEL, 16}}}, RENDIX_ERROR_OPTIONS},
+        {"no image", {dir.path + "out.png", {}, {}}, RENDIX_ERROR_NO_IMAGE},
+        {"unknown format", {dir.path + "out.x", {input}, {{RENDIX_OPTION_FORMAT, 9}}}, RENDIX_ERROR_OPTIONS},
+        {"unknown depth", {dir.path + "out.png", {input}, {{RENDIX_OPTION_BITS_PER_PIXEL, 16}}}, RENDIX_ERROR_OPTIONS},
         {"unknown TIFF compression",
-         {dir.File("out.tif"), {input}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_TIFF}, {RENDIX_OPTION_COMPRESSION, 7}}},
+         {dir.path + "out.tif", {input}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_TIFF}, {RENDIX_OPTION_COMPRESSION, 7}}},
          RENDIX_ERROR_OPTIONS},
         // 23 rows at 1 dpi are 3000 x 23 units of 1/3000 inch: beyond WMF's 16-bit frame.
         {"too tall for WMF",
-         {dir.File("out.wmf"), {input},
+         {dir.path + "out.wmf", {input},
           {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_WMF}, {RENDIX_OPTION_X_DPI, 3000}, {RENDIX_OPTION_Y_DPI, 1}}},
          RENDIX_ERROR_OPTIONS},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RunJob(c.job), c.status) << c.name;
-        EXPECT_EQ(dir.Listing(), std::vector<std::string>{"page.bmp"}) << c.name;
+        EXPECT_EQ(SortedNames(dir.path), std::vector<std::string>{"page.bmp"}) << c.name;
     }
 }
 
@@ -138,7 +139,7 @@ TEST(Handles, UnknownAndReleasedHandlesAreHarmless) {
     const std::string input = WriteBmp(dir, "page.bmp", ColourBlocks());
     for (int handle : {0, -1, 999999}) {
         rendixAddImage(handle, input.c_str());
-        rendixSetOption(handle, RENDIX_OPTION_OUTPUT_PATH, dir.File("x.png").c_str(), 0, 0);
+        rendixSetOption(handle, RENDIX_OPTION_OUTPUT_PATH, (dir.path + "x.png").c_str(), 0, 0);
         EXPECT_EQ(rendixRun(handle), RENDIX_ERROR_HANDLE);
         rendixRelease(handle);
     }
@@ -152,7 +153,7 @@ TEST(Handles, UnknownAndReleasedHandlesAreHarmless) {
     rendixRelease(job);
     EXPECT_EQ(rendixRun(job), RENDIX_ERROR_HANDLE);
     rendixRelease(job);
-    EXPECT_EQ(dir.Listing(), std::vector<std::string>{"page.bmp"});
+    EXPECT_EQ(SortedNames(dir.path), std::vector<std::string>{"page.bmp"});
 }
 
 TEST(Handles, JobsRunInParallelFromManyThreads) {
@@ -173,7 +174,7 @@ TEST(Handles, JobsRunInParallelFromManyThreads) {
                     std::lock_guard<std::mutex> lock(handlesMutex);
                     if (job <= 0 || !handles.insert(job).second) ++failures;
                 }
-                const std::string out = dir.File("out" + std::to_string(t) + "_" + std::to_string(j));
+                const std::string out = dir.path + "out" + std::to_string(t) + "_" + std::to_string(j);
                 rendixSetOption(job, RENDIX_OPTION_OUTPUT_PATH, out.c_str(), 0, 0);
                 rendixAddImage(job, input.c_str());
                 rendixSetOption(job, RENDIX_OPTION_FORMAT, nullptr, formats[(t + j) % 5], 0);
@@ -186,7 +187,7 @@ TEST(Handles, JobsRunInParallelFromManyThreads) {
     EXPECT_EQ(failures, 0);
     // Spot-check outputs of every format: all hold the page exactly.
     for (int t = 0; t < 5; ++t) {
-        const std::string out = dir.File("out" + std::to_string(t) + "_0");
+        const std::string out = dir.path + "out" + std::to_string(t) + "_0";
         EXPECT_EQ(Decode(out, formats[t % 5]).rgb, source.rgb) << out;
     }
 }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -12,23 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace rendixtest {
-
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "rendix-test-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-}
-
-std::vector<std::string> TempDir::Listing() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 int RunJob(const TestJob& job) {
     const int handle = rendixCreate();
@@ -48,7 +31,7 @@ int RunJob(const TestJob& job) {
 
 std::string WriteBmp(const TempDir& dir, const std::string& name, const testimages::Image& image,
                      const testimages::BmpLayoutOptions& options) {
-    const std::string path = dir.File(name);
+    const std::string path = dir.path + name;
     EXPECT_TRUE(testimages::WriteFile(path, testimages::EncodeBmp24(image, options)));
     return path;
 }
@@ -63,11 +46,6 @@ CommandResult RunCommand(const std::string& command) {
     const int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 namespace {

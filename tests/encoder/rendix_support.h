@@ -9,18 +9,14 @@
 #include <vector>
 
 #include "rendix/rendix.h"
+#include "test_files.h"
 #include "test_images.h"
 
 namespace rendixtest {
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir();
-    ~TempDir();
-    std::string File(const std::string& name) const { return (path / name).string(); }
-    // Names of everything in the folder, sorted.
-    std::vector<std::string> Listing() const;
-};
+using testsupport::ReadFile;
+using testsupport::SortedNames;
+using testsupport::TempDir;
 
 // One job as a test describes it: output, images, then (id, value) options.
 struct TestJob {
@@ -49,8 +45,6 @@ testimages::Image Decode(const std::string& path, int format, int frame = 0);
 
 // identify's -format text for one frame.
 std::string Identify(const std::string& path, const std::string& format, int frame = 0);
-
-std::string ReadFile(const std::string& path);
 
 // A small image of seven flat colours (white, black, red, green, blue, grey,
 // yellow), odd-sized so rows need padding.

@@ -26,7 +26,7 @@ TEST_P(TiffCompression, StoresTheDepthTheCompressionHolds) {
     TempDir dir;
     const Image source = ColourBlocks();
     const std::string input = WriteBmp(dir, "page.bmp", source);
-    const std::string output = dir.File("out.tif");
+    const std::string output = dir.path + "out.tif";
     ASSERT_EQ(RunJob({output, {input},
                       {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_TIFF},
                        {RENDIX_OPTION_COMPRESSION, c.code},
@@ -75,7 +75,7 @@ TEST(TiffQuality, QualitySetsTheJpegCompressionStrength) {
     std::uintmax_t sizes[2];
     int i = 0;
     for (int quality : {10, 95}) {
-        const std::string output = dir.File("q" + std::to_string(quality) + ".tif");
+        const std::string output = dir.path + "q" + std::to_string(quality) + ".tif";
         ASSERT_EQ(RunJob({output, {input},
                           {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_TIFF},
                            {RENDIX_OPTION_COMPRESSION, RENDIX_TIFF_JPEG},
@@ -94,7 +94,7 @@ TEST(MultiPage, EveryImageBecomesOnePageInOrder) {
         Image page(20 + i * 10, 15 + i, colours[i][0], colours[i][1], colours[i][2]);
         pages.push_back(WriteBmp(dir, "page" + std::to_string(i) + ".bmp", page, {i == 1, 200, 200}));
     }
-    const std::string output = dir.File("all.tif");
+    const std::string output = dir.path + "all.tif";
     TestJob job{output, pages, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_TIFF}, {RENDIX_OPTION_COMPRESSION, RENDIX_TIFF_LZW}}};
     job.multiPage = true;
     ASSERT_EQ(RunJob(job), RENDIX_OK);
@@ -118,12 +118,12 @@ TEST(MultiPage, EveryImageBecomesOnePageInOrder) {
 TEST(MultiPage, OnePageFormatsRefuseSeveralImages) {
     TempDir dir;
     const std::string page = WriteBmp(dir, "page.bmp", ColourBlocks());
-    TestJob png{dir.File("out.png"), {page, page}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG}}};
+    TestJob png{dir.path + "out.png", {page, page}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG}}};
     png.multiPage = true;
     EXPECT_EQ(RunJob(png), RENDIX_ERROR_OPTIONS);
-    TestJob tiffWithoutSwitch{dir.File("out.tif"), {page, page}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_TIFF}}};
+    TestJob tiffWithoutSwitch{dir.path + "out.tif", {page, page}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_TIFF}}};
     EXPECT_EQ(RunJob(tiffWithoutSwitch), RENDIX_ERROR_OPTIONS);
-    EXPECT_EQ(dir.Listing(), std::vector<std::string>{"page.bmp"});
+    EXPECT_EQ(SortedNames(dir.path), std::vector<std::string>{"page.bmp"});
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/dynamic_library.h"
 #include "platform/message.h"
 #include "rendix/rendix.h"
+#include "test_files.h"
 
 using namespace engine;
 
@@ -120,11 +121,12 @@ TEST_F(FakeEncoder, DesktopColoursTextDecidesDepthWithoutRegardToCase) {
 // The desktop program runs in the user's locale. In a Turkish one, tolower('I')
 // is 'I', which must not keep an upper-case colours text from matching.
 TEST_F(FakeEncoder, DesktopColoursTextMatchesInATurkishLocale) {
-    char folder[] = "/tmp/pixmora-locale-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string build = std::string("localedef -i tr_TR -f UTF-8 ") + folder + "/tr_TR.UTF-8 >/dev/null 2>&1";
+    testsupport::TempDir scratch;
+    ASSERT_TRUE(std::filesystem::is_directory(scratch.path));
+    const std::string folder = scratch.path.substr(0, scratch.path.size() - 1);  // without its final '/'
+    const std::string build = "localedef -i tr_TR -f UTF-8 " + folder + "/tr_TR.UTF-8 >/dev/null 2>&1";
     const bool built = std::system(build.c_str()) == 0;
-    setenv("LOCPATH", folder, 1);
+    setenv("LOCPATH", folder.c_str(), 1);
     const bool turkish = built && std::setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
     ConversionSettings s;
     s.formatIndex = 4;  // PNG
@@ -132,7 +134,6 @@ TEST_F(FakeEncoder, DesktopColoursTextMatchesInATurkishLocale) {
     if (turkish) ApplyEncoderOptions(api, 1, s, true);
     std::setlocale(LC_ALL, "C");
     unsetenv("LOCPATH");
-    std::filesystem::remove_all(folder);
     if (!turkish) GTEST_SKIP() << "no Turkish locale could be built (the locales package is missing)";
     EXPECT_EQ(Options(), (Lines{"7 - 150 0", "8 - 150 0", "10 - 2 0", "6 - 1 0", "5 - 5 0"}));
 }

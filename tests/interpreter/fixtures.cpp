@@ -1,18 +1,10 @@
 #include "fixtures.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
-#include "platform/paths.h"
-
 namespace fixtures {
-namespace fs = std::filesystem;
 
 std::string PclTextPage(const std::string& fontSelection, const std::string& text) {
     return "\x1b" "E" "\x1b&l0O" + fontSelection + "\x1b*p150x300Y" + text + "\r\n\f";
@@ -54,17 +46,17 @@ std::string PclXl(int pages) {
     auto found = made.find(pages);
     if (found != made.end()) return found->second;
 
-    TempFolder folder;
+    TempDir folder;
     std::string ps = "%!PS\n/Helvetica findfont 36 scalefont setfont\n";
     for (int i = 1; i <= pages; ++i) {
         ps += "72 600 moveto (PCL XL page " + std::to_string(i) + ") show\n"
               "72 300 moveto 300 0 rlineto 0 100 rlineto -300 0 rlineto closepath fill\nshowpage\n";
     }
-    WriteFile(folder.path() + "in.ps", ps);
+    WriteFile(folder.path + "in.ps", ps);
     const std::string command = "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pxlmono -sOutputFile=" +
-                                folder.path() + "out.pxl " + folder.path() + "in.ps";
+                                folder.path + "out.pxl " + folder.path + "in.ps";
     std::string pxl;
-    if (std::system(command.c_str()) == 0) pxl = ReadFile(folder.path() + "out.pxl");
+    if (std::system(command.c_str()) == 0) pxl = ReadFile(folder.path + "out.pxl");
     made[pages] = pxl;
     return pxl;
 }
@@ -76,16 +68,7 @@ std::string BarePclXl(int pages) {
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    if (!testsupport::WriteFile(path, bytes)) throw std::runtime_error("cannot write " + path);
 }
 
 namespace {
@@ -116,24 +99,6 @@ Bmp ReadBmp(const std::string& path) {
     }
     bmp.valid = true;
     return bmp;
-}
-
-TempFolder::TempFolder() {
-    std::string pattern = platform::TempFolder() + "pixmora-interp-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern + "/";
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
-std::vector<std::string> TempFolder::Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 }  // namespace fixtures

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 namespace fixtures {
 
 inline const std::string kUel = "\x1b%-12345X";
@@ -29,8 +31,12 @@ std::string PclXl(int pages);
 // The same stream with Ghostscript's PJL header removed: it starts with ") HP-PCL XL".
 std::string BarePclXl(int pages);
 
+using testsupport::ReadFile;
+using testsupport::SortedNames;
+using testsupport::TempDir;
+
+// Writes bytes as the whole file; throws when it cannot.
 void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
 
 // A 24-bit BMP page as the device writes it.
 struct Bmp {
@@ -41,18 +47,5 @@ struct Bmp {
     long darkPixels = 0;  // pixels whose three channels are all below 128
 };
 Bmp ReadBmp(const std::string& path);
-
-// A fresh folder under the temporary folder, removed with its contents on destruction.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }  // ends with '/'
-    std::vector<std::string> Names() const;           // sorted entry names
-private:
-    std::string path_;
-};
 
 }  // namespace fixtures

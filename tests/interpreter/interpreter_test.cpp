@@ -20,7 +20,8 @@
 
 namespace {
 using fixtures::Bmp;
-using fixtures::TempFolder;
+using fixtures::SortedNames;
+using fixtures::TempDir;
 
 struct Outcome {
     int result = 0;
@@ -49,10 +50,10 @@ Outcome Render(const std::string& folder, const std::vector<std::string>& inputs
     return run;
 }
 
-std::string Page(const TempFolder& folder, int n) {
+std::string Page(const TempDir& folder, int n) {
     char name[32];
     std::snprintf(name, sizeof name, "page_%04d.bmp", n);
-    return folder.path() + name;
+    return folder.path + name;
 }
 
 std::vector<std::string> PageNames(int n) {
@@ -72,14 +73,14 @@ TEST(RunInterpreter, RendersPclTextAs24BitBmpAtTheRequestedResolution) {
     };
     for (const Case c : {Case{"150", 1275, 1650}, Case{"300", 2550, 3300}, Case{"200x100", 1700, 1100}}) {
         SCOPED_TRACE(c.resolution);
-        TempFolder in, out;
-        fixtures::WriteFile(in.path() + "text.pcl", fixtures::PclTypefaces());
-        const Outcome run = Render(out.path(), {in.path() + "text.pcl"}, c.resolution);
+        TempDir in, out;
+        fixtures::WriteFile(in.path + "text.pcl", fixtures::PclTypefaces());
+        const Outcome run = Render(out.path, {in.path + "text.pcl"}, c.resolution);
         EXPECT_EQ(run.result, 0);
         EXPECT_EQ(run.errors, "");
         EXPECT_EQ(run.fileNumber, 2);
         EXPECT_EQ(run.pageCount, 0);
-        ASSERT_EQ(out.Names(), PageNames(1));
+        ASSERT_EQ(SortedNames(out.path), PageNames(1));
         const Bmp bmp = fixtures::ReadBmp(Page(out, 1));
         ASSERT_TRUE(bmp.valid);
         EXPECT_EQ(bmp.bitsPerPixel, 24);
@@ -112,14 +113,14 @@ TEST(RunInterpreter, RendersEveryKindOfInputPageByPage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder in, out;
-        fixtures::WriteFile(in.path() + "input.prn", c.data);
-        const Outcome run = Render(out.path(), {in.path() + "input.prn"});
+        TempDir in, out;
+        fixtures::WriteFile(in.path + "input.prn", c.data);
+        const Outcome run = Render(out.path, {in.path + "input.prn"});
         EXPECT_EQ(run.result, 0);
         EXPECT_EQ(run.errors, "");
         EXPECT_EQ(run.fileNumber, 2);
         EXPECT_EQ(run.pageCount, 0);
-        ASSERT_EQ(out.Names(), PageNames(c.pages));
+        ASSERT_EQ(SortedNames(out.path), PageNames(c.pages));
         for (int i = 1; i <= c.pages; ++i) {
             const Bmp bmp = fixtures::ReadBmp(Page(out, i));
             ASSERT_TRUE(bmp.valid) << "page " << i;
@@ -134,60 +135,60 @@ TEST(RunInterpreter, AnErrorInALaterJobKeepsEarlierPagesAndGoesOn) {
     const std::string broken = ") HP-PCL XL;2;0\r\n\xc0\x00\xf8\x86\xc0\x03\xf8\x89\x41\xff\xff\xff\xfe\x13\x37";
     const std::string data = fixtures::PjlJob("PCL", fixtures::PclPages(1)) + fixtures::PjlJob("PCLXL", broken) +
                              fixtures::PjlJob("PCL", fixtures::PclPages(1));
-    TempFolder in, out;
-    fixtures::WriteFile(in.path() + "jobs.pcl", data);
-    const Outcome run = Render(out.path(), {in.path() + "jobs.pcl"});
+    TempDir in, out;
+    fixtures::WriteFile(in.path + "jobs.pcl", data);
+    const Outcome run = Render(out.path, {in.path + "jobs.pcl"});
     EXPECT_EQ(run.result, 0);
     EXPECT_NE(run.errors.find("Warning interpreter exited with error code "), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("Flushing to end of job\n"), std::string::npos) << run.errors;
     EXPECT_EQ(run.fileNumber, 2);
     // Job 1's page, the error page PCL XL reports its error on, job 3's page.
-    ASSERT_EQ(out.Names(), PageNames(3));
+    ASSERT_EQ(SortedNames(out.path), PageNames(3));
     EXPECT_GT(fixtures::ReadBmp(Page(out, 3)).darkPixels, 200) << "job 3 was not rendered";
 }
 
 TEST(RunInterpreter, LanguageSwitchOverridesPjlAndFontApiSwitchIsHarmless) {
     // PCL XL pages announced as PCL by PJL: -LPCLXL must win.
-    TempFolder in, out;
-    fixtures::WriteFile(in.path() + "xl.prn", fixtures::PjlJob("PCL", fixtures::BarePclXl(2)));
-    const Outcome run = Render(out.path(), {"-LPCLXL", "-dDisableFAPI", in.path() + "xl.prn"});
+    TempDir in, out;
+    fixtures::WriteFile(in.path + "xl.prn", fixtures::PjlJob("PCL", fixtures::BarePclXl(2)));
+    const Outcome run = Render(out.path, {"-LPCLXL", "-dDisableFAPI", in.path + "xl.prn"});
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.errors, "");
-    ASSERT_EQ(out.Names(), PageNames(2));
+    ASSERT_EQ(SortedNames(out.path), PageNames(2));
     EXPECT_GT(fixtures::ReadBmp(Page(out, 1)).darkPixels, 200);
 }
 
 TEST(RunInterpreter, CountsFilesAcrossOneCall) {
-    TempFolder in, out;
-    fixtures::WriteFile(in.path() + "a.pcl", fixtures::PclPages(2));
-    fixtures::WriteFile(in.path() + "b.pcl", fixtures::PclPages(3));
-    const Outcome run = Render(out.path(), {in.path() + "a.pcl", in.path() + "b.pcl"});
+    TempDir in, out;
+    fixtures::WriteFile(in.path + "a.pcl", fixtures::PclPages(2));
+    fixtures::WriteFile(in.path + "b.pcl", fixtures::PclPages(3));
+    const Outcome run = Render(out.path, {in.path + "a.pcl", in.path + "b.pcl"});
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.fileNumber, 3);
     EXPECT_EQ(run.pageCount, 0);
-    EXPECT_EQ(out.Names(), PageNames(5)) << "one device for the call numbers pages on";
+    EXPECT_EQ(SortedNames(out.path), PageNames(5)) << "one device for the call numbers pages on";
 }
 
 TEST(RunInterpreter, EachFileStartsAFreshPjlJob) {
     // The first file ends in PJL after naming PCL XL as its language. That
     // setting belongs to its own job: the next file, plain PCL without any
     // PJL, must still be read as PCL.
-    TempFolder in, out;
-    fixtures::WriteFile(in.path() + "a.prn", fixtures::kUel + "@PJL SET LANGUAGE=PCLXL\r\n");
-    fixtures::WriteFile(in.path() + "b.pcl", fixtures::PclPages(1));
-    const Outcome run = Render(out.path(), {in.path() + "a.prn", in.path() + "b.pcl"});
+    TempDir in, out;
+    fixtures::WriteFile(in.path + "a.prn", fixtures::kUel + "@PJL SET LANGUAGE=PCLXL\r\n");
+    fixtures::WriteFile(in.path + "b.pcl", fixtures::PclPages(1));
+    const Outcome run = Render(out.path, {in.path + "a.prn", in.path + "b.pcl"});
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(run.fileNumber, 3);
-    ASSERT_EQ(out.Names(), PageNames(1));
+    ASSERT_EQ(SortedNames(out.path), PageNames(1));
     EXPECT_GT(fixtures::ReadBmp(Page(out, 1)).darkPixels, 200);
 }
 
 TEST(RunInterpreter, CountersFollowThePagesWhileAFileIsRead) {
     // The input comes through a FIFO: the first 8 KiB block ends page 1, then
     // the writer waits until the counters show it before sending page 2.
-    TempFolder in, out;
-    const std::string fifo = in.path() + "input.pcl";
+    TempDir in, out;
+    const std::string fifo = in.path + "input.pcl";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string first = "\x1b" "E\x1b*p150x300YFirst page\r\n\f";
     while (first.size() < 3 * 8192) first += "\x1b*p0X";  // moves the cursor, marks nothing
@@ -207,7 +208,7 @@ TEST(RunInterpreter, CountersFollowThePagesWhileAFileIsRead) {
         std::fwrite(second.data(), 1, second.size(), f);
         std::fclose(f);
     });
-    std::string args[] = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path() + "page_%04d.bmp",
+    std::string args[] = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path + "page_%04d.bmp",
                           "-r72", fifo};
     char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data()};
     const int result = engine::RunInterpreter(6, argv, &pageCount, &fileNumber);
@@ -217,15 +218,15 @@ TEST(RunInterpreter, CountersFollowThePagesWhileAFileIsRead) {
     EXPECT_EQ(seenFile, 1);
     EXPECT_EQ(pageCount, 0);
     EXPECT_EQ(fileNumber, 2);
-    EXPECT_EQ(out.Names(), PageNames(2));
+    EXPECT_EQ(SortedNames(out.path), PageNames(2));
 }
 
 TEST(RunInterpreter, NullCountersBehaveTheSame) {
-    TempFolder in, out;
-    fixtures::WriteFile(in.path() + "a.pcl", fixtures::PclPages(2));
-    const Outcome run = Render(out.path(), {in.path() + "a.pcl"}, "150", /*counters=*/false);
+    TempDir in, out;
+    fixtures::WriteFile(in.path + "a.pcl", fixtures::PclPages(2));
+    const Outcome run = Render(out.path, {in.path + "a.pcl"}, "150", /*counters=*/false);
     EXPECT_EQ(run.result, 0);
-    EXPECT_EQ(out.Names(), PageNames(2));
+    EXPECT_EQ(SortedNames(out.path), PageNames(2));
 }
 
 TEST(RunInterpreter, ArgumentCountOneFailsSilently) {
@@ -248,31 +249,31 @@ TEST(RunInterpreter, SwitchFailuresReturnMinusOneWithTheirOwnMessageOnly) {
     for (const Case c : {Case{"bmp16m", "-Xbogus", "Unrecognized switch: -Xbogus\n"},
                          Case{"display", "-r72", "Display device selected, but no display device configured.\n"}}) {
         SCOPED_TRACE(c.errors);
-        TempFolder in;
-        fixtures::WriteFile(in.path() + "a.pcl", fixtures::PclPages(1));
+        TempDir in;
+        fixtures::WriteFile(in.path + "a.pcl", fixtures::PclPages(1));
         std::string args[] = {"pixmora", "-dNOPAUSE", std::string("-sDEVICE=") + c.device,
-                              "-sOutputFile=" + in.path() + "page_%04d.bmp", c.extra, in.path() + "a.pcl"};
+                              "-sOutputFile=" + in.path + "page_%04d.bmp", c.extra, in.path + "a.pcl"};
         char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data()};
         testing::internal::CaptureStderr();
         EXPECT_EQ(engine::RunInterpreter(6, argv, nullptr, nullptr), -1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors) << "no usage text";
-        EXPECT_EQ(in.Names(), std::vector<std::string>{"a.pcl"});
+        EXPECT_EQ(SortedNames(in.path), std::vector<std::string>{"a.pcl"});
     }
 }
 
 TEST(RunInterpreter, UnopenableFileFailsAfterEarlierFilesWereProcessed) {
-    TempFolder in;
-    fixtures::WriteFile(in.path() + "good.pcl", fixtures::PclPages(1));
+    TempDir in;
+    fixtures::WriteFile(in.path + "good.pcl", fixtures::PclPages(1));
     // A missing file cannot be opened; a folder opens but its first read fails.
-    for (const std::string& bad : {in.path() + "missing.pcl", in.path()}) {
+    for (const std::string& bad : {in.path + "missing.pcl", in.path}) {
         SCOPED_TRACE(bad);
-        TempFolder out;
-        const Outcome run = Render(out.path(), {in.path() + "good.pcl", bad, in.path() + "good.pcl"});
+        TempDir out;
+        const Outcome run = Render(out.path, {in.path + "good.pcl", bad, in.path + "good.pcl"});
         EXPECT_EQ(run.result, -1);
         EXPECT_EQ(run.errors, "Unable to open " + bad + " for reading.\n");
         EXPECT_EQ(run.fileNumber, 2) << "the values of the moment of failure";
         EXPECT_EQ(run.pageCount, 0);
-        EXPECT_EQ(out.Names(), PageNames(1)) << "the first file was rendered, the third not";
+        EXPECT_EQ(SortedNames(out.path), PageNames(1)) << "the first file was rendered, the third not";
     }
 }
 
@@ -285,28 +286,28 @@ TEST(RunInterpreter, LeavesNoFileHandlesOpenAcrossCalls) {
         }
         return n;
     };
-    TempFolder in;
-    fixtures::WriteFile(in.path() + "a.pcl", fixtures::PclPages(1));
-    { TempFolder out; Render(out.path(), {in.path() + "a.pcl"}); }  // first call may set up lazily
+    TempDir in;
+    fixtures::WriteFile(in.path + "a.pcl", fixtures::PclPages(1));
+    { TempDir out; Render(out.path, {in.path + "a.pcl"}); }  // first call may set up lazily
     const int before = openDescriptors();
     for (int i = 0; i < 20; ++i) {
-        TempFolder out;
-        ASSERT_EQ(Render(out.path(), {in.path() + "a.pcl"}).result, 0);
+        TempDir out;
+        ASSERT_EQ(Render(out.path, {in.path + "a.pcl"}).result, 0);
     }
     EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST(RunInterpreter, MissingFontsFailCleanlyInsteadOfCrashing) {
-    TempFolder in, out, program;
-    std::filesystem::copy_file(PCLRENDER_PATH, program.path() + "pclrender");
-    fixtures::WriteFile(in.path() + "a.pcl", fixtures::PclPages(1));
-    const std::string command = program.path() + "pclrender -dNOPAUSE -sDEVICE=bmp16m -sOutputFile=" + out.path() +
-                                "p_%04d.bmp " + in.path() + "a.pcl 2>" + out.path() + "errors.txt";
+    TempDir in, out, program;
+    std::filesystem::copy_file(PCLRENDER_PATH, program.path + "pclrender");
+    fixtures::WriteFile(in.path + "a.pcl", fixtures::PclPages(1));
+    const std::string command = program.path + "pclrender -dNOPAUSE -sDEVICE=bmp16m -sOutputFile=" + out.path +
+                                "p_%04d.bmp " + in.path + "a.pcl 2>" + out.path + "errors.txt";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << "pclrender did not exit normally";
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(fixtures::ReadFile(out.path() + "errors.txt"),
-              "Resident PCL fonts not found in " + program.path() + "fonts/\n");
+    EXPECT_EQ(fixtures::ReadFile(out.path + "errors.txt"),
+              "Resident PCL fonts not found in " + program.path + "fonts/\n");
 }
 
 }  // namespace

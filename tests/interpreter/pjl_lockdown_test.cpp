@@ -16,7 +16,8 @@
 
 namespace {
 namespace fs = std::filesystem;
-using fixtures::TempFolder;
+using fixtures::SortedNames;
+using fixtures::TempDir;
 
 // GhostPCL maps the PJL volumes 0: and 1: to these folders.
 const char* const kVolumes[] = {"/tmp/pjl0", "/tmp/pjl1"};
@@ -34,7 +35,7 @@ std::vector<std::string> Listing(const std::string& folder) {
 TEST(PjlLockdown, FileSystemCommandsChangeNothingAndPagesStillRender) {
     std::vector<std::vector<std::string>> volumesBefore;
     for (const char* volume : kVolumes) volumesBefore.push_back(Listing(volume));
-    TempFolder out, victims;
+    TempDir out, victims;
     const std::string tag = "pixmora-pjl-" + std::to_string(getpid());
     // Files the print data aims at: a victim that must survive unchanged, and
     // names under /tmp ("..") and in the volume that must never appear.
@@ -66,9 +67,9 @@ TEST(PjlLockdown, FileSystemCommandsChangeNothingAndPagesStillRender) {
     pjl += "@PJL GSSET FirstPage\r\n";
     const std::string data = pjl + "@PJL ENTER LANGUAGE=PCL\r\n" + fixtures::PclTypefaces() + fixtures::kUel;
 
-    fixtures::WriteFile(victims.path() + "attack.pcl", data);
-    std::string args[] = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path() + "page_%04d.bmp",
-                          "-r100", victims.path() + "attack.pcl"};
+    fixtures::WriteFile(victims.path + "attack.pcl", data);
+    std::string args[] = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path + "page_%04d.bmp",
+                          "-r100", victims.path + "attack.pcl"};
     char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data()};
     int pageCount = 0, fileNumber = 0;
     testing::internal::CaptureStderr();
@@ -79,9 +80,9 @@ TEST(PjlLockdown, FileSystemCommandsChangeNothingAndPagesStillRender) {
     EXPECT_EQ(fixtures::ReadFile(victim), "original");
     for (const auto& path : mustNotExist) EXPECT_FALSE(fs::exists(path)) << path;
     for (size_t i = 0; i < std::size(kVolumes); ++i) EXPECT_EQ(Listing(kVolumes[i]), volumesBefore[i]) << kVolumes[i];
-    EXPECT_EQ(victims.Names(), std::vector<std::string>{"attack.pcl"});
-    ASSERT_EQ(out.Names(), std::vector<std::string>{"page_0001.bmp"});
-    const fixtures::Bmp page = fixtures::ReadBmp(out.path() + "page_0001.bmp");
+    EXPECT_EQ(SortedNames(victims.path), std::vector<std::string>{"attack.pcl"});
+    ASSERT_EQ(SortedNames(out.path), std::vector<std::string>{"page_0001.bmp"});
+    const fixtures::Bmp page = fixtures::ReadBmp(out.path + "page_0001.bmp");
     ASSERT_TRUE(page.valid);
     EXPECT_GT(page.darkPixels, 300) << "the page after the PJL commands was not rendered";
     fs::remove(victim);

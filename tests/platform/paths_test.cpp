@@ -8,25 +8,11 @@
 #include <fstream>
 #include <string>
 
+#include "test_files.h"
+
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "pixmora-platform-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-
-}  // namespace
+using testsupport::ReadFile;
+using testsupport::TempDir;
 
 TEST(SplitPath, SplitsFolderBaseNameAndExtension) {
     struct Case { const char* path; const char* folder; const char* base; const char* ext; };
@@ -74,28 +60,29 @@ TEST(ProgramFolder, IsTheTestBinaryFolder) {
 
 TEST(MoveFileNoReplace, NeverReplacesAnExistingTarget) {
     TempDir dir;
-    fs::path from = dir.path / "a.pcl", to = dir.path / "b.pcl";
+    const std::string from = dir.path + "a.pcl", to = dir.path + "b.pcl";
     std::ofstream(from) << "source";
     std::ofstream(to) << "target";
     EXPECT_FALSE(platform::MoveFileNoReplace(from, to));
-    EXPECT_EQ(ReadAll(from), "source");
-    EXPECT_EQ(ReadAll(to), "target");
+    EXPECT_EQ(ReadFile(from), "source");
+    EXPECT_EQ(ReadFile(to), "target");
 
     fs::remove(to);
     EXPECT_TRUE(platform::MoveFileNoReplace(from, to));
     EXPECT_FALSE(fs::exists(from));
-    EXPECT_EQ(ReadAll(to), "source");
+    EXPECT_EQ(ReadFile(to), "source");
 
-    EXPECT_FALSE(platform::MoveFileNoReplace(dir.path / "missing", dir.path / "c"));
+    EXPECT_FALSE(platform::MoveFileNoReplace(dir.path + "missing", dir.path + "c"));
 }
 
 TEST(IsDirectory, TellsFoldersFromFiles) {
     TempDir dir;
-    std::ofstream(dir.path / "f") << "x";
-    EXPECT_TRUE(platform::IsDirectory(dir.path.string()));
-    EXPECT_TRUE(platform::IsDirectory(dir.path.string() + "/"));
-    EXPECT_FALSE(platform::IsDirectory((dir.path / "f").string()));
-    EXPECT_FALSE(platform::IsDirectory((dir.path / "none").string()));
+    const std::string folder = dir.path.substr(0, dir.path.size() - 1);  // without its final '/'
+    std::ofstream(dir.path + "f") << "x";
+    EXPECT_TRUE(platform::IsDirectory(folder));
+    EXPECT_TRUE(platform::IsDirectory(folder + "/"));
+    EXPECT_FALSE(platform::IsDirectory(dir.path + "f"));
+    EXPECT_FALSE(platform::IsDirectory(dir.path + "none"));
     EXPECT_FALSE(platform::IsDirectory(""));
 }
 

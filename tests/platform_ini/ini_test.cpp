@@ -1,40 +1,25 @@
 #include "platform/ini.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/appfiles.h"
 #include "platform/paths.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "pixmora-ini-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
 
 const char* const kSample =
     "; written by hand\r\n"
@@ -53,8 +38,8 @@ const char* const kSample =
 
 TEST(IniRead, ValuesAsThePrivateProfileCallsGiveThem) {
     TempDir dir;
-    fs::path file = dir.path / "Settings.ini";
-    WriteAll(file, kSample);
+    fs::path file = fs::path(dir.path) / "Settings.ini";
+    WriteFile(file, kSample);
     struct Case {
         const char* key;
         int fallback;
@@ -80,42 +65,42 @@ TEST(IniRead, ValuesAsThePrivateProfileCallsGiveThem) {
 
 TEST(IniRead, MissingFileGivesDefaults) {
     TempDir dir;
-    std::string file = (dir.path / "none" / "Settings.ini").string();
+    std::string file = dir.path + "none/Settings.ini";
     EXPECT_EQ(ReadIniInt(file, "Settings", "exists", 2), 2);
     EXPECT_EQ(ReadIniString(file, "Settings", "scolor", "High Color (24bits)"), "High Color (24bits)");
 }
 
 TEST(IniWrite, UpdatesInPlaceKeepingEveryOtherLine) {
     TempDir dir;
-    fs::path file = dir.path / "Settings.ini";
-    WriteAll(file, kSample);
+    fs::path file = fs::path(dir.path) / "Settings.ini";
+    WriteFile(file, kSample);
     ASSERT_TRUE(WriteIniInt(file.string(), "SETTINGS", "xDpi", 600));
     ASSERT_TRUE(WriteIniString(file.string(), "Settings", "logpath", "/var/log/pix/"));
     ASSERT_TRUE(WriteIniString(file.string(), "Fresh", "k", "v"));
     std::string expected = kSample;
     expected.replace(expected.find("  XDPI = 300  "), 14, "xDpi=600");
     expected += "logpath=/var/log/pix/\r\n[Fresh]\r\nk=v\r\n";
-    EXPECT_EQ(ReadAll(file), expected);
+    EXPECT_EQ(ReadFile(file), expected);
     EXPECT_EQ(ReadIniInt(file.string(), "Settings", "XDPI", 0), 600);
 }
 
 TEST(IniWrite, AppendsToItsSectionBeforeTheNextOne) {
     TempDir dir;
-    fs::path file = dir.path / "a.ini";
-    WriteAll(file, "[Settings]\nlog=1\n\n[Later]\nlog=2");
+    fs::path file = fs::path(dir.path) / "a.ini";
+    WriteFile(file, "[Settings]\nlog=1\n\n[Later]\nlog=2");
     ASSERT_TRUE(WriteIniString(file.string(), "settings", "after", "3"));
     ASSERT_TRUE(WriteIniString(file.string(), "Later", "x", "y"));
-    EXPECT_EQ(ReadAll(file), "[Settings]\nlog=1\nafter=3\n\n[Later]\nlog=2\nx=y\n");
+    EXPECT_EQ(ReadFile(file), "[Settings]\nlog=1\nafter=3\n\n[Later]\nlog=2\nx=y\n");
 }
 
 TEST(IniWrite, CreatesFileAndSectionAtAUnicodePath) {
     TempDir dir;
-    fs::path folder = dir.path / "Ünïcødé 设置";
+    fs::path folder = fs::path(dir.path) / "Ünïcødé 设置";
     fs::create_directory(folder);
     std::string file = (folder / "Settings.ini").string();
     ASSERT_TRUE(WriteIniString(file, "Settings", "input", "/home/ü/输入"));
     ASSERT_TRUE(WriteIniInt(file, "Settings", "runsec", 1));
-    EXPECT_EQ(ReadAll(file), "[Settings]\ninput=/home/ü/输入\nrunsec=1\n");
+    EXPECT_EQ(ReadFile(file), "[Settings]\ninput=/home/ü/输入\nrunsec=1\n");
     EXPECT_EQ(ReadIniString(file, "Settings", "INPUT", ""), "/home/ü/输入");
     // No temporary file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
@@ -123,18 +108,18 @@ TEST(IniWrite, CreatesFileAndSectionAtAUnicodePath) {
 
 TEST(IniWrite, RefusesLineBreaksAndUnwritableFolders) {
     TempDir dir;
-    fs::path file = dir.path / "s.ini";
-    WriteAll(file, "[Settings]\nlog=1\n");
+    fs::path file = fs::path(dir.path) / "s.ini";
+    WriteFile(file, "[Settings]\nlog=1\n");
     EXPECT_FALSE(WriteIniString(file.string(), "Settings", "output", "a\n[Settings]\nlog=0"));
     EXPECT_FALSE(WriteIniString(file.string(), "Settings", "", "1"));
-    EXPECT_EQ(ReadAll(file), "[Settings]\nlog=1\n");
-    EXPECT_FALSE(WriteIniString((dir.path / "no" / "s.ini").string(), "Settings", "log", "1"));
+    EXPECT_EQ(ReadFile(file), "[Settings]\nlog=1\n");
+    EXPECT_FALSE(WriteIniString(dir.path + "no/s.ini", "Settings", "log", "1"));
 }
 
 TEST(IniWrite, KeepsTheFilesMode) {
     TempDir dir;
-    fs::path file = dir.path / "s.ini";
-    WriteAll(file, "[Settings]\n");
+    fs::path file = fs::path(dir.path) / "s.ini";
+    WriteFile(file, "[Settings]\n");
     ::chmod(file.c_str(), 0600);
     ASSERT_TRUE(WriteIniInt(file.string(), "Settings", "log", 1));
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
@@ -142,7 +127,7 @@ TEST(IniWrite, KeepsTheFilesMode) {
 
 TEST(IniWrite, ConcurrentWritersLoseNoKey) {
     TempDir dir;
-    std::string file = (dir.path / "s.ini").string();
+    std::string file = dir.path + "s.ini";
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
@@ -155,8 +140,8 @@ TEST(IniWrite, ConcurrentWritersLoseNoKey) {
 TEST(AppFiles, ProgramFolderWhenWritableElsePerUserFolder) {
     TempDir dir;
     // The test program's folder is the build tree, which the build user can write.
-    EXPECT_TRUE(IsWritableFolder(dir.path.string()));
-    EXPECT_FALSE(IsWritableFolder((dir.path / "missing").string()));
+    EXPECT_TRUE(IsWritableFolder(dir.path.substr(0, dir.path.size() - 1)));  // without its final '/'
+    EXPECT_FALSE(IsWritableFolder(dir.path + "missing"));
     EXPECT_EQ(AppFileFolder(AppFileKind::Config, "pixmora-converter"), ProgramFolder());
 }
 
