@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/help.h"
+#include "platform/files.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -29,12 +30,9 @@ int main(int argc, char** argv) {
         "converts a list of files or watches a folder; the command-line program <code>morapixcli</code> "
         "is described below.</p>\n"
         "<h2>morapixcli</h2>\n<pre>\n" + body + "</pre>\n</body>\n</html>\n";
-    FILE* out = std::fopen(argv[1], "wb");
-    if (!out) {
+    if (!platform::WriteWholeFile(argv[1], page)) {
         std::perror(argv[1]);
         return 1;
     }
-    bool ok = std::fwrite(page.data(), 1, page.size(), out) == page.size();
-    ok = std::fclose(out) == 0 && ok;
-    return ok ? 0 : 1;
+    return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/naming.h"
 #include "platform/appfiles.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace engine {
@@ -26,11 +27,7 @@ bool AppendToFile(const std::string& path, const std::string& text) {
         if (c == '\n') bytes.push_back('\r');
         bytes.push_back(c);
     }
-    FILE* file = fopen(path.c_str(), "ab");
-    if (!file) return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = (fclose(file) == 0) && ok;
-    return ok;
+    return platform::WriteWholeFile(path, bytes, /*append=*/true);
 }
 
 }  // namespace

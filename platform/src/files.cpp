@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/paths.h"
 
@@ -123,6 +124,14 @@ std::string ResolvedPath(const std::string& path) {
     std::string result = resolved;
     ::free(resolved);
     return IsDirectory(result) ? WithTrailingSlash(result) : result;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes, bool append) {
+    FILE* file = std::fopen(path.c_str(), append ? "ab" : "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = (std::fclose(file) == 0) && ok;
+    return ok;
 }
 
 }  // namespace platform

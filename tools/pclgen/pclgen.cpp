@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files.h"
+
 namespace {
 
 constexpr const char* kEsc = "\x1b";
@@ -86,12 +88,9 @@ int main(int argc, char** argv) {
     job += std::string(kEsc) + "E";
     if (pjl) job += std::string(kEsc) + "%-12345X@PJL EOJ\r\n" + kEsc + "%-12345X";
 
-    FILE* out = std::fopen(argv[1], "wb");
-    if (!out) {
+    if (!platform::WriteWholeFile(argv[1], job)) {
         std::perror(argv[1]);
         return 1;
     }
-    bool ok = std::fwrite(job.data(), 1, job.size(), out) == job.size();
-    ok = std::fclose(out) == 0 && ok;
-    return ok ? 0 : 1;
+    return 0;
 }

@@ -33,6 +33,11 @@ std::vector<std::string> ListFolderNames(const std::string& folder);
 // are left alone (and then the folder stays). Failures are ignored.
 void RemoveFolderAndFiles(const std::string& folder);
 
+// Writes bytes to path in one open, one write and one close: replacing the
+// file's content, or appended at its end when append is true (the file is
+// created when missing). False when any step failed.
+bool WriteWholeFile(const std::string& path, const std::string& bytes, bool append = false);
+
 // Deletes one file; false when it could not be deleted.
 bool DeleteFile(const std::string& path);
 
