@@ -1,4 +1,5 @@
 #include "platform/ini.h"
+#include "platform/file_io.h"
 #include "platform/text.h"
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <climits>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <vector>
@@ -119,26 +121,19 @@ Position Find(const std::vector<Line>& lines, const std::string& section, const 
 
 bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
-// Writes text beside path and renames it over path, keeping an existing file's mode.
+// Writes text beside path and renames it over path in one step, keeping an
+// existing file's mode; the data reaches the disk before the rename.
 bool ReplaceFile(const std::string& path, const std::string& text) {
-    std::string tmp = path + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return false;
+    std::unique_ptr<AtomicOutputFile> out = AtomicOutputFile::Create(path);
+    if (!out) return false;
     struct stat st;
     mode_t mode = 0644;
     if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    bool ok = ::fchmod(fd, mode) == 0;
-    std::string::size_type done = 0;
-    while (ok && done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) ok = false;
-        else done += static_cast<std::string::size_type>(n);
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) return true;
-    ::unlink(tmp.c_str());
-    return false;
+    std::FILE* stream = out->Stream();
+    bool ok = stream && ::fchmod(out->Descriptor(), mode) == 0;
+    ok = ok && std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    ok = ok && std::fflush(stream) == 0 && ::fsync(out->Descriptor()) == 0;
+    return ok && out->Commit();  // without a Commit the temporary file goes
 }
 
 }  // namespace
