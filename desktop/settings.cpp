@@ -1,10 +1,9 @@
 #include "settings.h"
 
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
 #include "engine/log.h"
+#include "engine/naming.h"
 #include "platform/appfiles.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -105,8 +104,7 @@ void WriteSettingText(const std::string& key, const std::string& value) {
 
 std::string DefaultDestinationFolder() {
     std::string folder = platform::HomeFolder() + "Tolvane/" + ProductCaption + "/";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    engine::CreateDirectoryPath(folder);
     return folder;
 }
 
