@@ -43,7 +43,13 @@ BatchResult ConvertAllInputs(const InputList& inputs, CommandLineOptions& option
         result.outputFolderRefused = true;
         return result;
     }
+    if (prepared == 2 && !platform::IsDirectory(options.outputFolder)) result.outputFolderMissing = options.outputFolder;
     log.AppendLog(engine::RunLogLine(engine::FormatLogTime(engine::NowLocal())));
+    // One run: an output name written for one input is never written over
+    // by another, whatever -w says.
+    engine::RunOutputs runOutputs;
+    engine::ConversionServices runServices = services;
+    runServices.runOutputs = &runOutputs;
     for (std::size_t i = 0; i < inputs.InputFiles.size(); ++i) {
         const std::string& input = inputs.InputFiles[i];
         const std::string root = i < inputs.InputRoots.size() ? inputs.InputRoots[i] : kNoInputRoot;
@@ -52,7 +58,7 @@ BatchResult ConvertAllInputs(const InputList& inputs, CommandLineOptions& option
             options.xDpi, options.yDpi, result.LastOutputFolder, options.outputExtension,
             options.imageFormat == 7 && options.multiPage == 1, options.overwriteExisting == 1,
             options.deleteSource == 1, sendOptions);
-        const engine::ConvertResult converted = engine::ConvertFile(input, policy, services, log);
+        const engine::ConvertResult converted = engine::ConvertFile(input, policy, runServices, log);
         if (!converted.Succeeded()) ++result.failedInputs;
         if (converted.outcome == engine::ConvertOutcome::NoPageFolder) result.pageFolderRefused = true;
     }

@@ -4,8 +4,6 @@
 #include <stdio.h>
 
 #include <algorithm>
-#include <set>
-#include <utility>
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -13,8 +11,6 @@
 namespace cli {
 
 namespace {
-
-using FolderSet = std::set<std::pair<unsigned long long, unsigned long long>>;
 
 std::vector<std::string> Sorted(std::vector<std::string> names) {
     std::sort(names.begin(), names.end(), platform::ListingOrderLess);
@@ -27,24 +23,6 @@ bool CanReadFile(const std::string& path) {
     if (!file) return false;
     fclose(file);
     return true;
-}
-
-// True when sub is a link to a folder of the tree at tree (resolved, with
-// '/'): that folder is walked under its own name, never through the link.
-bool LinkIntoTree(const std::string& sub, const std::string& tree) {
-    return !tree.empty() && platform::IsSymbolicLink(sub) && platform::ResolvedPath(sub).rfind(tree, 0) == 0;
-}
-
-void WalkTree(std::string& folder, const std::string& root, const std::string& tree, InputList& inputs,
-              FolderSet& seen) {
-    platform::FileIdentity id;
-    if (!platform::IdentifyFile(folder, id) || !seen.insert({id.device, id.inode}).second) return;
-    ScanFolder(folder, root, inputs);
-    for (const std::string& name : Sorted(platform::ListFolderNames(folder))) {
-        std::string sub = folder + name;
-        if (LinkIntoTree(sub, tree)) continue;
-        WalkTree(sub, root, tree, inputs, seen);
-    }
 }
 
 }  // namespace
@@ -85,9 +63,8 @@ void ScanFolder(std::string& folder, const std::string& root, InputList& inputs)
 }
 
 void ScanFolderTree(std::string& folder, const std::string& root, InputList& inputs) {
-    FolderSet seen;
-    const std::string tree = platform::ResolvedPath(folder);
-    WalkTree(folder, root, tree, inputs, seen);
+    folder = platform::WithTrailingSlash(folder);
+    for (std::string sub : platform::ListTreeFolders(folder)) ScanFolder(sub, root, inputs);
 }
 
 }  // namespace cli

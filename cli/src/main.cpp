@@ -1,7 +1,8 @@
 // morapixcli: converts print files named on the command line into images.
 // Exit status: 0 when every input converted (or only the help was asked for),
-// 1 when an input failed or the -i values named no input file, 2 when the run
-// could not start (no encoder library, a refused command line, an invalid -o).
+// 1 when an input failed or the -i values named no input file (or were
+// refused), 2 when the run could not start (no encoder library, a refused
+// command line, an invalid or over-long -o).
 #include <cstdio>
 
 #include "cli/batch.h"
@@ -13,6 +14,7 @@
 #include "engine/page_files.h"
 #include "platform/launch.h"
 #include "platform/message.h"
+#include "platform/signal_cleanup.h"
 
 namespace {
 
@@ -25,6 +27,8 @@ void Say(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A stopped run removes its page images and its unfinished output.
+    platform::InstallSignalCleanup();
     engine::EncoderApi encoder;
     if (!engine::BindEncoder(encoder)) return 2;
     struct Unbind {
@@ -36,7 +40,12 @@ int main(int argc, char** argv) {
     cli::ReportParseErrors(parsed);
     if (parsed.result < 0) return 2;
     if (parsed.helpRequests > 0) std::fputs(cli::HelpText().c_str(), stdout);
-    if (parsed.result == 0 || parsed.inputArguments.empty()) return 0;
+    if (parsed.result == 0) return 0;
+    if (parsed.inputArguments.empty()) {
+        if (parsed.refusedInputs == 0) return 0;
+        Say("No input file found.");
+        return 1;
+    }
 
     cli::CommandLineOptions& options = parsed.options;
     cli::InputList inputs;
@@ -56,6 +65,9 @@ int main(int argc, char** argv) {
     engine::LogBuffer log;
     const cli::BatchResult batch = cli::ConvertAllInputs(inputs, options, services, sendOptions, log);
     if (batch.outputFolderRefused) return 2;
+    if (!batch.outputFolderMissing.empty())
+        Say("Can't create the output folder " + batch.outputFolderMissing +
+            "; no image can be written there.");
     if (batch.pageFolderRefused)
         Say("Can't use the temporary page folder " + engine::PageFolderParent() +
             " (it must be a folder of this user, not a link).");

@@ -9,9 +9,9 @@
 namespace cli {
 namespace {
 
-std::string TooLongValueMessage(char letter) {
+std::string TooLongValueMessage(char letter, const char* consequence) {
     return std::string("The value of -") + letter + " is longer than " +
-           std::to_string(kMaxOptionValueLength) + " characters; it was ignored.";
+           std::to_string(kMaxOptionValueLength) + " characters; " + consequence;
 }
 
 // Reads the option whose letter starts text and runs its action.
@@ -22,7 +22,13 @@ void RunOption(const OptionEntry& entry, std::string& text, ParseOutcome& outcom
     }
     std::string value;
     const int read = ReadOptionValue(text, value);
-    if (read == kValueTooLong) outcome.errors.push_back(TooLongValueMessage(entry.letter));
+    // Images must never land elsewhere than the user asked: an -o that cannot
+    // be read stops the run.
+    const bool stops = read == kValueTooLong && entry.letter == 'o';
+    if (stops) outcome.outputRefused = true;
+    if (read == kValueTooLong)
+        outcome.errors.push_back(TooLongValueMessage(entry.letter, stops ? "nothing was converted." : "it was ignored."));
+    if (read != kValueRead && entry.letter == 'i') ++outcome.refusedInputs;
     if (read == kValueRead || entry.kind == OptionKind::ValueOrEmpty) entry.apply(outcome, value);
 }
 
@@ -54,11 +60,23 @@ ParseOutcome ParseCommandLine(std::string_view text, const CommandLineOptions& d
             DropWord(work);
         TrimBlanks(work);
     }
-    outcome.result = 1;
+    outcome.result = outcome.outputRefused ? -1 : 1;
     return outcome;
 }
 
 ParseOutcome ParseArguments(int argc, const char* const argv[], const CommandLineOptions& defaults) {
+    // The rebuilt command line has no escape for a double quote: such an
+    // argument would be split or joined with its neighbours.
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+        if (std::string_view(argv[i]).find('"') == std::string_view::npos) continue;
+        ParseOutcome refused;
+        refused.options = defaults;
+        refused.result = -1;
+        refused.errors.push_back(std::string("The argument ") + argv[i] +
+                                 " holds a double quote (\"), which the command line cannot pass; "
+                                 "nothing was converted.");
+        return refused;
+    }
     std::string tail = BuildCommandTail(argc, argv);
     TrimBlanks(tail);
     return ParseCommandLine(tail, defaults);

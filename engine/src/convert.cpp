@@ -38,12 +38,16 @@ private:
 class FileLog {
 public:
     FileLog(LogBuffer& buffer, LogStyle style) : buffer_(buffer), style_(style) {}
+    // Paths are written with their control characters escaped, so a name
+    // holding a line break cannot forge log lines.
     void Input(const std::string& path) {
-        buffer_.AppendLog(style_ == LogStyle::Desktop ? DesktopLogLine(kInputTag, path) : RunLogLine("Input=" + path));
+        const std::string text = EscapeLogText(path);
+        buffer_.AppendLog(style_ == LogStyle::Desktop ? DesktopLogLine(kInputTag, text) : RunLogLine("Input=" + text));
     }
     void Output(const std::string& folder) {
-        buffer_.AppendLog(style_ == LogStyle::Desktop ? DesktopLogLine(kOutputTag, folder)
-                                                      : RunLogLine("Output=" + folder));
+        const std::string text = EscapeLogText(folder);
+        buffer_.AppendLog(style_ == LogStyle::Desktop ? DesktopLogLine(kOutputTag, text)
+                                                      : RunLogLine("Output=" + text));
     }
     void State(bool succeeded) {
         const char* state = succeeded ? "Succeed" : "Failed";
@@ -137,13 +141,13 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
 
     PageFolder pageFolder(services.tempFolder);
     if (!commandLine) lines.Input(inputPath);
-    if (!pageFolder.Valid()) return fail(ConvertOutcome::NoPageFolder);
+    const std::string inputLink = pageFolder.LinkInput(inputPath);
+    if (inputLink.empty()) return fail(ConvertOutcome::NoPageFolder);
 
-    const int status = RunPages(services, InterpreterArguments(pageFolder.Path(), input.baseName,
-                                                               policy.xDpi, policy.yDpi, inputPath));
+    const int status = RunPages(services, InterpreterArguments(pageFolder.Path(), policy.xDpi, policy.yDpi, inputLink));
     if (status < 0) return fail(ConvertOutcome::InterpreterFailed);
 
-    const std::vector<std::string> pages = CollectPageFiles(pageFolder.Path(), input.baseName);
+    const std::vector<std::string> pages = CollectPageFiles(pageFolder.Path());
     if (!commandLine) {
         result.outputFolder = OutputFolderFor(policy, input);
         lines.Output(result.outputFolder);
@@ -155,6 +159,8 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
 
     static const EncoderApi kNoEncoder;
     const EncoderApi& api = services.encoder ? *services.encoder : kNoEncoder;
+    RunOutputs fileOutputs;
+    RunOutputs& runOutputs = services.runOutputs ? *services.runOutputs : fileOutputs;
     bool allWritten = true;
     auto encode = [&](const std::string& candidate, int pathOption, const std::vector<std::string>& images,
                       bool multiPage) {
@@ -164,15 +170,16 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
             return;
         }
         if (multiPage) progress.Write(50);
-        std::string name = ResolveOutputPath(candidate, policy.existingFilePolicy, policy.askSaveAs,
-                                             policy.saveAsFilter);
-        api.setOption(job.Handle(), pathOption, name.c_str(), 0, 0);
+        ReservedOutput name = ReserveOutputPath(candidate, policy.existingFilePolicy, &runOutputs, policy.askSaveAs,
+                                                policy.saveAsFilter);
+        api.setOption(job.Handle(), pathOption, name.Path().c_str(), 0, 0);
         if (multiPage) api.setOption(job.Handle(), EncoderOption_MultiPage, nullptr, 1, 0);
         for (const std::string& image : images) api.addImage(job.Handle(), image.c_str());
         if (multiPage) progress.Write(80);
         if (policy.sendOptions) policy.sendOptions(job.Handle());
         if (job.Run()) {
-            result.outputs.push_back(std::move(name));
+            name.Keep();
+            result.outputs.push_back(name.Path());
         } else {
             allWritten = false;
         }
@@ -184,7 +191,7 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
         const int n = static_cast<int>(pages.size());
         for (int j = 1; j <= n; ++j) {
             const std::string& page = pages[j - 1];
-            encode(result.outputFolder + platform::SplitPath(page).baseName + policy.pageExtension,
+            encode(result.outputFolder + PageOutputBaseName(input.baseName, page) + policy.pageExtension,
                    EncoderOption_OutputPath, {page}, false);
             progress.Write((100 * j) / n);
         }

@@ -27,7 +27,7 @@ bool AppendToFile(const std::string& path, const std::string& text) {
         if (c == '\n') bytes.push_back('\r');
         bytes.push_back(c);
     }
-    return platform::WriteWholeFile(path, bytes, /*append=*/true);
+    return platform::AppendToRegularFile(path, bytes);
 }
 
 }  // namespace
@@ -55,6 +55,28 @@ std::string DesktopLogLine(const std::string& tag, const std::string& value) {
 
 std::string RunLogLine(const std::string& text) {
     return text + "\r\n";
+}
+
+std::string EscapeLogText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7f) {
+            out.push_back(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            char escaped[8];
+            snprintf(escaped, sizeof escaped, "\\x%02x", u);
+            out += escaped;
+        }
+    }
+    return out;
 }
 
 std::string DesktopLogFileName(DesktopLog log, const LocalTime& date, bool imageEdition) {

@@ -1,5 +1,7 @@
 #include "engine/page_files.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <utility>
@@ -7,10 +9,13 @@
 #include "engine/naming.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/signal_cleanup.h"
 
 namespace engine {
 
 namespace {
+
+constexpr const char* kPageFolderPrefix = "conv-";
 
 std::string DoublePercent(const std::string& text) {
     std::string out;
@@ -22,9 +27,9 @@ std::string DoublePercent(const std::string& text) {
     return out;
 }
 
-// The page number's digits when name is base + "_" + digits + ".bmp", else "".
-std::string PageDigits(const std::string& name, const std::string& baseName) {
-    const std::string prefix = baseName + "_";
+// The page number's digits when name is "page_" + digits + ".bmp", else "".
+std::string PageDigits(const std::string& name) {
+    const std::string prefix = std::string(kPageBaseName) + "_";
     const std::string suffix = ".bmp";
     if (name.size() < prefix.size() + 4 + suffix.size()) return "";
     if (name.compare(0, prefix.size(), prefix) != 0) return "";
@@ -38,47 +43,73 @@ std::string TempFolderOrDefault(const std::string& tempFolder) {
     return tempFolder.empty() ? platform::TempFolder() : platform::WithTrailingSlash(tempFolder);
 }
 
+std::string UserSuffix() { return "-" + std::to_string(::getuid()); }
+
 }  // namespace
 
-std::string PageFilePattern(const std::string& pageFolder, const std::string& baseName) {
-    return DoublePercent(pageFolder) + DoublePercent(baseName) + "_%04d.bmp";
+std::string PageFilePattern(const std::string& pageFolder) {
+    return DoublePercent(pageFolder) + kPageBaseName + "_%04d.bmp";
 }
 
-std::vector<std::string> InterpreterArguments(const std::string& pageFolder, const std::string& baseName,
-                                              int xDpi, int yDpi, const std::string& inputPath) {
+std::vector<std::string> InterpreterArguments(const std::string& pageFolder, int xDpi, int yDpi,
+                                              const std::string& inputPath) {
     return {
         "pcl",
         "-dNOPAUSE",
         "-sDEVICE=bmp16m",
-        "-sOutputFile=" + PageFilePattern(pageFolder, baseName),
+        "-sOutputFile=" + PageFilePattern(pageFolder),
         "-r" + std::to_string(xDpi) + "x" + std::to_string(yDpi),
         platform::FullPath(inputPath),
     };
 }
 
 std::string PageFolderParent(const std::string& tempFolder) {
-    return TempFolderOrDefault(tempFolder) + kPageFolderParentName + "/";
+    return TempFolderOrDefault(tempFolder) + kPageFolderParentName + UserSuffix() + "/";
 }
 
 PageFolder::PageFolder(const std::string& tempFolder) {
-    CreateDirectoryPath(TempFolderOrDefault(tempFolder));
+    const std::string temp = TempFolderOrDefault(tempFolder);
+    // The output pattern must never start with '|' or '%' (a pipe or a device
+    // to the interpreter): only absolute folders are used.
+    if (temp.empty() || temp.front() != '/') return;
+    CreateDirectoryPath(temp);
     const std::string parent = PageFolderParent(tempFolder);
-    if (platform::EnsurePrivateFolder(parent)) path_ = platform::CreateUniqueFolder(parent, "conv-");
+    if (platform::EnsurePrivateFolder(parent)) {
+        platform::RemoveAbandonedFolders(parent, kPageFolderPrefix);
+        folder_ = std::make_unique<platform::LockedFolder>(parent, kPageFolderPrefix);
+    } else {
+        // The shared parent is a link or someone else's (perhaps planted to
+        // block us): a fresh private folder of our own does instead.
+        const std::string prefix = kPageFolderParentName + UserSuffix() + "-";
+        platform::RemoveAbandonedFolders(temp, prefix);
+        folder_ = std::make_unique<platform::LockedFolder>(temp, prefix);
+    }
+    path_ = folder_->Path();
+    if (!path_.empty())
+        onSignal_ = std::make_unique<platform::RemoveOnSignal>(path_, platform::RemoveOnSignal::Kind::FolderAndFiles);
 }
 
 PageFolder::~PageFolder() { Remove(); }
 
+std::string PageFolder::LinkInput(const std::string& inputPath) const {
+    if (path_.empty()) return "";
+    const std::string link = path_ + kInputLinkName;
+    return platform::MakeSymbolicLink(platform::FullPath(inputPath), link) ? link : std::string();
+}
+
 void PageFolder::Remove() {
     if (path_.empty()) return;
     platform::RemoveFolderAndFiles(path_);
+    onSignal_.reset();
+    folder_.reset();
     path_.clear();
 }
 
-std::vector<std::string> CollectPageFiles(const std::string& folder, const std::string& baseName) {
+std::vector<std::string> CollectPageFiles(const std::string& folder) {
     const std::string base = platform::WithTrailingSlash(folder);
     std::vector<std::pair<std::string, std::string>> pages;  // digits, full path
     for (const std::string& name : platform::ListFileNames(base)) {
-        std::string digits = PageDigits(name, baseName);
+        std::string digits = PageDigits(name);
         if (!digits.empty()) pages.emplace_back(std::move(digits), base + name);
     }
     std::sort(pages.begin(), pages.end(), [](const auto& a, const auto& b) {
@@ -92,6 +123,12 @@ std::vector<std::string> CollectPageFiles(const std::string& folder, const std::
     paths.reserve(pages.size());
     for (auto& page : pages) paths.push_back(std::move(page.second));
     return paths;
+}
+
+std::string PageOutputBaseName(const std::string& inputBaseName, const std::string& pagePath) {
+    const std::string pageBase = platform::SplitPath(pagePath).baseName;
+    const std::size_t prefix = std::string(kPageBaseName).size();
+    return inputBaseName + (pageBase.size() > prefix ? pageBase.substr(prefix) : std::string("_"));
 }
 
 }  // namespace engine

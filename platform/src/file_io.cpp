@@ -41,6 +41,17 @@ bool RandomAccessFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t co
 
 namespace {
 
+std::string RandomSuffix();
+
+// "." + the target's name + "." + a random suffix + ".tmp", beside the target;
+// the name is cut so that it fits where the target's name fits.
+std::string HiddenName(const std::string& targetPath) {
+    const std::size_t slash = targetPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : targetPath.substr(0, slash + 1);
+    const std::string name = (slash == std::string::npos ? targetPath : targetPath.substr(slash + 1)).substr(0, 200);
+    return folder + "." + name + "." + RandomSuffix() + ".tmp";
+}
+
 std::string RandomSuffix() {
     static thread_local std::mt19937_64 engine{std::random_device{}()};
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -55,10 +66,12 @@ std::unique_ptr<AtomicOutputFile> AtomicOutputFile::Create(const std::string& ta
     if (targetPath.empty() || targetPath.back() == '/') return nullptr;
     const std::size_t slash = targetPath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : targetPath.substr(0, slash + 1);
-    // The temporary name must fit where the target's name fits.
-    const std::string name = (slash == std::string::npos ? targetPath : targetPath.substr(slash + 1)).substr(0, 200);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string temp = folder + "." + name + "." + RandomSuffix() + ".tmp";
+    // Where the file system can, the file has no name until Commit: a process
+    // killed while writing leaves nothing behind.
+    const int unnamed = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (unnamed >= 0) return std::unique_ptr<AtomicOutputFile>(new AtomicOutputFile(unnamed, "", targetPath));
+    std::string temp = HiddenName(targetPath);
+    for (int attempt = 0; attempt < 16; ++attempt, temp = HiddenName(targetPath)) {
         int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return std::unique_ptr<AtomicOutputFile>(new AtomicOutputFile(fd, temp, targetPath));
         if (errno != EEXIST) return nullptr;
@@ -77,13 +90,16 @@ std::FILE* AtomicOutputFile::Stream() {
 }
 
 int AtomicOutputFile::DetachDescriptor() {
-    if (stream_) return -1;
+    if (stream_ || fd_ < 0) return -1;
+    // An unnamed file is linked into place through our own descriptor, so the
+    // caller gets a copy of it.
+    if (tempPath_.empty()) return ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     const int fd = fd_;
     fd_ = -1;
     return fd;
 }
 
-void AtomicOutputFile::Discard() {
+void AtomicOutputFile::CloseFile() {
     if (stream_) {
         std::fclose(stream_);
         stream_ = nullptr;
@@ -92,26 +108,47 @@ void AtomicOutputFile::Discard() {
         ::close(fd_);
         fd_ = -1;
     }
+}
+
+void AtomicOutputFile::Discard() {
+    CloseFile();
     if (!tempPath_.empty()) {
         ::unlink(tempPath_.c_str());
         tempPath_.clear();
     }
+    targetPath_.clear();
 }
 
 bool AtomicOutputFile::Commit() {
-    if (tempPath_.empty()) return false;
+    if (targetPath_.empty()) return false;
     bool ok = true;
+    if (stream_) ok = std::fflush(stream_) == 0 && !std::ferror(stream_);
+    if (ok && tempPath_.empty()) {
+        // Give the unnamed file a hidden name beside the target first: the
+        // rename below then replaces the target in one step.
+        ok = fd_ >= 0;
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        for (int attempt = 0; ok && attempt < 16; ++attempt) {
+            std::string temp = HiddenName(targetPath_);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                tempPath_ = temp;
+                break;
+            }
+            if (errno != EEXIST) ok = false;
+        }
+        ok = ok && !tempPath_.empty();
+    }
     if (stream_) {
-        ok = std::fflush(stream_) == 0 && !std::ferror(stream_);
         ok = (std::fclose(stream_) == 0) && ok;
         stream_ = nullptr;
         fd_ = -1;
     } else if (fd_ >= 0) {
-        ok = ::close(fd_) == 0;
+        ok = (::close(fd_) == 0) && ok;
         fd_ = -1;
     }
     if (ok && ::rename(tempPath_.c_str(), targetPath_.c_str()) == 0) {
         tempPath_.clear();
+        targetPath_.clear();
         return true;
     }
     Discard();

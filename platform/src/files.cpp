@@ -1,12 +1,17 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <set>
+#include <utility>
 
 #include "platform/paths.h"
 
@@ -57,6 +62,77 @@ std::string CreateUniqueFolder(const std::string& parent, const std::string& pre
     std::string pattern = WithTrailingSlash(parent) + prefix + "XXXXXX";
     if (!::mkdtemp(pattern.data())) return "";
     return pattern + "/";
+}
+
+LockedFolder::LockedFolder(const std::string& parent, const std::string& prefix) {
+    // A sweeper may take the lock between the folder's creation and ours and
+    // remove the folder: then it is gone (no links left) and we make another.
+    for (int attempt = 0; attempt < 8 && path_.empty(); ++attempt) {
+        std::string folder = CreateUniqueFolder(parent, prefix);
+        if (folder.empty()) return;
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            fd_ = fd;
+            path_ = folder;
+        } else {
+            ::close(fd);
+        }
+    }
+}
+
+LockedFolder::~LockedFolder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void RemoveAbandonedFolders(const std::string& parent, const std::string& prefix) {
+    const std::string base = WithTrailingSlash(parent);
+    std::vector<std::string> stale;
+    ForEachEntry(base, [&](const std::string& name, bool isFolder) {
+        if (isFolder && name.rfind(prefix, 0) == 0) stale.push_back(name);
+    });
+    for (const std::string& name : stale) {
+        const std::string folder = base + name;
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        // A living owner holds the lock; the lock of a dead one went with it.
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            RemoveFolderAndFiles(folder);
+        ::close(fd);
+    }
+}
+
+int CreateFileExclusive(const std::string& path) {
+    if (path.empty()) return ENOENT;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
+std::vector<std::string> ListTreeFolders(const std::string& root) {
+    std::vector<std::string> folders;
+    std::set<std::pair<dev_t, ino_t>> seen;
+    // Depth first, pre-order: an explicit stack of the folders still to visit.
+    std::vector<std::string> pending{WithTrailingSlash(root)};
+    while (!pending.empty()) {
+        std::string folder = std::move(pending.back());
+        pending.pop_back();
+        struct stat st;
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        if (!seen.insert({st.st_dev, st.st_ino}).second) continue;  // a bind mount back into the tree
+        folders.push_back(folder);
+        std::vector<std::string> subs;
+        ForEachEntry(folder, [&](const std::string& name, bool) {
+            struct stat sub;
+            if (::lstat((folder + name).c_str(), &sub) == 0 && S_ISDIR(sub.st_mode)) subs.push_back(name);
+        });
+        std::sort(subs.begin(), subs.end(), ListingOrderLess);
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it) pending.push_back(folder + *it + "/");
+    }
+    return folders;
 }
 
 std::vector<std::string> ListFileNames(const std::string& folder) {
@@ -112,6 +188,16 @@ bool IdentifyFile(const std::string& path, FileIdentity& identity) {
     return true;
 }
 
+long long FileSize(const std::string& path) {
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+bool MakeSymbolicLink(const std::string& target, const std::string& path) {
+    return !target.empty() && !path.empty() && ::symlink(target.c_str(), path.c_str()) == 0;
+}
+
 bool IsSymbolicLink(const std::string& path) {
     struct stat st;
     return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
@@ -124,6 +210,24 @@ std::string ResolvedPath(const std::string& path) {
     std::string result = resolved;
     ::free(resolved);
     return IsDirectory(result) ? WithTrailingSlash(result) : result;
+}
+
+bool AppendToRegularFile(const std::string& path, const std::string& bytes) {
+    struct stat st;
+    // Refused before opening: opening a pipe or a device may block or act.
+    if (path.empty() || (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return false;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    ok = (::close(fd) == 0) && ok;
+    return ok;
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes, bool append) {

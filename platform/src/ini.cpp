@@ -27,7 +27,11 @@ struct Line {
     std::string end;   // "\n", "\r\n" or "" for a last line without one
 };
 
-std::vector<Line> ReadLines(const std::string& path, bool* exists) {
+constexpr const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The file's lines. A UTF-8 byte-order mark at its start is not part of the
+// first line; bom tells whether there was one (it is written back).
+std::vector<Line> ReadLines(const std::string& path, bool* exists, bool* bom = nullptr) {
     std::vector<Line> lines;
     std::ifstream in(path, std::ios::binary);
     *exists = static_cast<bool>(in);
@@ -35,7 +39,9 @@ std::vector<Line> ReadLines(const std::string& path, bool* exists) {
     std::stringstream buffer;
     buffer << in.rdbuf();
     const std::string data = buffer.str();
-    std::string::size_type pos = 0;
+    const bool hasBom = data.rfind(kByteOrderMark, 0) == 0;
+    if (bom) *bom = hasBom;
+    std::string::size_type pos = hasBom ? 3 : 0;
     while (pos < data.size()) {
         std::string::size_type nl = data.find('\n', pos);
         Line line;
@@ -83,6 +89,8 @@ bool KeyValue(const std::string& text, std::string* key, std::string* value) {
     if (eq == std::string::npos) return false;
     *key = Trim(t.substr(0, eq));
     *value = Trim(t.substr(eq + 1));
+    // One surrounding pair of double quotes is not part of the value.
+    if (value->size() >= 2 && value->front() == '"' && value->back() == '"') *value = value->substr(1, value->size() - 2);
     return !key->empty();
 }
 
@@ -120,6 +128,29 @@ Position Find(const std::vector<Line>& lines, const std::string& section, const 
 }
 
 bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+// The file a write goes to: path, or when path is a link the file it leads
+// to (through every link on the way), so the link itself stays.
+std::string WriteTarget(std::string path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return "";
+        target.resize(static_cast<std::size_t>(n));
+        if (target.front() != '/') target = path.substr(0, path.rfind('/') + 1) + target;
+        path = target;
+    }
+    return "";  // a loop of links
+}
+
+// A file that is there but read-only is not written, as for any other program.
+bool IsReadOnly(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
 
 // Writes text beside path and renames it over path in one step, keeping an
 // existing file's mode; the data reaches the disk before the rename.
@@ -170,8 +201,10 @@ bool WriteIniString(const std::string& path, const std::string& section, const s
                     const std::string& value) {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) || Trim(key).empty()) return false;
     std::lock_guard<std::mutex> lock(gWriteMutex);
-    bool exists = false;
-    std::vector<Line> lines = ReadLines(path, &exists);
+    const std::string target = WriteTarget(path);
+    if (target.empty() || IsReadOnly(target)) return false;
+    bool exists = false, bom = false;
+    std::vector<Line> lines = ReadLines(target, &exists, &bom);
     Position pos = Find(lines, section, key);
     // New lines take the file's own line end.
     std::string end = "\n";
@@ -192,9 +225,9 @@ bool WriteIniString(const std::string& path, const std::string& section, const s
             lines.push_back(keyLine);
         }
     }
-    std::string text;
+    std::string text = bom ? kByteOrderMark : "";
     for (const Line& l : lines) text += l.text + l.end;
-    return ReplaceFile(path, text);
+    return ReplaceFile(target, text);
 }
 
 bool WriteIniInt(const std::string& path, const std::string& section, const std::string& key, int value) {

@@ -36,23 +36,22 @@ std::string HomeFolder() {
 }
 
 std::string TempFolder() {
+    // Only an absolute $TMPDIR: a relative one would follow the current folder,
+    // and one starting with '|' or '%' could be taken for a pipe or a device.
     const char* tmp = std::getenv("TMPDIR");
-    if (tmp && *tmp) return WithTrailingSlash(tmp);
+    if (tmp && *tmp == '/') return WithTrailingSlash(tmp);
     return "/tmp/";
 }
 
 std::string FullPath(const std::string& path) {
-    if (path.empty()) return path;
+    if (path.empty() || path.front() == '/') return path;
+    // ".." is left for the file system: after a link it leads elsewhere than
+    // tidying the text would say.
     std::error_code ec;
-    std::filesystem::path abs = std::filesystem::absolute(path, ec);
-    if (ec) abs = path;
-    std::string result = abs.lexically_normal().string();
-    // lexically_normal keeps a trailing separator as an empty last element; make
-    // the result end with '/' exactly when the input did.
-    bool wantSlash = path.back() == '/';
-    if (wantSlash) return WithTrailingSlash(result);
-    while (result.size() > 1 && result.back() == '/') result.pop_back();
-    return result;
+    std::string cwd = std::filesystem::current_path(ec).string();
+    if (ec || cwd.empty()) return path;
+    if (path == ".") return cwd;
+    return WithTrailingSlash(cwd) + (path.rfind("./", 0) == 0 ? path.substr(2) : path);
 }
 
 PathParts SplitPath(const std::string& path) {

@@ -61,7 +61,7 @@ TEST(AddInputArgument, FilesAndFoldersWithTheirRoots) {
     EXPECT_EQ(direct.InputRoots, (Texts{"no", "no"}));
 }
 
-TEST(ScanFolderTree, ALinkBackIntoTheTreeIsNotWalkedAgain) {
+TEST(ScanFolderTree, LinkedFoldersAreNeverWalkedButLinkedFilesAreTaken) {
     TempDir dir;
     Touch(dir.path + "root/a.pcl");
     Touch(dir.path + "root/sub/b.pcl");
@@ -72,10 +72,17 @@ TEST(ScanFolderTree, ALinkBackIntoTheTreeIsNotWalkedAgain) {
     ASSERT_EQ(symlink("sub", (dir.path + "root/a-link").c_str()), 0);
     ASSERT_EQ(symlink((dir.path + "outside").c_str(), (dir.path + "root/ext").c_str()), 0);
     ASSERT_EQ(symlink((dir.path + "root/sub").c_str(), (dir.path + "outside/back").c_str()), 0);
+    ASSERT_EQ(symlink((dir.path + "outside/c.pcl").c_str(), (dir.path + "root/sub/linked.pcl").c_str()), 0);
     InputList found;
     std::string folder = dir.path + "root";
     cli::ScanFolderTree(folder, dir.path + "root/", found);
     EXPECT_EQ(folder, dir.path + "root/");
     EXPECT_EQ(found.InputFiles,
-              (Texts{dir.path + "root/a.pcl", dir.path + "root/ext/c.pcl", dir.path + "root/sub/b.pcl"}));
+              (Texts{dir.path + "root/a.pcl", dir.path + "root/sub/b.pcl", dir.path + "root/sub/linked.pcl"}));
+
+    // The folder named by -i may itself be a link.
+    InputList viaLink;
+    std::string linked = dir.path + "root/ext";
+    cli::ScanFolderTree(linked, linked + "/", viaLink);
+    EXPECT_EQ(viaLink.InputFiles, Texts{dir.path + "root/ext/c.pcl"});
 }

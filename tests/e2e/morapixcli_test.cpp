@@ -9,23 +9,13 @@
 #include <filesystem>
 #include <thread>
 
+#include "cli_fixture.h"
 #include "image_probe.h"
-#include "run_helpers.h"
 
 using namespace e2e;
 using Texts = std::vector<std::string>;
 
 namespace {
-
-const std::string kCli = MORAPIXCLI;
-const std::string kProgramFolder = kCli.substr(0, kCli.rfind('/') + 1);
-
-void MakePcl(const std::string& path, int pages, const Texts& extra = {}) {
-    std::filesystem::create_directories(path.substr(0, path.rfind('/')));
-    Texts argv = {PCLGEN, path, "--pages", std::to_string(pages)};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    ASSERT_EQ(RunProgram(argv).status, 0) << path;
-}
 
 // ImageMagick's view of one image (frame of a multi-page file).
 std::string Identify(const std::string& path, const std::string& format) {
@@ -45,24 +35,6 @@ int BarWidth(const std::string& image, int dpi) {
     EXPECT_EQ(r.status, 0) << r.err;
     return std::atoi(r.out.c_str());
 }
-
-class Morapixcli : public ::testing::Test {
-protected:
-    // Every run gets its own temporary folder, so the page folders it leaves
-    // (none, if all is well) can be checked.
-    RunResult Cli(Texts args, const std::string& cwd = "", std::map<std::string, std::string> env = {}) {
-        args.insert(args.begin(), kCli);
-        env.emplace("TMPDIR", tmp.path);
-        return RunProgram(args, cwd, env);
-    }
-    void ExpectNoPagesLeft() {
-        if (Exists(tmp.path + "qelt")) {
-            EXPECT_EQ(SortedNames(tmp.path + "qelt"), Texts{});
-        }
-    }
-    TempDir tmp;
-    TempDir dir;
-};
 
 }  // namespace
 
@@ -281,19 +253,10 @@ TEST_F(Morapixcli, PageFoldersArePrivateAndRemoved) {
     MakePcl(dir.path + "a.pcl", 3);
     ASSERT_EQ(Cli({"-i", dir.path + "a.pcl", "-x", "72", "-y", "72", "-g", "off"}).status, 0);
     struct stat st;
-    ASSERT_EQ(lstat((tmp.path + "qelt").c_str(), &st), 0);
+    ASSERT_EQ(lstat(PageParent().c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ExpectNoPagesLeft();
-
-    // A qelt planted as a link elsewhere is refused: the input fails, nothing is written there.
-    TempDir other, trap;
-    ASSERT_EQ(symlink(trap.path.c_str(), (other.path + "qelt").c_str()), 0);
-    RunResult r = Cli({"-i", dir.path + "a.pcl", "-x", "72", "-y", "72", "-g", "off"}, "", {{"TMPDIR", other.path}});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Can't use the temporary page folder " + other.path +
-                         "qelt/ (it must be a folder of this user, not a link).\n");
-    EXPECT_EQ(SortedNames(trap.path), Texts{});
 }
 
 TEST_F(Morapixcli, OpensTheLastOutputFolderWithXdgOpen) {

@@ -11,11 +11,12 @@
 
 namespace e2e {
 
-RunResult RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
-              const std::map<std::string, std::string>& env) {
-    TempDir capture;
-    const std::string outPath = capture.path + "out";
-    const std::string errPath = capture.path + "err";
+StartedProgram StartProgram(const std::vector<std::string>& argv, const std::string& cwd,
+                            const std::map<std::string, std::string>& env) {
+    StartedProgram started;
+    started.capture = std::make_unique<TempDir>();
+    const std::string outPath = started.capture->path + "out";
+    const std::string errPath = started.capture->path + "err";
     pid_t pid = fork();
     if (pid == 0) {
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -38,13 +39,25 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::string& cw
         execvp(args[0], args.data());
         _exit(127);
     }
+    started.pid = pid;
+    return started;
+}
+
+RunResult WaitProgram(StartedProgram& started) {
     RunResult result;
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(started.pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadFile(outPath);
-    result.err = ReadFile(errPath);
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.out = ReadFile(started.capture->path + "out");
+    result.err = ReadFile(started.capture->path + "err");
     return result;
+}
+
+RunResult RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
+                     const std::map<std::string, std::string>& env) {
+    StartedProgram started = StartProgram(argv, cwd, env);
+    return WaitProgram(started);
 }
 
 bool Exists(const std::string& path) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@
 namespace e2e {
 
 struct RunResult {
-    int status = -1;  // exit status
+    int status = -1;  // exit status; -1 when a signal ended the program
+    int signal = 0;   // the signal that ended it, or 0
     std::string out;  // standard output
     std::string err;  // standard error
 };
@@ -18,7 +20,16 @@ struct RunResult {
 // Runs argv[0] (a path, or a name looked up on PATH) with argv, in folder cwd
 // when given, with extra environment variables set (an empty value unsets).
 RunResult RunProgram(const std::vector<std::string>& argv, const std::string& cwd = "",
-              const std::map<std::string, std::string>& env = {});
+                     const std::map<std::string, std::string>& env = {});
+
+// The same, in two steps, for a test that acts while the program runs.
+struct StartedProgram {
+    int pid = -1;
+    std::unique_ptr<testsupport::TempDir> capture;  // its standard output and error
+};
+StartedProgram StartProgram(const std::vector<std::string>& argv, const std::string& cwd = "",
+                            const std::map<std::string, std::string>& env = {});
+RunResult WaitProgram(StartedProgram& started);
 
 using testsupport::ReadFile;
 using testsupport::SortedNames;

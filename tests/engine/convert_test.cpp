@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "fakes.h"
 #include "platform/files.h"
@@ -49,8 +50,10 @@ protected:
     }
     // No page folder may outlive its conversion.
     void ExpectNoPageFolderLeft() {
-        EXPECT_TRUE(platform::ListFolderNames(temp.path + "qelt").empty());
-        EXPECT_TRUE(platform::ListFileNames(temp.path + "qelt").empty());
+        EXPECT_TRUE(platform::ListFolderNames(PageParent()).empty());
+        EXPECT_TRUE(platform::ListFileNames(PageParent()).empty());
+    }
+    std::string PageParent() const { return temp.path + "qelt-" + std::to_string(getuid()) + "/";
     }
 
     TempDir temp;
@@ -79,10 +82,11 @@ TEST_F(ConvertFileTest, ConvertPageOneJobPerPage) {
     const Texts& argv = interpreter.calls[0];
     ASSERT_EQ(argv.size(), 6u);
     EXPECT_EQ(argv[4], "-r300x200");
-    EXPECT_EQ(argv[5], input);
     const std::string pageFolder = argv[3].substr(13, argv[3].rfind('/') + 1 - 13);
+    EXPECT_EQ(argv[5], pageFolder + "input");
+    EXPECT_EQ(interpreter.inputTargets, Texts{input});
     EXPECT_EQ(Texts(Encoder().calls.begin(), Encoder().calls.begin() + 6),
-              (Texts{"create 1", "set 1 1 " + folder + "report_0001.png", "add 1 " + pageFolder + "report_0001.bmp",
+              (Texts{"create 1", "set 1 1 " + folder + "report_0001.png", "add 1 " + pageFolder + "page_0001.bmp",
                      "options 1", "run 1", "release 1"}));
     EXPECT_TRUE(platform::IsRegularFile(input));
     ExpectNoPageFolderLeft();
@@ -275,20 +279,22 @@ TEST_F(ConvertFileTest, CommandLineNamesAndDeletesTheSourceOnlyAfterSuccess) {
 }
 
 TEST_F(ConvertFileTest, FilesPlantedBesideThePageFoldersAreNeverTakenAsPages) {
-    mkdir((temp.path + "qelt").c_str(), 0700);
-    WriteFile(temp.path + "qelt/report_0002.bmp", "[planted]");
-    WriteFile(temp.path + "qelt/.hidden", "[planted]");
+    mkdir(PageParent().c_str(), 0700);
+    WriteFile(PageParent() + "page_0002.bmp", "[planted]");
+    WriteFile(PageParent() + ".hidden", "[planted]");
     const std::string input = Input("report.pcl");
     ConvertResult result = Run(input, ConvertPagePolicy(Settings(6, 1), 0, "", 2, {}, Status(), Options()));
     EXPECT_TRUE(result.Succeeded());
     EXPECT_EQ(ReadFile(data.path + "report.tif"), "[page 1]");
 }
 
-TEST_F(ConvertFileTest, ARefusedPageFolderFailsTheFileWithoutRunningTheInterpreter) {
-    TempDir elsewhere;
-    ASSERT_EQ(symlink(elsewhere.path.c_str(), (temp.path + "qelt").c_str()), 0);
+TEST_F(ConvertFileTest, APageFolderThatCannotBeMadeFailsTheFileWithoutRunningTheInterpreter) {
+    WriteFile(temp.path + "not-a-folder", "x");
     const std::string input = Input("a.pcl");
-    ConvertResult result = Run(input, ConvertPagePolicy(Settings(4), 0, "", 2, {}, Status(), Options()));
+    ConversionServices services = Services();
+    services.tempFolder = temp.path + "not-a-folder";
+    ConvertResult result = ConvertFile(input, ConvertPagePolicy(Settings(4), 0, "", 2, {}, Status(), Options()),
+                                       services, log);
     EXPECT_EQ(result.outcome, ConvertOutcome::NoPageFolder);
     EXPECT_TRUE(interpreter.calls.empty());
     EXPECT_EQ(statuses, (Texts{"1", "Failed"}));

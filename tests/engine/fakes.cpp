@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "platform/files.h"
+
 namespace fakes {
 
 namespace {
@@ -51,6 +53,7 @@ void Release(int h) {
 engine::InterpreterEntry FakeInterpreter::Entry() {
     return [this](int argc, char** argv, int* pageCount, int* fileNumber) {
         calls.emplace_back(argv, argv + argc);
+        if (argc > 5) inputTargets.push_back(platform::ResolvedPath(argv[5]));
         const std::string pattern = std::string(argv[3]).substr(std::string("-sOutputFile=").size());
         for (int i = 0; i < pages; ++i) {
             int page = reverseWriteOrder ? pages - i : i + 1;

@@ -17,6 +17,7 @@ struct FakeInterpreter {
     int result = 0;                  // what the entry returns
     bool reverseWriteOrder = true;   // write the last page first
     std::vector<std::vector<std::string>> calls;  // argument vectors seen
+    std::vector<std::string> inputTargets;        // the file each input entry led to
 
     engine::InterpreterEntry Entry();
 };

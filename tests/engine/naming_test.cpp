@@ -10,6 +10,8 @@
 using namespace engine;
 using fakes::TempDir;
 using fakes::WriteFile;
+using testsupport::ReadFile;
+using testsupport::SortedNames;
 
 TEST(OutputNaming, ExtensionsAndSaveAsFiltersFollowTheFormatIndex) {
     struct Case { int index; const char* ext; const char* filter; };
@@ -42,7 +44,7 @@ TEST(MakeNumberedPath, AppendsTheFirstFreeNumberWithAtLeastThreeDigits) {
     EXPECT_EQ(MakeNumberedPath(dir.path + "noext"), dir.path + "noext001");
 }
 
-TEST(ResolveOutputPath, AFreeNameIsUsedUnderEveryPolicyWithoutAsking) {
+TEST(ReserveOutputPath, AFreeNameIsUsedUnderEveryPolicyWithoutAsking) {
     TempDir dir;
     int asked = 0;
     SaveAsPrompt prompt = [&](const std::string&, const std::string&) {
@@ -50,11 +52,11 @@ TEST(ResolveOutputPath, AFreeNameIsUsedUnderEveryPolicyWithoutAsking) {
         return std::optional<std::string>("/elsewhere");
     };
     for (int policy : {0, 1, 2, 7})
-        EXPECT_EQ(ResolveOutputPath(dir.path + "a.png", policy, prompt, "f"), dir.path + "a.png");
+        EXPECT_EQ(ReserveOutputPath(dir.path + "a.png", policy, nullptr, prompt, "f").Path(), dir.path + "a.png");
     EXPECT_EQ(asked, 0);
 }
 
-TEST(ResolveOutputPath, ATakenNameFollowsThePolicy) {
+TEST(ReserveOutputPath, ATakenNameFollowsThePolicy) {
     TempDir dir;
     const std::string taken = dir.path + "a.png";
     WriteFile(taken, "x");
@@ -65,24 +67,73 @@ TEST(ResolveOutputPath, ATakenNameFollowsThePolicy) {
         return std::optional<std::string>(dir.path + "chosen");
     };
     SaveAsPrompt cancel = [](const std::string&, const std::string&) { return std::optional<std::string>(); };
+    auto reserve = [&](int policy, const SaveAsPrompt& ask = {}, const std::string& filter = {}) {
+        return ReserveOutputPath(taken, policy, nullptr, ask, filter).Path();
+    };
 
-    EXPECT_EQ(ResolveOutputPath(taken, ExistingFilePolicy_Overwrite), taken);
-    EXPECT_EQ(ResolveOutputPath(taken, ExistingFilePolicy_CreateNewFile), dir.path + "a001.png");
-    EXPECT_EQ(ResolveOutputPath(taken, 5), dir.path + "a001.png");  // unknown values act as "Create new file"
-    EXPECT_EQ(ResolveOutputPath(taken, ExistingFilePolicy_AskAlways, ok, SaveAsFilter(4)), dir.path + "chosen");
+    EXPECT_EQ(reserve(ExistingFilePolicy_Overwrite), taken);
+    EXPECT_EQ(reserve(ExistingFilePolicy_CreateNewFile), dir.path + "a001.png");
+    EXPECT_EQ(reserve(5), dir.path + "a001.png");  // unknown values act as "Create new file"
+    EXPECT_EQ(reserve(ExistingFilePolicy_AskAlways, ok, SaveAsFilter(4)), dir.path + "chosen");
     EXPECT_EQ(seenFilter, "PNG File(*.png)|*.png||");
-    EXPECT_EQ(ResolveOutputPath(taken, ExistingFilePolicy_AskAlways, cancel), dir.path + "a001.png");
+    EXPECT_EQ(reserve(ExistingFilePolicy_AskAlways, cancel), dir.path + "a001.png");
+    EXPECT_EQ(ReadFile(taken), "x");
 }
 
-TEST(ResolveOutputPath, ANameThatCannotBeReadStillCountsAsTaken) {
+TEST(ReserveOutputPath, ANameThatCannotBeReadStillCountsAsTaken) {
     TempDir dir;
     // A dangling link cannot be opened for reading, yet writing there would
     // create a file somewhere else.
     ASSERT_EQ(symlink((dir.path + "missing-target").c_str(), (dir.path + "a.png").c_str()), 0);
-    EXPECT_EQ(ResolveOutputPath(dir.path + "a.png", ExistingFilePolicy_CreateNewFile), dir.path + "a001.png");
+    EXPECT_EQ(ReserveOutputPath(dir.path + "a.png", ExistingFilePolicy_CreateNewFile, nullptr).Path(),
+              dir.path + "a001.png");
+    EXPECT_FALSE(platform::NameTaken(dir.path + "missing-target"));
     WriteFile(dir.path + "b.png", "x");
     ASSERT_EQ(chmod((dir.path + "b.png").c_str(), 0), 0);
-    EXPECT_EQ(ResolveOutputPath(dir.path + "b.png", ExistingFilePolicy_CreateNewFile), dir.path + "b001.png");
+    EXPECT_EQ(ReserveOutputPath(dir.path + "b.png", ExistingFilePolicy_CreateNewFile, nullptr).Path(),
+              dir.path + "b001.png");
+}
+
+TEST(ReserveOutputPath, AClaimHoldsTheNameUntilItIsKeptOrReleased) {
+    TempDir dir;
+    const std::string candidate = dir.path + "x_0001.png";
+    {
+        // Two conversions at once: the second sees the first's claim and numbers.
+        ReservedOutput first = ReserveOutputPath(candidate, ExistingFilePolicy_CreateNewFile, nullptr);
+        ReservedOutput second = ReserveOutputPath(candidate, ExistingFilePolicy_CreateNewFile, nullptr);
+        EXPECT_EQ(first.Path(), candidate);
+        EXPECT_EQ(second.Path(), dir.path + "x_0001001.png");
+        EXPECT_TRUE(platform::NameTaken(candidate));
+        first.Keep();
+        // The encoder never wrote the second one: its empty claim goes.
+    }
+    EXPECT_EQ(SortedNames(dir.path), std::vector<std::string>{"x_0001.png"});
+    {
+        // A claim that someone has written over in the meantime is not removed.
+        ReservedOutput claim = ReserveOutputPath(dir.path + "y.png", ExistingFilePolicy_CreateNewFile, nullptr);
+        WriteFile(claim.Path(), "written");
+    }
+    EXPECT_EQ(ReadFile(dir.path + "y.png"), "written");
+}
+
+TEST(ReserveOutputPath, ARunsOwnNamesAreTakenWhateverThePolicy) {
+    SaveAsPrompt ask = [&](const std::string&, const std::string&) { return std::optional<std::string>(); };
+    struct Case { int policy; const SaveAsPrompt* ask; };
+    const Case cases[] = {{ExistingFilePolicy_Overwrite, nullptr},
+                          {ExistingFilePolicy_CreateNewFile, nullptr},
+                          {ExistingFilePolicy_AskAlways, &ask}};
+    for (const Case& c : cases) {
+        TempDir out;
+        RunOutputs run;
+        ReservedOutput a = ReserveOutputPath(out.path + "x_0001.png", c.policy, &run, c.ask ? *c.ask : SaveAsPrompt{});
+        a.Keep();
+        WriteFile(a.Path(), "first input");
+        // Written in a relative form, the same file is still the run's own.
+        ReservedOutput b = ReserveOutputPath(out.path + "./x_0001.png", c.policy, &run, c.ask ? *c.ask : SaveAsPrompt{});
+        EXPECT_EQ(a.Path(), out.path + "x_0001.png") << c.policy;
+        EXPECT_EQ(b.Path(), out.path + "./x_0001001.png") << c.policy;
+        EXPECT_EQ(ReadFile(a.Path()), "first input");
+    }
 }
 
 TEST(CreateDirectoryPath, CreatesEveryLevelBeforeTheLastSlash) {

@@ -34,11 +34,19 @@ TEST(SplitPath, SplitsFolderBaseNameAndExtension) {
     }
 }
 
-TEST(FullPath, NormalisesAndKeepsTrailingSlash) {
-    EXPECT_EQ(platform::FullPath("/a/b/../c/./d.pcl"), "/a/c/d.pcl");
-    EXPECT_EQ(platform::FullPath("/a/b/../c/"), "/a/c/");
-    std::string cwd = fs::current_path().string();
-    EXPECT_EQ(platform::FullPath("x/y.pcl"), cwd + "/x/y.pcl");
+TEST(FullPath, PutsRelativePathsBelowTheCurrentFolderAndLeavesDotDotAlone) {
+    const std::string cwd = fs::current_path().string();
+    struct Case { const char* path; std::string expected; };
+    const Case cases[] = {
+        {"/a/b/../c/./d.pcl", "/a/b/../c/./d.pcl"},  // a ".." after a link is not the parent of its text
+        {"/a/b/../c/", "/a/b/../c/"},
+        {"x/y.pcl", cwd + "/x/y.pcl"},
+        {"./x/y.pcl", cwd + "/x/y.pcl"},
+        {"L/../x.pcl", cwd + "/L/../x.pcl"},
+        {"rel/out/", cwd + "/rel/out/"},
+        {".", cwd},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::FullPath(c.path), c.expected) << c.path;
 }
 
 TEST(TempFolder, FollowsTmpdirAndEndsWithSlash) {
@@ -46,8 +54,12 @@ TEST(TempFolder, FollowsTmpdirAndEndsWithSlash) {
     std::string saved = old ? old : "";
     setenv("TMPDIR", "/var/tmp/x", 1);
     EXPECT_EQ(platform::TempFolder(), "/var/tmp/x/");
-    setenv("TMPDIR", "", 1);
-    EXPECT_EQ(platform::TempFolder(), "/tmp/");
+    // Only an absolute $TMPDIR counts: a relative one, or one a program could
+    // read as a pipe, gives /tmp.
+    for (const char* refused : {"", "tmp/here", "|touch x", "%pipe%sh"}) {
+        setenv("TMPDIR", refused, 1);
+        EXPECT_EQ(platform::TempFolder(), "/tmp/") << refused;
+    }
     if (old) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
 }
 

@@ -34,6 +34,10 @@ const char* const kSample =
     "huge=99999999999999\r\n"
     "output=/home/u/Out Folder/\r\n"
     "; a comment=5\r\n"
+    "quotednum=\"80\"\r\n"
+    "scolor=\"High Color (24bits)\"\r\n"
+    "lone=\"\r\n"
+    "inner=a \"b\" c\r\n"
     "blank=\r\n";
 
 TEST(IniRead, ValuesAsThePrivateProfileCallsGiveThem) {
@@ -54,11 +58,26 @@ TEST(IniRead, ValuesAsThePrivateProfileCallsGiveThem) {
         {"log", 5, 5},              // same key in another section does not count
         {"a comment", 9, 9},        // comment lines hold no keys
         {"blank", 3, 0},            // present but empty: 0
+        {"quotednum", 0, 80},       // a surrounding pair of quotes is dropped
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadIniInt(file.string(), "settings", c.key, c.fallback), c.expected) << c.key;
     EXPECT_EQ(ReadIniString(file.string(), "SETTINGS", "Output", "x"), "/home/u/Out Folder/");
     EXPECT_EQ(ReadIniString(file.string(), "Settings", "blank", "x"), "");
+    struct Text { const char* key; const char* expected; };
+    const Text texts[] = {
+        {"scolor", "High Color (24bits)"},  // one surrounding pair of quotes is dropped
+        {"lone", "\""},                     // a lone quote is no pair
+        {"inner", "a \"b\" c"},             // quotes inside stay
+    };
+    for (const Text& t : texts) EXPECT_EQ(ReadIniString(file.string(), "Settings", t.key, "x"), t.expected) << t.key;
+
+    // A UTF-8 byte-order mark does not hide the first section, and a write keeps it.
+    fs::path bom = fs::path(dir.path) / "bom.ini";
+    WriteFile(bom, "\xEF\xBB\xBF[Settings]\r\nlog=1\r\n");
+    EXPECT_EQ(ReadIniInt(bom.string(), "Settings", "log", 0), 1);
+    ASSERT_TRUE(WriteIniInt(bom.string(), "Settings", "after", 2));
+    EXPECT_EQ(ReadFile(bom), "\xEF\xBB\xBF[Settings]\r\nlog=1\r\nafter=2\r\n");
     EXPECT_EQ(ReadIniString(file.string(), "Settings", "second", "5"), "5");
     EXPECT_EQ(ReadIniString(file.string(), "Nowhere", "log", "d"), "d");
 }
@@ -114,6 +133,32 @@ TEST(IniWrite, RefusesLineBreaksAndUnwritableFolders) {
     EXPECT_FALSE(WriteIniString(file.string(), "Settings", "", "1"));
     EXPECT_EQ(ReadFile(file), "[Settings]\nlog=1\n");
     EXPECT_FALSE(WriteIniString(dir.path + "no/s.ini", "Settings", "log", "1"));
+}
+
+TEST(IniWrite, AReadOnlyFileIsNotWrittenAndALinkIsWrittenThrough) {
+    TempDir dir;
+    // Read-only: the write fails and later reads give the old value (also for root).
+    const std::string readOnly = dir.path + "ro.ini";
+    WriteFile(readOnly, "[Settings]\nlog=1\n");
+    ::chmod(readOnly.c_str(), 0444);
+    EXPECT_FALSE(WriteIniInt(readOnly, "Settings", "log", 0));
+    EXPECT_EQ(ReadIniInt(readOnly, "Settings", "log", 5), 1);
+
+    // A link (relative, through a second link) stays a link; its target changes.
+    const std::string target = dir.path + "real/Settings.ini";
+    WriteFile(target, "[Settings]\nlog=1\n");
+    fs::create_symlink("real/Settings.ini", dir.path + "hop.ini");
+    fs::create_symlink(dir.path + "hop.ini", dir.path + "Settings.ini");
+    ASSERT_TRUE(WriteIniInt(dir.path + "Settings.ini", "Settings", "log", 0));
+    EXPECT_TRUE(fs::is_symlink(dir.path + "Settings.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir.path + "hop.ini"));
+    EXPECT_EQ(ReadFile(target), "[Settings]\nlog=0\n");
+
+    // A dangling link gets its target created.
+    fs::create_symlink(dir.path + "made.ini", dir.path + "dangling.ini");
+    ASSERT_TRUE(WriteIniInt(dir.path + "dangling.ini", "Settings", "log", 3));
+    EXPECT_TRUE(fs::is_symlink(dir.path + "dangling.ini"));
+    EXPECT_EQ(ReadFile(dir.path + "made.ini"), "[Settings]\nlog=3\n");
 }
 
 TEST(IniWrite, KeepsTheFilesMode) {

@@ -25,6 +25,7 @@ std::string OutputFolderFor(const std::string& inputPath, const std::string& inp
 struct BatchResult {
     int ran = 0;                   // 1 when the batch ran, 0 when it did nothing
     bool outputFolderRefused = false;
+    std::string outputFolderMissing;  // the -o folder, when it could not be made (a file or a dangling link there)
     int failedInputs = 0;
     bool pageFolderRefused = false;  // the private page folder could not be made
     std::string LastOutputFolder;  // output folder of the last input started

@@ -30,9 +30,8 @@ void AddInputArgument(const std::string& argument, bool includeSubfolders, Input
 void ScanFolder(std::string& folder, const std::string& root, InputList& inputs);
 
 // ScanFolder on folder and then, depth first, on every subfolder in listing
-// order. A link that leads back into the tree is not followed (its folder is
-// walked under its own name), and no folder is walked twice, so links cannot
-// make the walk endless. Links to folders outside the tree are followed.
+// order. Linked folders are never descended into, so the walk (and -s after
+// it) stays inside the tree; files that are links are taken like files.
 void ScanFolderTree(std::string& folder, const std::string& root, InputList& inputs);
 
 }  // namespace cli

@@ -50,8 +50,11 @@ using InputArguments = std::vector<std::string>;
 // What one scan of a command line produced.
 struct ParseOutcome {
     // 1: the text was parsed. 0: the text was empty, so the help is all the run
-    // does. -1: the text was refused (too long); errors says why.
+    // does. -1: the run must not go on (the text too long, an argument holding
+    // a double quote, an -o value too long); errors says why.
     int result = 0;
+    bool outputRefused = false;  // the -o value was too long
+    int refusedInputs = 0;       // -i options that gave no value (refused or missing)
     CommandLineOptions options;
     InputArguments inputArguments;
     // How many times the help was asked for: once for an empty text, once per -?.

@@ -29,7 +29,10 @@ using OptionsSender = std::function<void(int handle)>;
 struct ConversionServices {
     InterpreterEntry interpreter;
     const EncoderApi* encoder = nullptr;
-    std::string tempFolder;  // "" = the user's temporary folder; page folders go below its "qelt/"
+    std::string tempFolder;  // "" = the user's temporary folder; page folders go below its "qelt-<uid>/"
+    // The output names of the run this conversion belongs to (a batch, a
+    // monitor pass); they count as taken. Null: only this file's own outputs.
+    RunOutputs* runOutputs = nullptr;
 };
 
 enum class LogStyle {

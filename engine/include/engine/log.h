@@ -37,6 +37,11 @@ inline constexpr const char* kStateTag = "[State]";
 std::string DesktopLogLine(const std::string& tag, const std::string& value);
 std::string RunLogLine(const std::string& text);
 
+// text with its control characters written as C escapes ("\\n", "\\r",
+// "\\t", "\\x1b"), for paths in log lines: a line break in a file name
+// must not start a line of its own.
+std::string EscapeLogText(const std::string& text);
+
 // The folder of logs whose folder is "the program's folder": the program's
 // folder when writable, else the per-user state folder of pixmora-converter.
 std::string LogFolderBesideProgram();

@@ -3,8 +3,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
+
+namespace platform {
+class RemoveOnSignal;
+}
 
 namespace engine {
 
@@ -39,11 +45,54 @@ bool OutputNameTaken(const std::string& path);
 // upper bound) + extension that is not taken.
 std::string MakeNumberedPath(const std::string& path);
 
-// The name to write for candidate: the candidate itself when it is free;
-// otherwise by policy the candidate (Overwrite), the prompt's answer (Ask
-// always; Cancel or no prompt gives a numbered name) or a numbered name.
-std::string ResolveOutputPath(const std::string& candidate, int policy,
-                              const SaveAsPrompt& askSaveAs = {}, const std::string& filter = {});
+// The output names one run has claimed: a command-line batch, a desktop batch
+// or one monitor pass. Such a name counts as taken for the rest of the run
+// whatever the existing-file policy, so two inputs of the same name never
+// write over each other's outputs.
+class RunOutputs {
+public:
+    bool Contains(const std::string& path) const;
+    void Add(const std::string& path);
+
+private:
+    // The folder's identity and the name in it, so that any spelling of the
+    // path ("a/./x", "L/../x", through a link) finds the same entry.
+    std::set<std::string> names_;
+    static std::string Key(const std::string& path);
+};
+
+// The name chosen for one output, claimed as it is chosen: unless the output
+// is to write over an existing file, the name is created exclusively as an
+// empty file, so a conversion running at the same time takes another number
+// instead of replacing it. Destroyed without Keep(), the empty claim is
+// removed again (the encoder did not write it); a stop signal removes it too.
+class ReservedOutput {
+public:
+    ReservedOutput() = default;
+    ReservedOutput(std::string path, bool claimed);
+    ~ReservedOutput();
+    ReservedOutput(ReservedOutput&&) noexcept;
+    ReservedOutput& operator=(ReservedOutput&&) noexcept;
+
+    const std::string& Path() const { return path_; }
+    // The output was written: the name stays.
+    void Keep();
+
+private:
+    void Release();
+    std::string path_;
+    bool claimed_ = false;
+    unsigned long long device_ = 0, inode_ = 0;
+    std::unique_ptr<platform::RemoveOnSignal> onSignal_;
+};
+
+// The name to write for candidate, claimed: the candidate itself when it is
+// free; otherwise by policy the candidate (Overwrite), the prompt's answer (Ask
+// always; Cancel or no prompt gives a numbered name) or the first numbered
+// name that can be claimed. Names in run (when given) count as taken whatever
+// the policy; the chosen name is added to run.
+ReservedOutput ReserveOutputPath(const std::string& candidate, int policy, RunOutputs* run,
+                                 const SaveAsPrompt& askSaveAs = {}, const std::string& filter = {});
 
 // Creates, from the left, every folder named by the part of path before each
 // '/'; what follows the last '/' is not created. Failures are ignored.

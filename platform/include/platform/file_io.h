@@ -35,10 +35,12 @@ private:
     std::uint64_t size_;
 };
 
-// Writes into a hidden temporary file in the target's folder; Commit renames it
-// over the target in one step. Destroyed without a successful Commit, it
-// removes the temporary file, so an existing file at the target path is never
-// truncated or replaced by a partial one.
+// Writes into a temporary file in the target's folder (unnamed where the file
+// system allows, else hidden); Commit puts it over the target in one step.
+// Destroyed without a successful Commit, it removes the temporary file, so an
+// existing file at the target path is never truncated or replaced by a partial
+// one, and a process killed while writing leaves no partial file (where the
+// file system has unnamed files).
 class AtomicOutputFile {
 public:
     // Creates the temporary file (permissions as for a new file under the
@@ -52,10 +54,9 @@ public:
     // either the stream or the descriptor for one file, not both.
     std::FILE* Stream();
     int Descriptor() const { return fd_; }
-    // Hands the descriptor to a caller that closes it itself (a library that
-    // owns its file); Commit then only renames.
+    // Hands a descriptor to a caller that closes it itself (a library that
+    // owns its file); Commit still puts the file in place.
     int DetachDescriptor();
-    const std::string& TemporaryPath() const { return tempPath_; }
 
     // Flushes and closes the file, then renames it to the target path.
     // False (and the temporary file removed) when any step fails.
@@ -65,10 +66,11 @@ private:
     AtomicOutputFile(int fd, std::string tempPath, std::string targetPath)
         : fd_(fd), tempPath_(std::move(tempPath)), targetPath_(std::move(targetPath)) {}
     void Discard();
+    void CloseFile();
 
     int fd_;
     std::FILE* stream_ = nullptr;
-    std::string tempPath_;
+    std::string tempPath_;  // "" while the file is unnamed
     std::string targetPath_;
 };
 

@@ -22,6 +22,37 @@ bool EnsurePrivateFolder(const std::string& folder);
 // starts with prefix. Returns its path with a trailing '/', or "" on failure.
 std::string CreateUniqueFolder(const std::string& parent, const std::string& prefix);
 
+// A fresh folder made like CreateUniqueFolder that stays locked while the
+// object lives, so that RemoveAbandonedFolders can tell it from the folder of
+// a process that has ended. The lock goes with the object (or the process).
+class LockedFolder {
+public:
+    LockedFolder(const std::string& parent, const std::string& prefix);
+    ~LockedFolder();
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+    const std::string& Path() const { return path_; }  // ends with '/'; "" when it could not be made
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+// Removes the folders (with their files) in parent whose names start with
+// prefix, that belong to this user and that no living LockedFolder holds: the leftovers of processes that
+// were killed. Links and sub-folders inside them are never followed.
+void RemoveAbandonedFolders(const std::string& parent, const std::string& prefix);
+
+// Creates path as a new empty file, failing when any entry of that name exists
+// (a link included). 0 on success, else the errno value (EEXIST when taken).
+int CreateFileExclusive(const std::string& path);
+
+// Folders of the tree at root, root first, then depth first with each
+// folder's sub-folders in listing order. Linked folders are never descended
+// into (a link to a folder elsewhere would lead the walk out of the tree);
+// root itself may be a link. Every path ends with '/'.
+std::vector<std::string> ListTreeFolders(const std::string& root);
+
 // Names of the entries of folder that are not folders (files, links, others),
 // in no particular order. An unreadable folder gives an empty list.
 std::vector<std::string> ListFileNames(const std::string& folder);
@@ -38,6 +69,13 @@ void RemoveFolderAndFiles(const std::string& folder);
 // created when missing). False when any step failed.
 bool WriteWholeFile(const std::string& path, const std::string& bytes, bool append = false);
 
+// Appends bytes to the regular file at path (created when missing) with one
+// write on a descriptor opened for appending, so blocks that two processes
+// append at the same time never cut into each other. Anything that is not a
+// regular file (a pipe, a device, a folder) is refused without waiting on it.
+// False when any step failed.
+bool AppendToRegularFile(const std::string& path, const std::string& bytes);
+
 // Deletes one file; false when it could not be deleted.
 bool DeleteFile(const std::string& path);
 
@@ -51,6 +89,12 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 bool IdentifyFile(const std::string& path, FileIdentity& identity);
+
+// Size in bytes of what path names (following links); -1 when it cannot be read.
+long long FileSize(const std::string& path);
+
+// Creates the symbolic link path pointing at target; false when it cannot.
+bool MakeSymbolicLink(const std::string& target, const std::string& path);
 
 // True when path itself is a symbolic link (the link is not followed).
 bool IsSymbolicLink(const std::string& path);

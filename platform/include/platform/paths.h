@@ -12,11 +12,13 @@ std::string ProgramFolder();
 // The user's home folder with a trailing '/' ($HOME, else the password entry).
 std::string HomeFolder();
 
-// The user's temporary folder: $TMPDIR when set and non-empty, else /tmp, with a trailing '/'.
+// The user's temporary folder: $TMPDIR when it is an absolute path, else /tmp,
+// with a trailing '/'.
 std::string TempFolder();
 
-// Absolute, lexically normalised form of path (relative to the current folder).
-// A trailing '/' of the input is kept.
+// Absolute form of path: a relative path is put below the current folder. The
+// text is not tidied: "." and ".." stay for the file system to resolve, since
+// a ".." after a link leads elsewhere than the text says. A trailing '/' stays.
 std::string FullPath(const std::string& path);
 
 // A path split the way the print-file converter names its outputs. There is no

@@ -1,0 +1,109 @@
+#include "platform/signal_cleanup.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// The handler may only use async-signal-safe calls: the registry is a fixed
+// table of paths whose slots are claimed and published with atomics.
+constexpr int kSlots = 16;
+constexpr std::size_t kPathBytes = 4096;
+enum : int { kFree = 0, kWriting = 1, kActive = 2 };
+
+struct Slot {
+    std::atomic<int> state{kFree};
+    RemoveOnSignal::Kind kind = RemoveOnSignal::Kind::File;
+    char path[kPathBytes] = {};
+};
+Slot gSlots[kSlots];
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// The linux_dirent64 records getdents64 fills.
+struct DirentHeader {
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[1];
+};
+
+void RemoveFolderEntries(const char* folder) {
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    alignas(8) char buffer[4096];
+    for (;;) {
+        const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        bool removed = false;
+        for (long pos = 0; pos < n;) {
+            const auto* entry = reinterpret_cast<const DirentHeader*>(buffer + pos);
+            pos += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+            if (::unlinkat(fd, name, 0) == 0) removed = true;  // fails on a folder, which stays
+        }
+        // Removing entries while reading may skip some: read from the start again.
+        if (removed) ::lseek(fd, 0, SEEK_SET);
+    }
+    ::close(fd);
+    ::rmdir(folder);
+}
+
+void OnStopSignal(int signal) {
+    const int savedErrno = errno;
+    for (Slot& slot : gSlots) {
+        if (slot.state.load(std::memory_order_acquire) != kActive) continue;
+        if (slot.kind == RemoveOnSignal::Kind::File)
+            ::unlink(slot.path);
+        else
+            RemoveFolderEntries(slot.path);
+    }
+    errno = savedErrno;
+    // End as the signal would have ended the process without us.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+}  // namespace
+
+void InstallSignalCleanup() {
+    static std::atomic<bool> installed{false};
+    if (installed.exchange(true)) return;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigfillset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+RemoveOnSignal::RemoveOnSignal(const std::string& path, Kind kind) {
+    if (path.empty() || path.size() >= kPathBytes) return;
+    for (int i = 0; i < kSlots; ++i) {
+        int expected = kFree;
+        if (!gSlots[i].state.compare_exchange_strong(expected, kWriting)) continue;
+        gSlots[i].kind = kind;
+        std::memcpy(gSlots[i].path, path.c_str(), path.size() + 1);
+        gSlots[i].state.store(kActive, std::memory_order_release);
+        slot_ = i;
+        return;
+    }
+}
+
+RemoveOnSignal::~RemoveOnSignal() {
+    if (slot_ >= 0) gSlots[slot_].state.store(kFree, std::memory_order_release);
+}
+
+}  // namespace platform

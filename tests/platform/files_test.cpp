@@ -1,0 +1,89 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/signal_cleanup.h"
+#include "test_files.h"
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+TEST(AppendToRegularFile, BlocksFromSeveralProcessesStayWhole) {
+    TempDir dir;
+    const std::string log = dir.path + "run.log";
+    constexpr int kWriters = 6, kBlocks = 40;
+    constexpr std::size_t kBlock = 64 * 1024;  // far above stdio's buffer
+    for (int w = 0; w < kWriters; ++w) {
+        if (fork() == 0) {
+            const std::string block(kBlock, static_cast<char>('a' + w));
+            for (int b = 0; b < kBlocks; ++b)
+                if (!platform::AppendToRegularFile(log, block)) _exit(1);
+            _exit(0);
+        }
+    }
+    for (int w = 0; w < kWriters; ++w) {
+        int status = 0;
+        wait(&status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string text = ReadFile(log);
+    ASSERT_EQ(text.size(), kWriters * kBlocks * kBlock);
+    for (std::size_t at = 0; at < text.size(); at += kBlock)
+        ASSERT_EQ(text.compare(at, kBlock, std::string(kBlock, text[at])), 0) << "block at " << at << " was cut";
+}
+
+TEST(AppendToRegularFile, OnlyRegularFilesAreWritten) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir.path + "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir.path + "folder");
+    fs::create_symlink(dir.path + "real.log", dir.path + "link.log");
+    for (const std::string path : {dir.path + "fifo", dir.path + "folder", std::string("/dev/null")})
+        EXPECT_FALSE(platform::AppendToRegularFile(path, "x")) << path;  // and returns at once
+    EXPECT_TRUE(platform::AppendToRegularFile(dir.path + "link.log", "a"));
+    EXPECT_TRUE(platform::AppendToRegularFile(dir.path + "link.log", "b"));
+    EXPECT_EQ(ReadFile(dir.path + "real.log"), "ab");
+}
+
+TEST(ListTreeFolders, DepthFirstInListingOrderWithoutEnteringLinks) {
+    TempDir dir;
+    for (const char* folder : {"root/B/x", "root/a", "root/c", "outside/o"}) fs::create_directories(dir.path + folder);
+    fs::create_directory_symlink(dir.path + "outside", dir.path + "root/a/out");
+    fs::create_directory_symlink(dir.path + "root", dir.path + "root/c/loop");
+    const std::string root = dir.path + "root/";
+    EXPECT_EQ(platform::ListTreeFolders(dir.path + "root"),
+              (std::vector<std::string>{root, root + "a/", root + "B/", root + "B/x/", root + "c/"}));
+}
+
+TEST(RemoveOnSignal, AStopSignalRemovesWhatIsRegisteredAndStillEndsTheProcess) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        TempDir dir;
+        WriteFile(dir.path + "pages/page_0001.bmp", "p");
+        fs::create_symlink(dir.path + "keep", dir.path + "pages/input");
+        WriteFile(dir.path + "keep", "source");
+        WriteFile(dir.path + "claim.png", "");
+        WriteFile(dir.path + "unregistered", "x");
+        const pid_t child = fork();
+        if (child == 0) {
+            platform::InstallSignalCleanup();
+            platform::RemoveOnSignal pages(dir.path + "pages/", platform::RemoveOnSignal::Kind::FolderAndFiles);
+            platform::RemoveOnSignal claim(dir.path + "claim.png", platform::RemoveOnSignal::Kind::File);
+            {
+                platform::RemoveOnSignal gone(dir.path + "unregistered", platform::RemoveOnSignal::Kind::File);
+            }
+            raise(signal);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        EXPECT_EQ(testsupport::SortedNames(dir.path), (std::vector<std::string>{"keep", "unregistered"})) << signal;
+    }
+}
