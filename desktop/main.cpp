@@ -2,8 +2,12 @@
 #include <QApplication>
 
 #include "converterapp.h"
+#include "platform/signal_cleanup.h"
 
 int main(int argc, char** argv) {
+    // A stopped program removes the page images and unfinished output of the
+    // conversion under way.
+    platform::InstallSignalCleanup();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pixmora Converter");
     desktop::theApp.InitInstance();
