@@ -17,6 +17,8 @@ packages=(
   python3-fonttools fonts-urw-base35
   # independent readers and fixture makers used by the tests
   imagemagick libtiff-tools libwmf-bin ghostscript emf2svg printemf
+  # the installed desktop entry and file type, checked by the install test
+  desktop-file-utils shared-mime-info
   # peak memory in the encoder benchmark
   time
   # a Turkish locale built at test time (case-insensitive texts must not follow the locale)

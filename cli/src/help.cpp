@@ -1,6 +1,6 @@
 #include "cli/help.h"
 
-#include "platform/paths.h"
+#include "platform/appfiles.h"
 
 namespace cli {
 
@@ -58,6 +58,6 @@ file, 2 when the run could not start (librendix.so missing, invalid -o folder).
 )";
 }
 
-std::string HelpFilePath() { return platform::ProgramFolder() + "help.html"; }
+std::string HelpFilePath() { return platform::HelpFilePath(); }
 
 }  // namespace cli

@@ -1,37 +1,53 @@
-// Writes help.html, the help page installed beside the programs, from the
-// command-line help text, so the page and `morapixcli -?` never disagree.
+// Writes help.html, the help page installed beside the programs: the page's
+// template with the command-line help text put in its place, so the page and
+// `morapixcli -?` never disagree.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "cli/help.h"
 #include "platform/files.h"
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: help_page OUTPUT\n");
-        return 2;
-    }
-    std::string body;
-    for (char c : cli::HelpText()) {
+namespace {
+
+constexpr const char* kPlaceholder = "@MORAPIXCLI_HELP@";
+
+std::string EscapeHtml(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
         switch (c) {
-        case '&': body += "&amp;"; break;
-        case '<': body += "&lt;"; break;
-        case '>': body += "&gt;"; break;
-        case '"': body += "&quot;"; break;
-        default: body += c;
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        default: escaped += c;
         }
     }
-    const std::string page =
-        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-        "<title>Pixmora Converter help</title>\n</head>\n<body>\n"
-        "<h1>Pixmora Converter</h1>\n"
-        "<p>Pixmora converts PCL 5, PCL XL and PJL-wrapped print files (.pcl, .prn, .pxl, .px3) into "
-        "BMP, EMF, WMF, JPEG, PNG, GIF, TIFF and PCX images. The desktop program <code>morapix</code> "
-        "converts a list of files or watches a folder; the command-line program <code>morapixcli</code> "
-        "is described below.</p>\n"
-        "<h2>morapixcli</h2>\n<pre>\n" + body + "</pre>\n</body>\n</html>\n";
-    if (!platform::WriteWholeFile(argv[1], page)) {
+    return escaped;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: help_page TEMPLATE OUTPUT\n");
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in) {
         std::perror(argv[1]);
+        return 1;
+    }
+    const std::size_t at = page.find(kPlaceholder);
+    if (at == std::string::npos) {
+        std::fprintf(stderr, "%s: no %s in the template\n", argv[1], kPlaceholder);
+        return 1;
+    }
+    page.replace(at, std::string(kPlaceholder).size(), EscapeHtml(cli::HelpText()));
+    if (!platform::WriteWholeFile(argv[2], page)) {
+        std::perror(argv[2]);
         return 1;
     }
     return 0;

@@ -10,6 +10,8 @@
 
 namespace platform {
 
+std::string HelpFilePath() { return ProgramFolder() + "help.html"; }
+
 bool IsWritableFolder(const std::string& path) {
     return IsDirectory(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }

@@ -14,6 +14,9 @@ enum class AppFileKind {
     State,   // logs: $XDG_STATE_HOME (default ~/.local/state)
 };
 
+// help.html, the help page both programs open: beside the program file.
+std::string HelpFilePath();
+
 // True when path names a folder this process may create files in.
 bool IsWritableFolder(const std::string& path);
 

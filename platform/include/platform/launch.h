@@ -1,6 +1,8 @@
-// Opening a local file or folder with the user's preferred program.
+// Opening a local file or folder, or one of the program's fixed links, with the
+// user's preferred program.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -15,5 +17,16 @@ std::string FileUrl(const std::string& absolutePath);
 // starting anything when path names nothing; the opener's own result is not
 // waited for.
 bool OpenLocalPath(const std::string& path);
+
+// Opens one of the program's own fixed links (an https page or a mailto
+// address) through xdg-open, started like OpenLocalPath. Any other kind of
+// target is refused: returns false and starts nothing.
+bool OpenLink(const std::string& url);
+
+// What OpenLocalPath and OpenLink hand the URL to: by default a detached
+// xdg-open. Tests install a recording opener; an empty function restores the
+// default. Returns the previous one.
+using Opener = std::function<void(const std::string& url)>;
+Opener SetOpener(Opener opener);
 
 }  // namespace platform

@@ -1,0 +1,79 @@
+#include "about.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "controls.h"
+#include "dlu.h"
+#include "hyperlink.h"
+#include "platform/appfiles.h"
+#include "platform/launch.h"
+#include "product.h"
+
+namespace desktop {
+namespace {
+
+// The maker's name in front of the product's.
+constexpr const char* kMakerName = "Tolvane";
+constexpr const char* kNotice = "Copyright (C) 2026 Tolvane. All rights reserved.";
+
+CXHyperLink* AddLink(QWidget* parent, int id, const QString& text, QRect geometry) {
+    auto* link = new CXHyperLink(parent);
+    link->setObjectName(QString::number(id));
+    link->setText(text);
+    PlaceLabel(link, geometry);
+    return link;
+}
+
+}  // namespace
+
+CAbout::CAbout() : CPage("155") {
+    AddStaticText(this, 1002, "Static", DluRect(12, 12, 276, 8));
+    AddStaticText(this, -1, kNotice, DluRect(12, 24, 215, 8));
+    QPushButton* check = AddPushButton(this, 1138, "Check for Updates...", DluRect(294, 12, 90, 14));
+    auto* group = new QGroupBox("Feedback and Support", this);
+    group->setObjectName("1040");
+    group->setGeometry(DluRect(12, 72, 372, 90));
+    // The frame is drawn on the page's white, with its title on the top line.
+    group->setStyleSheet(
+        "QGroupBox { background: transparent; border: 1px solid #c8c8c8; border-radius: 3px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; background: white; }");
+    AddStaticText(this, -1, "We provide free technical support.", DluRect(24, 84, 348, 8));
+    AddStaticText(this, -1, "Home Page:", DluRect(24, 102, 40, 8));
+    productPageLink = AddLink(this, 1038, "Static", DluRect(24, 114, 348, 8));
+    AddStaticText(this, -1, "If you have any questions, please email to:", DluRect(24, 132, 140, 8));
+    supportLink = AddLink(this, 1039, SupportMailAddress, DluRect(24, 144, 76, 8));
+    QPushButton* help = AddPushButton(this, 1035, "Help", DluRect(24, 246, 50, 14));
+
+    // The texts lie above the group box's frame.
+    group->lower();
+    connect(help, &QPushButton::clicked, this, &CAbout::OnBnClickedHelp);
+    connect(check, &QPushButton::clicked, this, &CAbout::OnBnClickedCheckForUpdates);
+}
+
+void CAbout::OnInitDialog() {
+    findChild<QLabel*>("1002")->setText(
+        QString::asprintf("%s %s  -  %s", kMakerName, ProductCaption, VersionText));
+    productPageLink->setText(ProductPageUrl);
+    supportLink->SetURL(std::string("mailto:") + SupportMailAddress);
+    productPageLink->SetURL(ProductPageUrl);
+}
+
+// Opens help.html beside the program; a missing page shows nothing.
+void CAbout::OnBnClickedHelp() { platform::OpenLocalPath(platform::HelpFilePath()); }
+
+void CAbout::OnBnClickedCheckForUpdates() {
+    CUpDlg dialog(nullptr, updateSource_);
+    dialog.DoModal();
+}
+
+// Enter and Escape never end the page.
+void CAbout::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) return;
+    CPage::keyPressEvent(event);
+}
+
+}  // namespace desktop

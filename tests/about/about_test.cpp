@@ -1,0 +1,260 @@
+// The About page inside the main window and the update dialog against a
+// server of the test on 127.0.0.1.
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <clocale>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "about.h"
+#include "converterapp.h"
+#include "converterdlg.h"
+#include "hyperlink.h"
+#include "platform/appfiles.h"
+#include "platform/launch.h"
+#include "test_http_server.h"
+#include "updlg.h"
+
+using namespace desktop;
+using testsupport::TestHttpServer;
+
+namespace {
+
+QString Text(QWidget& w, int id) {
+    auto* label = w.findChild<QLabel*>(QString::number(id));
+    if (!label) qFatal("no label %d", id);
+    return label->text();
+}
+
+CXHyperLink* Link(QWidget& w, int id) {
+    auto* link = w.findChild<CXHyperLink*>(QString::number(id));
+    if (!link) qFatal("no link %d", id);
+    return link;
+}
+
+void ClickLink(CXHyperLink* link) { QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4)); }
+
+void SaveShot(QWidget& w, const QString& name) {
+    QDir().mkpath(PIXMORA_ARTIFACT_DIR);
+    QVERIFY(w.grab().save(QString(PIXMORA_ARTIFACT_DIR "/%1.png").arg(name)));
+}
+
+UpdateSource SourceAt(const std::string& url, int totalMs = 5000) {
+    UpdateSource source;
+    source.versionFileUrl = url;
+    source.limits.connectTimeout = std::chrono::milliseconds(totalMs);
+    source.limits.totalTimeout = std::chrono::milliseconds(totalMs);
+    return source;
+}
+
+// Records what the links and buttons hand to the desktop's opener.
+struct Opened {
+    std::vector<std::string> urls;
+    platform::Opener previous;
+    Opened() {
+        previous = platform::SetOpener([this](const std::string& url) { urls.push_back(url); });
+    }
+    ~Opened() { platform::SetOpener(previous); }
+};
+
+}  // namespace
+
+class UpdateDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        // The tests talk to 127.0.0.1 only, never through a proxy.
+        for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            unsetenv(name);
+    }
+
+    // Each answer of the server (or none): the two version fields, the verdict
+    // and whether the download link shows.
+    void verdicts_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("server");  // 0 answers, 1 never answers, 2 nothing listens
+        QTest::addColumn<QString>("latest");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("same version") << 200 << "5.9" << 0 << "v 5.9" << RunningLatestText;
+        QTest::newRow("newer, words after") << 200 << "6.0 and more" << 0 << "v 6.0" << DownloadLatestText;
+        QTest::newRow("newer, blanks first") << 200 << " \r\n6.5\n" << 0 << "v 6.5" << DownloadLatestText;
+        QTest::newRow("older") << 200 << "5.8" << 0 << "v 5.8" << RunningLatestText;
+        QTest::newRow("empty") << 200 << "" << 0 << "v 0.0" << RunningLatestText;
+        QTest::newRow("html page") << 200 << "<html><body>6.0</body></html>" << 0 << "v 0.0" << RunningLatestText;
+        QTest::newRow("404") << 404 << "<html>Not Found</html>" << 0 << "Static" << CannotConnectText;
+        QTest::newRow("500 with a number") << 500 << "7.0" << 0 << "Static" << CannotConnectText;
+        QTest::newRow("never answers") << 200 << "" << 1 << "Static" << CannotConnectText;
+        QTest::newRow("refused") << 200 << "" << 2 << "Static" << CannotConnectText;
+    }
+    void verdicts() {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(int, server);
+        QFETCH(QString, latest);
+        QFETCH(QString, verdict);
+        TestHttpServer http(server == 1 ? TestHttpServer::Reply::Silent() : TestHttpServer::Reply(status, body.toStdString()));
+        std::string url = http.Url("/update/morapix.txt");
+        if (server == 2) url = "http://127.0.0.1:" + std::to_string(testsupport::ClosedPort()) + "/update/morapix.txt";
+
+        Opened opened;
+        CUpDlg dlg(nullptr, SourceAt(url, server == 1 ? 300 : 5000));
+        dlg.Create();
+        QCOMPARE(dlg.objectName(), QString("180"));
+        QCOMPARE(dlg.windowTitle(), QString("Check for new version"));
+        QCOMPARE(Text(dlg, 1136), QString("v 5.9"));
+        QCOMPARE(Text(dlg, 1137), latest);
+        QCOMPARE(Text(dlg, 1134), verdict);
+        CXHyperLink* link = Link(dlg, 1135);
+        const bool offered = verdict == DownloadLatestText;
+        QCOMPARE(link->isVisible(), offered);
+        if (offered) {
+            QCOMPARE(link->text(), QString(DownloadUrl));
+            ClickLink(link);
+            QCOMPARE(opened.urls, std::vector<std::string>{DownloadUrl});
+        }
+        const QString tag = QTest::currentDataTag();
+        if (tag == "same version" || tag == "newer, words after" || tag == "404")
+            SaveShot(dlg, "update_dialog_" + QString(tag).replace(' ', '_').remove(','));
+    }
+
+    // A German desktop writes 5,9: the version file still reads and shows as 5.9.
+    void numbersIgnoreTheUsersLocale() {
+        QTemporaryDir locales;
+        const QString build = "localedef -i de_DE -f UTF-8 '" + locales.path() + "/de_DE.UTF-8' >/dev/null 2>&1";
+        const bool built = std::system(build.toLocal8Bit().constData()) == 0;
+        qputenv("LOCPATH", locales.path().toLocal8Bit());
+        const bool german = built && std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+        QString latest, verdict, running;
+        if (german) {
+            TestHttpServer http({200, "6.5"});
+            CUpDlg dlg(nullptr, SourceAt(http.Url("/update/morapix.txt")));
+            dlg.Create();
+            latest = Text(dlg, 1137);
+            verdict = Text(dlg, 1134);
+            running = Text(dlg, 1136);
+        }
+        const char decimalPoint = *std::localeconv()->decimal_point;
+        std::setlocale(LC_ALL, "C");
+        qunsetenv("LOCPATH");
+        if (!german) QSKIP("no German locale could be built (the locales package is missing)");
+        QCOMPARE(decimalPoint, ',');
+        QCOMPARE(running, QString("v 5.9"));
+        QCOMPARE(latest, QString("v 6.5"));
+        QCOMPARE(verdict, QString(DownloadLatestText));
+    }
+
+    // The dialog keeps the platform's dialog keys: Enter presses OK, Escape closes.
+    void enterPressesOkAndEscapeCloses() {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            TestHttpServer http({200, "5.9"});
+            CUpDlg dlg(nullptr, SourceAt(http.Url("/update/morapix.txt")));
+            dlg.Create();
+            QVERIFY(dlg.isVisible());
+            QTest::keyClick(&dlg, key);
+            QVERIFY(!dlg.isVisible());
+            QCOMPARE(dlg.result(), key == Qt::Key_Return ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        }
+    }
+};
+
+class AboutPageTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+    void ShowAboutPage(CConverterDlg& dlg) {
+        dlg.Create();
+        QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier,
+                          dlg.findChild<QWidget*>("1013")->geometry().center());
+        QCOMPARE(dlg.CurrentPage(), 4);
+        QVERIFY(dlg.AboutPage().isVisible());
+    }
+
+private slots:
+    void initTestCase() { CConverterApp::ApplyApplicationLook(); }
+
+    void textsLinksAndHelp() {
+        Opened opened;
+        CConverterDlg dlg(dir_.filePath("Settings.ini").toStdString());
+        ShowAboutPage(dlg);
+        CAbout& page = dlg.AboutPage();
+        QCOMPARE(page.objectName(), QString("155"));
+        QCOMPARE(Text(page, 1002), QString("Tolvane Pixmora Converter  -  Version: 5.9"));
+        QCOMPARE(page.findChild<QPushButton*>("1138")->text(), QString("Check for Updates..."));
+
+        CXHyperLink* product = Link(page, 1038);
+        CXHyperLink* support = Link(page, 1039);
+        QCOMPARE(product->text(), QString(ProductPageUrl));
+        QCOMPARE(support->text(), QString(SupportMailAddress));
+        QVERIFY(QString(ProductPageUrl).startsWith("https://"));
+        ClickLink(product);
+        ClickLink(support);
+        QTest::mouseClick(page.findChild<QPushButton*>("1035"), Qt::LeftButton);
+        const std::vector<std::string> expected = {ProductPageUrl, std::string("mailto:") + SupportMailAddress,
+                                                   platform::FileUrl(platform::HelpFilePath())};
+        QCOMPARE(opened.urls, expected);
+        SaveShot(dlg, "about_page");
+
+        // Enter and Escape, wherever the focus is on the page, open nothing
+        // and end neither the page nor the window.
+        opened.urls.clear();
+        for (const char* id : {"1035", "1138"}) {
+            auto* button = page.findChild<QPushButton*>(id);
+            button->setFocus();
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) QTest::keyClick(button, key);
+        }
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QVERIFY(opened.urls.empty());
+        QVERIFY(dlg.isVisible());
+        QVERIFY(page.isVisible());
+    }
+
+    // "Check for Updates..." runs the update dialog modally with a fresh fetch.
+    void checkForUpdatesShowsTheDialog() {
+        TestHttpServer http({200, "6.0 and more"});
+        CConverterDlg dlg(dir_.filePath("Settings.ini").toStdString());
+        ShowAboutPage(dlg);
+        dlg.AboutPage().SetUpdateSource(SourceAt(http.Url("/update/morapix.txt")));
+        for (int run = 1; run <= 2; ++run) {
+            QString latest, verdict;
+            bool seen = false;
+            QTimer::singleShot(0, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    auto* up = qobject_cast<CUpDlg*>(w);
+                    if (!up || !up->isVisible()) continue;
+                    seen = true;
+                    latest = Text(*up, 1137);
+                    verdict = Text(*up, 1134);
+                    if (run == 1) SaveShot(*up, "update_dialog_from_about_page");
+                    up->accept();
+                }
+            });
+            QTest::mouseClick(dlg.AboutPage().findChild<QPushButton*>("1138"), Qt::LeftButton);
+            QVERIFY(seen);
+            QCOMPARE(latest, QString("v 6.0"));
+            QCOMPARE(verdict, QString(DownloadLatestText));
+            QCOMPARE(http.Requests().size(), size_t(run));
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        UpdateDialogTest t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        AboutPageTest t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    return status;
+}
+
+#include "about_test.moc"
