@@ -1,7 +1,6 @@
 #include "about.h"
 
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -67,13 +66,6 @@ void CAbout::OnBnClickedHelp() { platform::OpenLocalPath(platform::HelpFilePath(
 void CAbout::OnBnClickedCheckForUpdates() {
     CUpDlg dialog(nullptr, updateSource_);
     dialog.DoModal();
-}
-
-// Enter and Escape never end the page.
-void CAbout::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) return;
-    CPage::keyPressEvent(event);
 }
 
 }  // namespace desktop

@@ -24,7 +24,6 @@ public:
 
 protected:
     void OnInitDialog() override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     CXHyperLink* supportLink;

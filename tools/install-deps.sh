@@ -15,6 +15,8 @@ packages=(
   libjbig2dec0-dev libopenjp2-7-dev libexpat1-dev  # further libraries GhostPCL's configure requires
   # resident PCL fonts, generated at build time
   python3-fonttools fonts-urw-base35
+  # a TLS server with a self-signed certificate for the update check's test
+  openssl
   # independent readers and fixture makers used by the tests
   imagemagick libtiff-tools libwmf-bin ghostscript emf2svg printemf
   # the installed desktop entry and file type, checked by the install test

@@ -60,7 +60,10 @@ HttpResponse HttpGet(const std::string& url, const std::string& userAgent, const
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
 
     const CURLcode result = curl_easy_perform(c);
-    if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && transfer.capped)) return response;
+    if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && transfer.capped)) {
+        response.error = curl_easy_strerror(result);
+        return response;
+    }
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
     response.answered = response.status != 0;
     response.body = std::move(transfer.body);

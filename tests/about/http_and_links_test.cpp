@@ -1,8 +1,17 @@
 // The update check's HTTP GET against a server of the test on 127.0.0.1, and
 // the opener behind the About page's links and its Help button.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/http.h"
@@ -76,6 +85,60 @@ TEST(HttpGet, RedirectsAreFollowedToHttpsOnly) {
     const platform::HttpResponse r = platform::HttpGet(server.Url("/update/morapix.txt"), "morapix", QuickLimits());
     EXPECT_FALSE(r.Succeeded());
     EXPECT_TRUE(target.Requests().empty());
+}
+
+bool Listening(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// An https server on 127.0.0.1 with a certificate no authority signed.
+struct SelfSignedServer {
+    testsupport::TempDir dir;
+    int port = testsupport::ClosedPort();
+    pid_t pid = -1;
+
+    SelfSignedServer() {
+        const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+                                 " -addext subjectAltName=IP:127.0.0.1 -keyout '" + dir.path + "key.pem' -out '" +
+                                 dir.path + "cert.pem' >/dev/null 2>&1";
+        if (std::system(make.c_str()) != 0) return;
+        const std::string accept = "127.0.0.1:" + std::to_string(port);
+        const std::string cert = dir.path + "cert.pem", key = dir.path + "key.pem";
+        pid = ::fork();
+        if (pid == 0) {
+            const int devnull = ::open("/dev/null", O_RDWR);
+            ::dup2(devnull, STDIN_FILENO);
+            ::dup2(devnull, STDOUT_FILENO);
+            ::dup2(devnull, STDERR_FILENO);
+            ::execlp("openssl", "openssl", "s_server", "-accept", accept.c_str(), "-cert", cert.c_str(), "-key",
+                     key.c_str(), "-www", "-quiet", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        for (int i = 0; i < 200 && !Listening(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~SelfSignedServer() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+    }
+};
+
+// The certificate is checked: a server that cannot prove who it is gets no hearing.
+TEST(HttpGet, HttpsRefusesACertificateNoAuthoritySigned) {
+    SelfSignedServer server;
+    ASSERT_GT(server.pid, 0) << "openssl could not make a certificate";
+    ASSERT_TRUE(Listening(server.port)) << "openssl s_server did not start";
+    const platform::HttpResponse r = platform::HttpGet(
+        "https://127.0.0.1:" + std::to_string(server.port) + "/update/morapix.txt", "morapix", QuickLimits());
+    EXPECT_FALSE(r.answered);
+    EXPECT_EQ(r.error, "SSL peer certificate or SSH remote key was not OK");
 }
 
 TEST(Numbers, ReadAndWrittenInTheCLocale) {

@@ -17,6 +17,7 @@ struct HttpResponse {
     bool answered = false;  // a complete answer arrived (any status)
     long status = 0;        // the HTTP status of the last answer, 0 without one
     std::string body;       // at most maxBodyBytes
+    std::string error;      // why no answer came, in libcurl's words; empty with an answer
 
     bool Succeeded() const { return answered && status >= 200 && status <= 299; }
 };
