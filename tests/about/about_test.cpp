@@ -214,7 +214,9 @@ private slots:
         QVERIFY(page.isVisible());
     }
 
-    // "Check for Updates..." runs the update dialog modally with a fresh fetch.
+    // "Check for Updates..." runs the update dialog modally with a fresh fetch
+    // each time. The main window's hold on Enter and Escape does not reach the
+    // dialog: Enter presses its OK, Escape closes it.
     void checkForUpdatesShowsTheDialog() {
         TestHttpServer http({200, "6.0 and more"});
         CConverterDlg dlg(dir_.filePath("Settings.ini").toStdString());
@@ -222,7 +224,7 @@ private slots:
         dlg.AboutPage().SetUpdateSource(SourceAt(http.Url("/update/morapix.txt")));
         for (int run = 1; run <= 2; ++run) {
             QString latest, verdict;
-            bool seen = false;
+            bool seen = false, closedByKey = false;
             QTimer::singleShot(0, [&] {
                 for (QWidget* w : QApplication::topLevelWidgets()) {
                     auto* up = qobject_cast<CUpDlg*>(w);
@@ -231,11 +233,14 @@ private slots:
                     latest = Text(*up, 1137);
                     verdict = Text(*up, 1134);
                     if (run == 1) SaveShot(*up, "update_dialog_from_about_page");
-                    up->accept();
+                    QTest::keyClick(up->findChild<QPushButton*>("1"), run == 1 ? Qt::Key_Return : Qt::Key_Escape);
+                    closedByKey = !up->isVisible();
+                    if (!closedByKey) up->reject();
                 }
             });
             QTest::mouseClick(dlg.AboutPage().findChild<QPushButton*>("1138"), Qt::LeftButton);
             QVERIFY(seen);
+            QVERIFY(closedByKey);
             QCOMPARE(latest, QString("v 6.0"));
             QCOMPARE(verdict, QString(DownloadLatestText));
             QCOMPARE(http.Requests().size(), size_t(run));
