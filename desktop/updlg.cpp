@@ -28,9 +28,7 @@ CUpDlg::CUpDlg(QWidget* parent, UpdateSource source) : QDialog(parent), source_(
     setWindowTitle("Check for new version");
     setFixedSize(DluX(262), DluY(93));
 
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("1");
-    ok->setGeometry(DluRect(204, 72, 50, 14));
+    QPushButton* ok = AddPushButton(this, 1, "OK", DluRect(204, 72, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
