@@ -1,21 +1,58 @@
 #include "platform/launch.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <cerrno>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/paths.h"
 
+extern char** environ;
+
 namespace platform {
 namespace {
 
-// Double fork: the opener is re-parented to init, so it outlives us and
-// never stays behind as a zombie of this process.
-void StartXdgOpen(const std::string& url) {
+std::mutex gRunnerMutex;
+ProgramRunner gRunner;
+
+std::vector<char*> ArgvPointers(const std::vector<std::string>& argv) {
+    std::vector<char*> pointers;
+    for (const std::string& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+int WaitFor(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// posix_spawn is safe in a process with other threads, unlike work between
+// fork and exec.
+int SpawnAndWait(const std::vector<std::string>& argv) {
+    std::vector<char*> pointers = ArgvPointers(argv);
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0) return -1;
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    int rc = ::posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    return WaitFor(pid);
+}
+
+// Double fork: the program is re-parented to init, so it outlives us and never
+// stays behind as a zombie of this process.
+int SpawnDetached(const std::vector<std::string>& argv) {
+    std::vector<char*> pointers = ArgvPointers(argv);
     pid_t child = ::fork();
-    if (child < 0) return;
+    if (child < 0) return -1;
     if (child == 0) {
         ::setsid();
         pid_t grandchild = ::fork();
@@ -26,14 +63,19 @@ void StartXdgOpen(const std::string& url) {
             ::dup2(devnull, STDOUT_FILENO);
             if (devnull > STDERR_FILENO) ::close(devnull);
         }
-        char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-        ::execvp("xdg-open", argv);
+        ::execvp(pointers[0], pointers.data());
         ::_exit(127);
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    WaitFor(child);
+    return 0;
 }
+
+int RunForReal(const std::vector<std::string>& argv, LaunchMode mode) {
+    if (argv.empty() || argv[0].empty()) return -1;
+    return mode == LaunchMode::Wait ? SpawnAndWait(argv) : SpawnDetached(argv);
+}
+
+void StartXdgOpen(const std::string& url) { RunProgram({"xdg-open", url}, LaunchMode::Detached); }
 
 Opener& CurrentOpener() {
     static Opener opener = StartXdgOpen;
@@ -43,6 +85,22 @@ Opener& CurrentOpener() {
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 }  // namespace
+
+int RunProgram(const std::vector<std::string>& argv, LaunchMode mode) {
+    ProgramRunner runner;
+    {
+        std::lock_guard<std::mutex> lock(gRunnerMutex);
+        runner = gRunner;
+    }
+    return runner ? runner(argv, mode) : RunForReal(argv, mode);
+}
+
+ProgramRunner SetProgramRunner(ProgramRunner runner) {
+    std::lock_guard<std::mutex> lock(gRunnerMutex);
+    ProgramRunner previous = std::move(gRunner);
+    gRunner = std::move(runner);
+    return previous;
+}
 
 std::string FileUrl(const std::string& absolutePath) {
     static const char hex[] = "0123456789ABCDEF";

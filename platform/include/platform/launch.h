@@ -1,11 +1,32 @@
-// Opening a local file or folder, or one of the program's fixed links, with the
-// user's preferred program.
+// Starting other programs: opening a local file or folder, or one of the
+// program's fixed links, with the user's preferred program, and running a
+// command with an argument vector.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
+
+// How a started program relates to this process.
+enum class LaunchMode {
+    Wait,      // run to its end; the result is its exit status
+    Detached,  // left running on its own, never waited for; the result is 0 once it was started
+};
+
+// Starts argv[0], searched on PATH, with argv as its argument vector (never
+// through a shell) and standard input from /dev/null. Wait gives the program's
+// exit status, or -1 when it could not be started or was ended by a signal;
+// Detached gives 0, or -1 when it could not be started. Goes through the
+// installed runner.
+int RunProgram(const std::vector<std::string>& argv, LaunchMode mode);
+
+// Installs the runner RunProgram goes through (tests record the commands instead
+// of starting them); an empty function restores the real one. Returns the
+// previous runner.
+using ProgramRunner = std::function<int(const std::vector<std::string>& argv, LaunchMode mode)>;
+ProgramRunner SetProgramRunner(ProgramRunner runner);
 
 // The file:// URL of an absolute local path, with every byte outside the
 // unreserved set (and '/') percent-encoded.
@@ -23,9 +44,9 @@ bool OpenLocalPath(const std::string& path);
 // target is refused: returns false and starts nothing.
 bool OpenLink(const std::string& url);
 
-// What OpenLocalPath and OpenLink hand the URL to: by default a detached
-// xdg-open. Tests install a recording opener; an empty function restores the
-// default. Returns the previous one.
+// What OpenLocalPath and OpenLink hand the URL to: by default xdg-open started
+// detached through RunProgram. Tests install a recording opener; an empty
+// function restores the default. Returns the previous one.
 using Opener = std::function<void(const std::string& url)>;
 Opener SetOpener(Opener opener);
 

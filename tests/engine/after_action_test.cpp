@@ -1,0 +1,127 @@
+#include "engine/after_action.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "command_fakes.h"
+#include "platform/launch.h"
+#include "platform/power.h"
+#include "test_files.h"
+
+using namespace engine;
+using testsupport::FakeCommandPath;
+using testsupport::RecordingRunner;
+using testsupport::ScopedEnv;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+TEST(AfterConversionAction, EachValueStartsItsCommandOrNothing) {
+    TempDir dir;
+    const std::string out = dir.path + "out put";  // an existing folder, no trailing slash
+    ASSERT_TRUE(WriteFile(out + "/x.png", "x"));
+    ScopedEnv session("XDG_SESSION_ID", "c7");
+    struct Case {
+        int action;
+        std::string folder;
+        std::vector<std::string> commands;
+    };
+    const std::vector<Case> cases = {
+        {-1, out, {}},
+        {0, out, {}},
+        {1, "", {"systemctl poweroff"}},
+        {2, out, {"systemctl suspend"}},
+        {3, "", {"systemctl reboot"}},
+        {4, "", {"loginctl terminate-session c7"}},
+        {6, out, {"xdg-open file://" + dir.path + "out%20put"}},
+        {6, out + "/", {"xdg-open file://" + dir.path + "out%20put/"}},
+        {6, "", {}},                       // no folder text
+        {6, dir.path + "missing", {}},     // not there
+        {6, out + "/x.png", {}},           // a file, not a folder
+        {6, "--help", {}},                 // a word that is no local folder
+        {7, out, {}},
+        {9, out, {}},
+    };
+    for (const Case& c : cases) {
+        RecordingRunner runner;
+        RunAfterConversionAction(c.action, c.folder);
+        EXPECT_EQ(runner.Commands(), c.commands) << "action " << c.action << " folder " << c.folder;
+        for (const RecordingRunner::Call& call : runner.Calls()) {
+            // Power actions are waited for; the folder opener is left running on its own.
+            const auto expected = c.action == 6 ? platform::LaunchMode::Detached : platform::LaunchMode::Wait;
+            EXPECT_EQ(call.mode, expected) << "action " << c.action;
+        }
+    }
+}
+
+TEST(AfterConversionAction, SessionNamesAreNeverSplitOrInterpreted) {
+    ScopedEnv session("XDG_SESSION_ID", "7; reboot");
+    RecordingRunner runner;
+    RunAfterConversionAction(AfterLogOff, "");
+    ASSERT_EQ(runner.Calls().size(), 1u);
+    EXPECT_EQ(runner.Calls()[0].argv, (std::vector<std::string>{"loginctl", "terminate-session", "7; reboot"}));
+}
+
+// The real runner, with fake systemctl, loginctl and xdg-open as the only
+// programs on PATH.
+TEST(AfterConversionAction, RealCommandsReachFakeProgramsOnPath) {
+    TempDir dir;
+    ScopedEnv session("XDG_SESSION_ID", "42");
+    FakeCommandPath fakes;
+    for (int action : {1, 2, 3, 4}) RunAfterConversionAction(action, "");
+    EXPECT_EQ(fakes.Lines(), (std::vector<std::string>{"systemctl poweroff", "systemctl suspend",
+                                                       "systemctl reboot", "loginctl terminate-session 42"}));
+    RunAfterConversionAction(AfterOpenOutput, dir.path);
+    const std::vector<std::string> lines = fakes.WaitForLines(5);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4], "xdg-open file://" + dir.path);
+}
+
+TEST(PowerActions, ReportWhetherTheCommandAcceptedTheRequest) {
+    {
+        FakeCommandPath accepting;
+        EXPECT_TRUE(platform::ShutDownComputer());
+        EXPECT_TRUE(platform::StandByComputer());
+        EXPECT_TRUE(platform::RestartComputer());
+        EXPECT_TRUE(platform::LogOffUser());
+    }
+    {
+        FakeCommandPath refusing(true);
+        EXPECT_FALSE(platform::ShutDownComputer());
+        EXPECT_FALSE(platform::LogOffUser());
+        EXPECT_EQ(refusing.Lines().size(), 2u);
+        // A refused request ends like "Do Nothing": the caller simply goes on.
+        RunAfterConversionAction(AfterRestart, "");
+        EXPECT_EQ(refusing.Lines().back(), "systemctl reboot");
+    }
+}
+
+namespace {
+std::string gExitMarker;
+void WriteExitMarker() { WriteFile(gExitMarker, "exit handler ran"); }
+
+struct SavesOnDestruction {
+    std::string path;
+    ~SavesOnDestruction() { WriteFile(path, "saved"); }
+};
+}  // namespace
+
+TEST(AfterConversionActionDeathTest, ExitProgramEndsWithStatusZeroAndSavesNothing) {
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child shares this test's scratch folder
+    TempDir dir;
+    gExitMarker = dir.path + "atexit";
+    RecordingRunner runner;
+    EXPECT_EXIT(
+        {
+            std::atexit(WriteExitMarker);
+            SavesOnDestruction page{dir.path + "settings"};
+            RunAfterConversionAction(AfterExitProgram, dir.path);
+            WriteFile(dir.path + "after", "ran on");
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(testsupport::SortedNames(dir.path), std::vector<std::string>{});
+    EXPECT_TRUE(runner.Calls().empty());
+}
