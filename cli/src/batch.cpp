@@ -8,24 +8,24 @@
 
 namespace cli {
 
-int PrepareOutputFolder(std::string& outputFolder) {
-    if (outputFolder.empty()) return 1;
+OutputFolderState PrepareOutputFolder(std::string& outputFolder) {
+    if (outputFolder.empty()) return OutputFolderState::NotGiven;
     // A path that starts with "//" names a network share elsewhere, not a local folder.
     if (outputFolder.rfind("//", 0) == 0) {
         platform::ShowMessage("Pixmora Command Line", "Invalid output path.", platform::MessageIcon::Stop,
                               platform::MessageButtons::Ok);
-        return 0;
+        return OutputFolderState::Refused;
     }
     outputFolder = platform::WithTrailingSlash(platform::FullPath(outputFolder));
     engine::CreateDirectoryPath(outputFolder);
-    return 2;
+    return OutputFolderState::Ready;
 }
 
-std::string OutputFolderFor(const std::string& inputPath, const std::string& inputRoot, int preparedOutput,
-                            const CommandLineOptions& options) {
+std::string OutputFolderFor(const std::string& inputPath, const std::string& inputRoot,
+                            OutputFolderState outputState, const CommandLineOptions& options) {
     const platform::PathParts parts = platform::SplitPath(inputPath);
     const std::string inputFolder = parts.drive + parts.folder;
-    if (preparedOutput == 1) return inputFolder;
+    if (outputState == OutputFolderState::NotGiven) return inputFolder;
     if (!(options.includeSubfolders == 1 && options.keepFolderStructure == 1)) return options.outputFolder;
     if (platform::EqualIgnoringAsciiCase(inputRoot, kNoInputRoot)) return options.outputFolder;
     std::string folder = engine::MirrorFolder(inputFolder, inputRoot, options.outputFolder);
@@ -38,12 +38,12 @@ BatchResult ConvertAllInputs(const InputList& inputs, CommandLineOptions& option
                              engine::LogBuffer& log) {
     BatchResult result;
     if (inputs.InputFiles.empty()) return result;
-    const int prepared = PrepareOutputFolder(options.outputFolder);
-    if (prepared == 0) {
+    const OutputFolderState outputState = PrepareOutputFolder(options.outputFolder);
+    if (outputState == OutputFolderState::Refused) {
         result.outputFolderRefused = true;
         return result;
     }
-    if (prepared == 2 && !platform::IsDirectory(options.outputFolder)) result.outputFolderMissing = options.outputFolder;
+    if (outputState == OutputFolderState::Ready && !platform::IsDirectory(options.outputFolder)) result.outputFolderMissing = options.outputFolder;
     log.AppendLog(engine::RunLogLine(engine::FormatLogTime(engine::NowLocal())));
     // One run: an output name written for one input is never written over
     // by another, whatever -w says.
@@ -53,11 +53,17 @@ BatchResult ConvertAllInputs(const InputList& inputs, CommandLineOptions& option
     for (std::size_t i = 0; i < inputs.InputFiles.size(); ++i) {
         const std::string& input = inputs.InputFiles[i];
         const std::string root = i < inputs.InputRoots.size() ? inputs.InputRoots[i] : kNoInputRoot;
-        result.LastOutputFolder = OutputFolderFor(input, root, prepared, options);
-        const engine::ConvertPolicy policy = engine::CommandLinePolicy(
-            options.xDpi, options.yDpi, result.LastOutputFolder, options.outputExtension,
-            options.imageFormat == 7 && options.multiPage == 1, options.overwriteExisting == 1,
-            options.deleteSource == 1, sendOptions);
+        result.LastOutputFolder = OutputFolderFor(input, root, outputState, options);
+        const engine::ConvertPolicy policy = engine::CommandLinePolicy({
+            .xDpi = options.xDpi,
+            .yDpi = options.yDpi,
+            .outputFolder = result.LastOutputFolder,
+            .outputExtension = options.outputExtension,
+            .multiPageTiff = options.imageFormat == RENDIX_FORMAT_TIFF && options.multiPage == 1,
+            .overwriteExisting = options.overwriteExisting == 1,
+            .deleteSource = options.deleteSource == 1,
+            .sendOptions = sendOptions,
+        });
         const engine::ConvertResult converted = engine::ConvertFile(input, policy, runServices, log);
         if (!converted.Succeeded()) ++result.failedInputs;
         if (converted.outcome == engine::ConvertOutcome::NoPageFolder) result.pageFolderRefused = true;
@@ -66,7 +72,7 @@ BatchResult ConvertAllInputs(const InputList& inputs, CommandLineOptions& option
         result.logRequested = true;
         result.log = engine::FlushLog(log, options.logFilePath);
     }
-    result.ran = 1;
+    result.ran = true;
     return result;
 }
 

@@ -4,6 +4,7 @@
 // refused), 2 when the run could not start (no encoder library, a refused
 // command line, an invalid or over-long -o).
 #include <cstdio>
+#include <optional>
 
 #include "cli/batch.h"
 #include "cli/help.h"
@@ -29,18 +30,14 @@ void Say(const std::string& text) {
 int main(int argc, char** argv) {
     // A stopped run removes its page images and its unfinished output.
     platform::InstallSignalCleanup();
-    engine::EncoderApi encoder;
-    if (!engine::BindEncoder(encoder)) return 2;
-    struct Unbind {
-        engine::EncoderApi& api;
-        ~Unbind() { engine::ReleaseEncoder(api); }
-    } unbind{encoder};
+    const std::optional<engine::EncoderLibrary> encoder = engine::BindEncoder();
+    if (!encoder) return 2;
 
     cli::ParseOutcome parsed = cli::ParseArguments(argc, argv);
     cli::ReportParseErrors(parsed);
-    if (parsed.result < 0) return 2;
+    if (parsed.result == cli::ParseResult::Refused) return 2;
     if (parsed.helpRequests > 0) std::fputs(cli::HelpText().c_str(), stdout);
-    if (parsed.result == 0) return 0;
+    if (parsed.result == cli::ParseResult::Empty) return 0;
     if (parsed.inputArguments.empty()) {
         if (parsed.refusedInputs == 0) return 0;
         Say("No input file found.");
@@ -56,11 +53,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const engine::ConversionServices services{engine::RunInterpreter, &encoder, ""};
-    engine::CommandLineImageOptions image{options.xDpi,        options.yDpi,    options.tiffCompression,
-                                          options.imageFormat, options.quality, options.colorDepth};
+    const engine::ConversionServices services{.interpreter = engine::RunInterpreter, .encoder = &encoder->Api()};
+    engine::CommandLineImageOptions image{.xDpi = options.xDpi,
+                                          .yDpi = options.yDpi,
+                                          .tiffCompression = options.tiffCompression,
+                                          .imageFormat = options.imageFormat,
+                                          .quality = options.quality,
+                                          .colorDepth = options.colorDepth};
     const engine::OptionsSender sendOptions = [&](int handle) {
-        engine::ApplyEncoderOptions(encoder, handle, image);
+        engine::ApplyEncoderOptions(encoder->Api(), handle, image);
     };
     engine::LogBuffer log;
     const cli::BatchResult batch = cli::ConvertAllInputs(inputs, options, services, sendOptions, log);
@@ -72,6 +73,6 @@ int main(int argc, char** argv) {
         Say("Can't use the temporary page folder " + engine::PageFolderParent() +
             " (it must be a folder of this user, not a link).");
     if (batch.logRequested && !batch.log.written) Say("Can't write the run log: " + batch.log.path);
-    if (batch.ran == 1 && options.openOutputFolder == 1) platform::OpenLocalPath(batch.LastOutputFolder);
+    if (batch.ran && options.openOutputFolder == 1) platform::OpenLocalPath(batch.LastOutputFolder);
     return batch.failedInputs > 0 ? 1 : 0;
 }

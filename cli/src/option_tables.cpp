@@ -14,26 +14,13 @@ bool IsCWhiteSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-constexpr ImageType kImageTypes[] = {
-    {"BMP", 1, "bmp"}, {"EMF", 2, "emf"}, {"WMF", 3, "wmf"}, {"JPG", 4, "jpg"},
-    {"PNG", 5, "png"}, {"GIF", 6, "gif"}, {"PCX", 8, "pcx"},
-};
-constexpr ImageType kDefaultImageType = {"TIF", 7, "tif"};
-
+using namespace engine;
 constexpr CompressionName kCompressionNames[] = {
-    {"NONE", 0}, {"LZW", 1}, {"JPG", 2}, {"JPEG", 2}, {"PACKBITS", 3}, {"G4", 4}, {"G3", 5}, {"RLE", 6},
+    {"NONE", CommandLineCompression_None},         {"LZW", CommandLineCompression_Lzw},
+    {"JPG", CommandLineCompression_Jpeg},          {"JPEG", CommandLineCompression_Jpeg},
+    {"PACKBITS", CommandLineCompression_PackBits}, {"G4", CommandLineCompression_G4},
+    {"G3", CommandLineCompression_G3},             {"RLE", CommandLineCompression_Rle},
 };
-constexpr int kDefaultTiffCompression = 2;
-
-constexpr ColorDepthCode kColorDepthCodes[] = {
-    {1, "black and white, 1 bit per pixel"},
-    {3, "16 grey levels, 4 bits per pixel"},
-    {4, "16 colours, 4 bits per pixel"},
-    {7, "256 grey levels, 8 bits per pixel"},
-    {8, "256 colours, 8 bits per pixel"},
-    {24, "24-bit colour"},
-};
-constexpr int kDefaultColorDepth = 24;
 
 std::string Trimmed(std::string value) {
     TrimBlanks(value);
@@ -57,9 +44,9 @@ void SetKeepStructure(ParseOutcome& o, const std::string&) { o.options.keepFolde
 void SetDeleteSource(ParseOutcome& o, const std::string&) { o.options.deleteSource = 1; }
 void SetOpenFolder(ParseOutcome& o, const std::string&) { o.options.openOutputFolder = 1; }
 void SetType(ParseOutcome& o, const std::string& v) {
-    const ImageType type = LookupImageType(Trimmed(v));
-    o.options.imageFormat = type.imageFormat;
-    o.options.outputExtension = type.extension;
+    const OutputFormat& format = FormatOfCommandLineName(Trimmed(v));
+    o.options.imageFormat = format.code;
+    o.options.outputExtension = format.extension;
 }
 void SetXDpi(ParseOutcome& o, const std::string& v) { o.options.xDpi = ClampedDecimal(v, kMinDpi, kMaxDpi); }
 void SetYDpi(ParseOutcome& o, const std::string& v) { o.options.yDpi = ClampedDecimal(v, kMinDpi, kMaxDpi); }
@@ -67,7 +54,7 @@ void SetQuality(ParseOutcome& o, const std::string& v) {
     o.options.quality = ClampedDecimal(v, kMinQuality, kMaxQuality);
 }
 void SetColorDepth(ParseOutcome& o, const std::string& v) {
-    o.options.colorDepth = ColorDepthFromValue(DecimalValue(v));
+    o.options.colorDepth = ColorDepthFromCode(DecimalValue(v)).commandLineCode;
 }
 void SetCompression(ParseOutcome& o, const std::string& v) {
     o.options.tiffCompression = LookupTiffCompression(v);
@@ -110,28 +97,12 @@ int DecimalValue(std::string_view text) {
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-std::span<const ImageType> ImageTypes() { return kImageTypes; }
-
-ImageType LookupImageType(std::string_view name) {
-    for (const ImageType& type : kImageTypes)
-        if (platform::EqualIgnoringAsciiCase(name, type.name)) return type;
-    return kDefaultImageType;
-}
-
 std::span<const CompressionName> CompressionNames() { return kCompressionNames; }
 
-int LookupTiffCompression(std::string_view name) {
+CommandLineCompression LookupTiffCompression(std::string_view name) {
     for (const CompressionName& entry : kCompressionNames)
         if (platform::EqualIgnoringAsciiCase(name, entry.name)) return entry.code;
-    return kDefaultTiffCompression;
-}
-
-std::span<const ColorDepthCode> ColorDepthCodes() { return kColorDepthCodes; }
-
-int ColorDepthFromValue(int value) {
-    for (const ColorDepthCode& entry : kColorDepthCodes)
-        if (entry.code == value) return value;
-    return kDefaultColorDepth;
+    return CommandLineCompression_Jpeg;
 }
 
 std::span<const OptionEntry> OptionTable() { return kOptionTable; }

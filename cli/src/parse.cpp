@@ -17,19 +17,19 @@ std::string TooLongValueMessage(char letter, const char* consequence) {
 // Reads the option whose letter starts text and runs its action.
 void RunOption(const OptionEntry& entry, std::string& text, ParseOutcome& outcome) {
     if (entry.kind == OptionKind::Flag) {
-        if (ReadFlagOption(text) == 1) entry.apply(outcome, std::string());
+        if (ReadFlagOption(text)) entry.apply(outcome, std::string());
         return;
     }
     std::string value;
-    const int read = ReadOptionValue(text, value);
+    const ValueRead read = ReadOptionValue(text, value);
     // Images must never land elsewhere than the user asked: an -o that cannot
     // be read stops the run.
-    const bool stops = read == kValueTooLong && entry.letter == 'o';
+    const bool stops = read == ValueRead::TooLong && entry.letter == 'o';
     if (stops) outcome.outputRefused = true;
-    if (read == kValueTooLong)
+    if (read == ValueRead::TooLong)
         outcome.errors.push_back(TooLongValueMessage(entry.letter, stops ? "nothing was converted." : "it was ignored."));
-    if (read != kValueRead && entry.letter == 'i') ++outcome.refusedInputs;
-    if (read == kValueRead || entry.kind == OptionKind::ValueOrEmpty) entry.apply(outcome, value);
+    if (read != ValueRead::Read && entry.letter == 'i') ++outcome.refusedInputs;
+    if (read == ValueRead::Read || entry.kind == OptionKind::ValueOrEmpty) entry.apply(outcome, value);
 }
 
 }  // namespace
@@ -38,12 +38,12 @@ ParseOutcome ParseCommandLine(std::string_view text, const CommandLineOptions& d
     ParseOutcome outcome;
     outcome.options = defaults;
     if (text.empty()) {
-        outcome.result = 0;
+        outcome.result = ParseResult::Empty;
         outcome.helpRequests = 1;
         return outcome;
     }
     if (text.size() > kMaxCommandLineLength) {
-        outcome.result = -1;
+        outcome.result = ParseResult::Refused;
         outcome.errors.push_back("The command line is longer than " +
                                  std::to_string(kMaxCommandLineLength) +
                                  " characters; nothing was converted.");
@@ -52,7 +52,7 @@ ParseOutcome ParseCommandLine(std::string_view text, const CommandLineOptions& d
 
     std::string work(text);
     while (!work.empty()) {
-        if (FindNextOption(work) == 0) continue;  // a bare word was dropped
+        if (!FindNextOption(work)) continue;  // a bare word was dropped
         work.erase(0, 1);                         // the "-"; the option letter comes next
         if (const OptionEntry* entry = FindOption(work.front()))
             RunOption(*entry, work, outcome);
@@ -60,7 +60,7 @@ ParseOutcome ParseCommandLine(std::string_view text, const CommandLineOptions& d
             DropWord(work);
         TrimBlanks(work);
     }
-    outcome.result = outcome.outputRefused ? -1 : 1;
+    outcome.result = outcome.outputRefused ? ParseResult::Refused : ParseResult::Parsed;
     return outcome;
 }
 
@@ -71,7 +71,7 @@ ParseOutcome ParseArguments(int argc, const char* const argv[], const CommandLin
         if (std::string_view(argv[i]).find('"') == std::string_view::npos) continue;
         ParseOutcome refused;
         refused.options = defaults;
-        refused.result = -1;
+        refused.result = ParseResult::Refused;
         refused.errors.push_back(std::string("The argument ") + argv[i] +
                                  " holds a double quote (\"), which the command line cannot pass; "
                                  "nothing was converted.");

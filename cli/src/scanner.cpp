@@ -24,15 +24,15 @@ void DropWord(std::string& text) {
     TrimBlanks(text);
 }
 
-int FindNextOption(std::string& text) {
-    if (text.empty()) return 0;
+bool FindNextOption(std::string& text) {
+    if (text.empty()) return false;
     if (text == "-") {
         text.clear();
-        return 0;
+        return false;
     }
-    if (text.front() == '-') return 1;
+    if (text.front() == '-') return true;
     DropWord(text);
-    return 0;
+    return false;
 }
 
 namespace {
@@ -44,26 +44,26 @@ bool LetterStandsAlone(const std::string& text) {
 
 }  // namespace
 
-int ReadFlagOption(std::string& text) {
-    if (text.empty()) return 0;
+bool ReadFlagOption(std::string& text) {
+    if (text.empty()) return false;
     if (!LetterStandsAlone(text)) {
         DropWord(text);
-        return 0;
+        return false;
     }
     text.erase(0, 1);
     TrimBlanks(text);
-    return 1;
+    return true;
 }
 
-int ReadOptionValue(std::string& text, std::string& value) {
-    if (text.empty()) return kValueRefused;
+ValueRead ReadOptionValue(std::string& text, std::string& value) {
+    if (text.empty()) return ValueRead::Refused;
     if (!LetterStandsAlone(text)) {
         DropWord(text);
-        return kValueRefused;
+        return ValueRead::Refused;
     }
     if (text.size() == 1) {
         text.clear();
-        return kValueRefused;
+        return ValueRead::Refused;
     }
     text.erase(0, 1);
     TrimBlanks(text);
@@ -71,7 +71,7 @@ int ReadOptionValue(std::string& text, std::string& value) {
     // Blanks right after an opening quote belong to the value, so no trim here.
     const bool quoted = !text.empty() && text.front() == '"';
     if (quoted) text.erase(0, 1);
-    if (text.empty() || text.front() == '-') return kValueRefused;
+    if (text.empty() || text.front() == '-') return ValueRead::Refused;
 
     // A closing quote stays in the text; the caller drops it as a bare word.
     const std::string::size_type end = text.find(quoted ? '"' : ' ');
@@ -83,10 +83,10 @@ int ReadOptionValue(std::string& text, std::string& value) {
         text.erase(0, end);
         TrimBlanks(text);
     }
-    if (read.empty()) return kValueRefused;
-    if (read.size() > kMaxOptionValueLength) return kValueTooLong;
+    if (read.empty()) return ValueRead::Refused;
+    if (read.size() > kMaxOptionValueLength) return ValueRead::TooLong;
     value = std::move(read);
-    return kValueRead;
+    return ValueRead::Read;
 }
 
 }  // namespace cli

@@ -1,8 +1,8 @@
 #include "engine/convert.h"
 
-#include <mutex>
 #include <utility>
 
+#include "engine/formats.h"
 #include "engine/page_files.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -100,13 +100,6 @@ private:
     int handle_;
 };
 
-// The interpreter keeps process-wide state; conversions on different threads
-// take turns.
-std::mutex& InterpreterLock() {
-    static std::mutex lock;
-    return lock;
-}
-
 int RunPages(const ConversionServices& services, std::vector<std::string> arguments) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -114,8 +107,8 @@ int RunPages(const ConversionServices& services, std::vector<std::string> argume
     int pageCount = 0;
     int fileNumber = 0;
     if (!services.interpreter) return -1;
-    std::lock_guard<std::mutex> hold(InterpreterLock());
-    return services.interpreter(static_cast<int>(arguments.size()), argv.data(), &pageCount, &fileNumber);
+    return services.interpreter(static_cast<int>(arguments.size()), argv.data(), &pageCount, &fileNumber,
+                                services.interpreterMessages);
 }
 
 }  // namespace
@@ -162,8 +155,9 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
     RunOutputs fileOutputs;
     RunOutputs& runOutputs = services.runOutputs ? *services.runOutputs : fileOutputs;
     bool allWritten = true;
-    auto encode = [&](const std::string& candidate, int pathOption, const std::vector<std::string>& images,
-                      bool multiPage) {
+    // One encoder job; a multi-page TIFF job takes every page.
+    auto encode = [&](const std::string& candidate, RendixOption pathOption, const std::vector<std::string>& images) {
+        const bool multiPage = pathOption == RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH;
         EncoderJob job(api);
         if (job.Handle() <= 0) {
             allWritten = false;
@@ -173,7 +167,7 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
         ReservedOutput name = ReserveOutputPath(candidate, policy.existingFilePolicy, &runOutputs, policy.askSaveAs,
                                                 policy.saveAsFilter);
         api.setOption(job.Handle(), pathOption, name.Path().c_str(), 0, 0);
-        if (multiPage) api.setOption(job.Handle(), EncoderOption_MultiPage, nullptr, 1, 0);
+        if (multiPage) api.setOption(job.Handle(), RENDIX_OPTION_MULTIPAGE, nullptr, 1, 0);
         for (const std::string& image : images) api.addImage(job.Handle(), image.c_str());
         if (multiPage) progress.Write(80);
         if (policy.sendOptions) policy.sendOptions(job.Handle());
@@ -186,13 +180,14 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
     };
 
     if (policy.multiPageTiff) {
-        encode(result.outputFolder + input.baseName + ".tif", EncoderOption_MultiPageOutputPath, pages, true);
+        encode(result.outputFolder + input.baseName + "." + FormatOfCode(RENDIX_FORMAT_TIFF)->extension,
+               RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH, pages);
     } else {
         const int n = static_cast<int>(pages.size());
         for (int j = 1; j <= n; ++j) {
             const std::string& page = pages[j - 1];
             encode(result.outputFolder + PageOutputBaseName(input.baseName, page) + policy.pageExtension,
-                   EncoderOption_OutputPath, {page}, false);
+                   RENDIX_OPTION_OUTPUT_PATH, {page});
             progress.Write((100 * j) / n);
         }
     }

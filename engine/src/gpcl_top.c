@@ -28,6 +28,7 @@
 #include "gsmchunk.h"
 #include "gsutil.h"
 #include "gsdevice.h"
+#include "gslibctx.h"
 #include "pjparse.h"
 #include "pjtop.h"
 #include "plmain.h"
@@ -53,6 +54,7 @@ typedef struct {
     int *file_number;
     long file_start_pages; /* the instance's page count when the file started */
     int failed;            /* a step failed: the call returns -1 */
+    GpclMessages messages;
 } TopLevel;
 
 /* ---------------- input reader ---------------- */
@@ -267,8 +269,19 @@ RunFile(void *data, pl_main_instance_t *minst, const char *name)
 
 /* ---------------- the call ---------------- */
 
+/* The library's error stream, handed to the caller's message sink. */
+static int GSDLLCALL
+WriteMessage(void *handle, const char *text, int length)
+{
+    const GpclMessages *messages = handle;
+
+    messages->write(messages->context, text, length);
+    return length;
+}
+
 int
-GpclRun(int argc, char **argv, int *page_count, int *file_number, const char *font_folder)
+GpclRun(int argc, char **argv, int *page_count, int *file_number, const char *font_folder,
+        GpclMessages messages)
 {
     TopLevel top;
     int own_page_count, own_file_number;
@@ -276,6 +289,7 @@ GpclRun(int argc, char **argv, int *page_count, int *file_number, const char *fo
     int code, result;
 
     memset(&top, 0, sizeof(top));
+    top.messages = messages;
     top.page_count = page_count != NULL ? page_count : &own_page_count;
     top.file_number = file_number != NULL ? file_number : &own_file_number;
     *top.file_number = 1;
@@ -293,6 +307,10 @@ GpclRun(int argc, char **argv, int *page_count, int *file_number, const char *fo
             gs_malloc_release(heap);
         pjl_set_resident_font_folder(NULL);
         return -1;
+    }
+    if (top.messages.write != NULL) {
+        heap->gs_lib_ctx->core->stderr_fn = WriteMessage;
+        heap->gs_lib_ctx->core->std_caller_handle = &top.messages;
     }
     top.minst = pl_main_alloc_instance(top.mem);
     if (top.minst == NULL) {

@@ -1,8 +1,9 @@
 // engine::RunInterpreter: finds the resident PCL fonts beside the program and
-// runs our GhostPCL top level (gpcl_top.c).
+// runs our GhostPCL top level (gpcl_top.c), one call at a time.
 #include "engine/interpreter.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "gpcl_top.h"
@@ -22,19 +23,32 @@ std::string ResidentFontFolder() {
     return programFolder + "fonts/";
 }
 
+void ToSink(void* context, const char* text, int length) {
+    if (length > 0) (*static_cast<const InterpreterMessageSink*>(context))(std::string_view(text, length));
+}
+
 }  // namespace
 
-int RunInterpreter(int argc, char** argv, int* pageCount, int* fileNumber) {
+int RunInterpreter(int argc, char** argv, int* pageCount, int* fileNumber, const InterpreterMessageSink& messages) {
+    static std::mutex interpreterLock;
+    std::lock_guard<std::mutex> hold(interpreterLock);
+
     const std::string fonts = ResidentFontFolder();
     // GhostPCL crashes when its fonts are missing: refuse instead. Courier is
     // the default font every PCL job starts with.
     if (argc > 1 && !platform::IsRegularFile(fonts + "NimbusMono-Regular.ttf")) {
         if (fileNumber != nullptr) *fileNumber = 1;
         if (pageCount != nullptr) *pageCount = 0;
-        std::fprintf(stderr, "Resident PCL fonts not found in %s\n", fonts.c_str());
+        const std::string text = "Resident PCL fonts not found in " + fonts + "\n";
+        if (messages)
+            messages(text);
+        else
+            std::fputs(text.c_str(), stderr);
         return -1;
     }
-    return GpclRun(argc, argv, pageCount, fileNumber, fonts.c_str());
+    GpclMessages sink{nullptr, nullptr};
+    if (messages) sink = GpclMessages{ToSink, const_cast<InterpreterMessageSink*>(&messages)};
+    return GpclRun(argc, argv, pageCount, fileNumber, fonts.c_str(), sink);
 }
 
 }  // namespace engine

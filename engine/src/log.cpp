@@ -79,10 +79,10 @@ std::string EscapeLogText(const std::string& text) {
     return out;
 }
 
-std::string DesktopLogFileName(DesktopLog log, const LocalTime& date, bool imageEdition) {
-    const char* pattern = log == DesktopLog::Monitor ? "Monitor_%d_%02d_%02d.log"
-                          : imageEdition             ? "morapix_%d_%02d_%02d.log"
-                                                     : "moraquin_%d_%02d_%02d.log";
+std::string DesktopLogFileName(DesktopLog log, const LocalTime& date, Edition edition) {
+    const char* pattern = log == DesktopLog::Monitor     ? "Monitor_%d_%02d_%02d.log"
+                          : edition == Edition::Image ? "morapix_%d_%02d_%02d.log"
+                                                      : "moraquin_%d_%02d_%02d.log";
     return Format(pattern, date.year, date.month, date.day);
 }
 
@@ -90,14 +90,13 @@ std::string RunLogFileName(const LocalTime& date) {
     return Format("%d_%02d_%02d.log", date.year, date.month, date.day);
 }
 
-bool FlushLog(LogBuffer& buffer, DesktopLog log, bool enabled, const std::string& logFolder,
-              bool imageEdition, const LocalTime& now) {
+bool FlushLog(LogBuffer& buffer, const DesktopLogTarget& target, const LocalTime& now) {
     bool written = false;
-    if (enabled) {
-        std::string folder = logFolder.empty() ? LogFolderBesideProgram()
-                                               : platform::WithTrailingSlash(logFolder);
+    if (target.enabled) {
+        std::string folder = target.folder.empty() ? LogFolderBesideProgram()
+                                                   : platform::WithTrailingSlash(target.folder);
         CreateDirectoryPath(folder);
-        written = AppendToFile(folder + DesktopLogFileName(log, now, imageEdition), buffer.Text());
+        written = AppendToFile(folder + DesktopLogFileName(target.log, now, target.edition), buffer.Text());
     }
     buffer.Clear();
     return written;

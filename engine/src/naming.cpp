@@ -3,26 +3,21 @@
 #include <cerrno>
 #include <utility>
 
+#include "engine/formats.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/signal_cleanup.h"
 
 namespace engine {
 
-namespace {
-constexpr const char* kTypeNames[] = {"BMP", "EMF", "WMF", "JPEG", "PNG", "GIF", "TIFF", "PCX"};
-constexpr const char* kExtensions[] = {"bmp", "emf", "wmf", "jpg", "png", "gif", "tif", "pcx"};
-bool InRange(int formatIndex) { return formatIndex >= 0 && formatIndex <= 7; }
-}  // namespace
-
 std::string DesktopExtension(int formatIndex) {
-    return std::string(".") + kExtensions[InRange(formatIndex) ? formatIndex : 6];
+    const OutputFormat* format = FormatAtDesktopIndex(formatIndex);
+    return std::string(".") + (format ? *format : DefaultOutputFormat()).extension;
 }
 
 std::string SaveAsFilter(int formatIndex) {
-    if (!InRange(formatIndex)) return "";
-    const std::string ext = kExtensions[formatIndex];
-    return std::string(kTypeNames[formatIndex]) + " File(*." + ext + ")|*." + ext + "||";
+    const OutputFormat* format = FormatAtDesktopIndex(formatIndex);
+    return format ? format->saveAsFilter : "";
 }
 
 bool OutputNameTaken(const std::string& path) {
@@ -102,7 +97,7 @@ void ReservedOutput::Release() {
         platform::DeleteFile(path_);
 }
 
-ReservedOutput ReserveOutputPath(const std::string& candidate, int policy, RunOutputs* run,
+ReservedOutput ReserveOutputPath(const std::string& candidate, ExistingFilePolicy policy, RunOutputs* run,
                                  const SaveAsPrompt& askSaveAs, const std::string& filter) {
     auto ours = [&](const std::string& name) { return run != nullptr && run->Contains(name); };
     auto chosen = [&](std::string name, bool claimed) {

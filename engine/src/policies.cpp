@@ -3,17 +3,20 @@
 
 #include <utility>
 
+#include "engine/formats.h"
+
 namespace engine {
 
 namespace {
-ConvertPolicy DesktopBase(const ConversionSettings& settings, int existingFilePolicy, SaveAsPrompt askSaveAs,
-                          OptionsSender sendOptions) {
+ConvertPolicy DesktopBase(const ConversionSettings& settings, ExistingFilePolicy existingFilePolicy,
+                          SaveAsPrompt askSaveAs, OptionsSender sendOptions) {
     ConvertPolicy policy;
     policy.logStyle = LogStyle::Desktop;
     policy.xDpi = settings.xDpi;
     policy.yDpi = settings.yDpi;
     policy.pageExtension = DesktopExtension(settings.formatIndex);
-    policy.multiPageTiff = settings.formatIndex == 6 && settings.multiPage == 1;
+    const OutputFormat* format = FormatAtDesktopIndex(settings.formatIndex);
+    policy.multiPageTiff = format && format->code == RENDIX_FORMAT_TIFF && settings.multiPage == 1;
     policy.existingFilePolicy = existingFilePolicy;
     policy.askSaveAs = std::move(askSaveAs);
     policy.saveAsFilter = SaveAsFilter(settings.formatIndex);
@@ -22,21 +25,20 @@ ConvertPolicy DesktopBase(const ConversionSettings& settings, int existingFilePo
 }
 }  // namespace
 
-ConvertPolicy ConvertPagePolicy(const ConversionSettings& settings, int outputMode,
-                                const std::string& destinationFolder, int existingFilePolicy,
-                                SaveAsPrompt askSaveAs, StatusSink status, OptionsSender sendOptions) {
-    ConvertPolicy policy = DesktopBase(settings, existingFilePolicy, std::move(askSaveAs), std::move(sendOptions));
-    if (outputMode == 1) {
+ConvertPolicy ConvertPagePolicy(const ConversionSettings& settings, ConvertPageChoices choices) {
+    ConvertPolicy policy = DesktopBase(settings, choices.existingFilePolicy, std::move(choices.askSaveAs),
+                                       std::move(choices.sendOptions));
+    if (choices.outputMode == 1) {
         policy.outputRule = OutputFolderRule::Fixed;
-        policy.outputFolder = destinationFolder;
+        policy.outputFolder = std::move(choices.destinationFolder);
     }
-    policy.status = std::move(status);
+    policy.status = std::move(choices.status);
     return policy;
 }
 
-ConvertPolicy MonitorPolicy(const ConversionSettings& settings, const MonitorOptions& monitor,
-                            int existingFilePolicy, SaveAsPrompt askSaveAs, OptionsSender sendOptions) {
-    ConvertPolicy policy = DesktopBase(settings, existingFilePolicy, std::move(askSaveAs), std::move(sendOptions));
+ConvertPolicy MonitorPolicy(const ConversionSettings& settings, MonitorOptions monitor) {
+    ConvertPolicy policy = DesktopBase(settings, monitor.existingFilePolicy, std::move(monitor.askSaveAs),
+                                       std::move(monitor.sendOptions));
     policy.outputRule = monitor.keepFolderStructure ? OutputFolderRule::KeepStructure : OutputFolderRule::Fixed;
     policy.outputFolder = monitor.monitorOutputFolder;
     policy.inputRoot = monitor.monitorInputFolder;
@@ -47,20 +49,19 @@ ConvertPolicy MonitorPolicy(const ConversionSettings& settings, const MonitorOpt
     return policy;
 }
 
-ConvertPolicy CommandLinePolicy(int xDpi, int yDpi, const std::string& outputFolder, const std::string& outputExtension,
-                                bool multiPageTiff, bool overwriteExisting, bool deleteSource,
-                                OptionsSender sendOptions) {
+ConvertPolicy CommandLinePolicy(CommandLineChoices choices) {
     ConvertPolicy policy;
     policy.logStyle = LogStyle::CommandLine;
-    policy.xDpi = xDpi;
-    policy.yDpi = yDpi;
+    policy.xDpi = choices.xDpi;
+    policy.yDpi = choices.yDpi;
     policy.outputRule = OutputFolderRule::Fixed;
-    policy.outputFolder = outputFolder;
-    policy.pageExtension = "." + outputExtension;
-    policy.multiPageTiff = multiPageTiff;
-    policy.existingFilePolicy = overwriteExisting ? ExistingFilePolicy_Overwrite : ExistingFilePolicy_CreateNewFile;
-    policy.afterSuccess = deleteSource ? SourceAfterSuccess::Delete : SourceAfterSuccess::Keep;
-    policy.sendOptions = std::move(sendOptions);
+    policy.outputFolder = std::move(choices.outputFolder);
+    policy.pageExtension = "." + choices.outputExtension;
+    policy.multiPageTiff = choices.multiPageTiff;
+    policy.existingFilePolicy =
+        choices.overwriteExisting ? ExistingFilePolicy_Overwrite : ExistingFilePolicy_CreateNewFile;
+    policy.afterSuccess = choices.deleteSource ? SourceAfterSuccess::Delete : SourceAfterSuccess::Keep;
+    policy.sendOptions = std::move(choices.sendOptions);
     return policy;
 }
 

@@ -2,20 +2,34 @@
 
 #include <dlfcn.h>
 
+#include <utility>
+
 namespace platform {
 
-void* LoadDynamicLibrary(const std::string& nameOrPath) {
-    if (nameOrPath.empty()) return nullptr;
-    return dlopen(nameOrPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+DynamicLibrary::~DynamicLibrary() { Unload(); }
+
+DynamicLibrary::DynamicLibrary(DynamicLibrary&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+
+DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {
+    if (this != &other) {
+        Unload();
+        handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
 }
 
-void* FindLibrarySymbol(void* library, const char* name) {
-    if (!library || !name) return nullptr;
-    return dlsym(library, name);
+DynamicLibrary DynamicLibrary::Load(const std::string& nameOrPath) {
+    if (nameOrPath.empty()) return {};
+    return DynamicLibrary(dlopen(nameOrPath.c_str(), RTLD_NOW | RTLD_LOCAL));
 }
 
-void UnloadDynamicLibrary(void* library) {
-    if (library) dlclose(library);
+void* DynamicLibrary::Symbol(const char* name) const {
+    if (!handle_ || !name) return nullptr;
+    return dlsym(handle_, name);
+}
+
+void DynamicLibrary::Unload() {
+    if (handle_) dlclose(std::exchange(handle_, nullptr));
 }
 
 }  // namespace platform

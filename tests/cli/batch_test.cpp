@@ -33,16 +33,16 @@ struct MessageRecorder {
 TEST(PrepareOutputFolder, RefusesANetworkPathAndCreatesALocalOne) {
     MessageRecorder recorder;
     std::string none;
-    EXPECT_EQ(cli::PrepareOutputFolder(none), 1);
+    EXPECT_EQ(cli::PrepareOutputFolder(none), cli::OutputFolderState::NotGiven);
 
     std::string network = "//server/share";
-    EXPECT_EQ(cli::PrepareOutputFolder(network), 0);
+    EXPECT_EQ(cli::PrepareOutputFolder(network), cli::OutputFolderState::Refused);
     EXPECT_EQ(recorder.messages, Texts{"Pixmora Command Line: Invalid output path."});
 
     TempDir dir;
     ASSERT_EQ(chdir(dir.path.c_str()), 0);
     std::string relative = "out/deeper";
-    EXPECT_EQ(cli::PrepareOutputFolder(relative), 2);
+    EXPECT_EQ(cli::PrepareOutputFolder(relative), cli::OutputFolderState::Ready);
     ASSERT_EQ(chdir("/"), 0);
     EXPECT_EQ(relative, dir.path + "out/deeper/");
     EXPECT_TRUE(platform::IsDirectory(relative));
@@ -52,14 +52,15 @@ TEST(OutputFolderFor, FollowsTheOutputAndKeptStructureRules) {
     TempDir dir;
     cli::CommandLineOptions options;
     options.outputFolder = dir.path + "out/";
-    struct Case { int prepared; int subfolders; int keep; const char* input; const char* root; std::string expected; };
+    using enum cli::OutputFolderState;
+    struct Case { cli::OutputFolderState prepared; int subfolders; int keep; const char* input; const char* root; std::string expected; };
     const Case cases[] = {
-        {1, 1, 1, "/data/x/a.pcl", "/data/", "/data/x/"},               // no -o: beside the input
-        {2, 0, 1, "/data/x/a.pcl", "/data/", dir.path + "out/"},        // -# without -d
-        {2, 1, 0, "/data/x/a.pcl", "/data/", dir.path + "out/"},        // -d without -#
-        {2, 1, 1, "/data/x/a.pcl", "NO", dir.path + "out/"},            // a file named directly
-        {2, 1, 1, "/data/x/data/a.pcl", "/data/", dir.path + "out/x/data/"},  // only the leading root
-        {2, 1, 1, "/data/a.pcl", "/data/", dir.path + "out/"},
+        {NotGiven, 1, 1, "/data/x/a.pcl", "/data/", "/data/x/"},        // no -o: beside the input
+        {Ready, 0, 1, "/data/x/a.pcl", "/data/", dir.path + "out/"},        // -# without -d
+        {Ready, 1, 0, "/data/x/a.pcl", "/data/", dir.path + "out/"},        // -d without -#
+        {Ready, 1, 1, "/data/x/a.pcl", "NO", dir.path + "out/"},            // a file named directly
+        {Ready, 1, 1, "/data/x/data/a.pcl", "/data/", dir.path + "out/x/data/"},  // only the leading root
+        {Ready, 1, 1, "/data/a.pcl", "/data/", dir.path + "out/"},
     };
     for (const Case& c : cases) {
         options.includeSubfolders = c.subfolders;
@@ -100,7 +101,7 @@ TEST_F(ConvertAllInputsTest, WritesTheRunLogAndCountsFailures) {
     interpreter.result = -1;  // every input fails
 
     cli::BatchResult result = Run();
-    EXPECT_EQ(result.ran, 1);
+    EXPECT_TRUE(result.ran);
     EXPECT_EQ(result.failedInputs, 2);
     EXPECT_EQ(result.LastOutputFolder, data.path + "out/sub/");
     EXPECT_TRUE(result.log.written);
@@ -122,12 +123,12 @@ TEST_F(ConvertAllInputsTest, DoesNothingWithoutInputsOrWithARefusedOutputFolder)
     MessageRecorder recorder;
     options.outputFolder = "//server/share";
     options.logFilePath = data.path + "run.log";
-    EXPECT_EQ(Run().ran, 0);
+    EXPECT_FALSE(Run().ran);
     EXPECT_TRUE(recorder.messages.empty());  // with no input the -o value is not looked at
 
     Add("a.pcl", "no");
     cli::BatchResult refused = Run();
-    EXPECT_EQ(refused.ran, 0);
+    EXPECT_FALSE(refused.ran);
     EXPECT_TRUE(refused.outputFolderRefused);
     EXPECT_EQ(recorder.messages, Texts{"Pixmora Command Line: Invalid output path."});
     EXPECT_TRUE(interpreter.calls.empty());
@@ -139,7 +140,7 @@ TEST_F(ConvertAllInputsTest, LogOffWritesNoFile) {
     options.logEnabled = 0;
     options.logFilePath = data.path + "run.log";
     cli::BatchResult result = Run();
-    EXPECT_EQ(result.ran, 1);
+    EXPECT_TRUE(result.ran);
     EXPECT_EQ(result.failedInputs, 0);
     EXPECT_FALSE(result.logRequested);
     EXPECT_FALSE(platform::NameTaken(data.path + "run.log"));

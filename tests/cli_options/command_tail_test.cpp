@@ -38,7 +38,7 @@ TEST(BuildCommandTail, QuotesEmptyArgumentsAndArgumentsWithBlanks) {
 TEST(ParseArguments, ReadsTheRebuiltTail) {
     std::vector<const char*> argv = Argv({"-o", "/tmp/out dir", "-i", "a.pcl", "-b", " 8", "-i", "/in/x y.pcl"});
     cli::ParseOutcome outcome = cli::ParseArguments(static_cast<int>(argv.size() - 1), argv.data());
-    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.result, cli::ParseResult::Parsed);
     EXPECT_EQ(outcome.options.outputFolder, "/tmp/out dir");
     EXPECT_EQ(outcome.options.colorDepth, 8);
     EXPECT_EQ(outcome.inputArguments, (cli::InputArguments{"a.pcl", "/in/x y.pcl"}));
@@ -54,7 +54,7 @@ TEST(ParseArguments, ReadsTheRebuiltTail) {
 TEST(ParseArguments, NoArgumentsShowHelp) {
     const std::vector<const char*> argv = Argv({});
     const cli::ParseOutcome outcome = cli::ParseArguments(1, argv.data());
-    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.result, cli::ParseResult::Empty);
     EXPECT_EQ(outcome.helpRequests, 1);
 }
 

@@ -19,15 +19,14 @@ void Check(bool condition) {
 
 void CheckOutcome(const cli::ParseOutcome& outcome, std::string_view text) {
     const cli::CommandLineOptions& o = outcome.options;
-    Check(outcome.result >= -1 && outcome.result <= 1);
-    Check(outcome.result != 0 || text.empty());
+    Check(outcome.result != cli::ParseResult::Empty || text.empty());
     Check(o.xDpi >= cli::kMinDpi && o.xDpi <= cli::kMaxDpi);
     Check(o.yDpi >= cli::kMinDpi && o.yDpi <= cli::kMaxDpi);
     Check(o.quality >= cli::kMinQuality && o.quality <= cli::kMaxQuality);
-    Check(cli::ColorDepthFromValue(o.colorDepth) == o.colorDepth);
+    Check(engine::ColorDepthFromCode(o.colorDepth).commandLineCode == o.colorDepth);
     Check(o.tiffCompression >= 0 && o.tiffCompression <= 6);
-    const cli::ImageType type = cli::LookupImageType(o.outputExtension);
-    Check(type.imageFormat == o.imageFormat && o.outputExtension == type.extension);
+    const engine::OutputFormat& format = engine::FormatOfCommandLineName(o.outputExtension);
+    Check(format.code == o.imageFormat && o.outputExtension == format.extension);
     for (int flag : {o.multiPage, o.includeSubfolders, o.keepFolderStructure, o.deleteSource,
                      o.overwriteExisting, o.openOutputFolder, o.logEnabled})
         Check(flag == 0 || flag == 1);
@@ -36,7 +35,7 @@ void CheckOutcome(const cli::ParseOutcome& outcome, std::string_view text) {
     for (const std::string& input : outcome.inputArguments)
         Check(!input.empty() && input.size() <= cli::kMaxOptionValueLength && input.front() != '-');
     Check(outcome.inputArguments.size() <= text.size() / 4);  // "-i x" is the shortest input
-    if (outcome.result == -1) Check(text.size() > cli::kMaxCommandLineLength);
+    if (outcome.result == cli::ParseResult::Refused) Check(!outcome.errors.empty());
 }
 
 }  // namespace

@@ -14,11 +14,12 @@ TEST(HelpText, NamesEveryOptionAndValue) {
     EXPECT_EQ(help.rfind("Usage: morapixcli", 0), 0u);
     for (const cli::OptionEntry& entry : cli::OptionTable())
         EXPECT_NE(help.find(std::string("  -") + entry.letter + " "), std::string::npos) << entry.letter;
-    for (const cli::ImageType& type : cli::ImageTypes()) EXPECT_NE(help.find(type.name), std::string::npos);
+    for (const engine::OutputFormat& format : engine::kOutputFormats)
+        EXPECT_NE(help.find(format.commandLineName), std::string::npos);
     for (const cli::CompressionName& name : cli::CompressionNames())
         EXPECT_NE(help.find(name.name), std::string::npos);
-    for (const cli::ColorDepthCode& depth : cli::ColorDepthCodes())
-        EXPECT_NE(help.find(depth.meaning), std::string::npos) << depth.code;
+    for (const engine::ColorDepth& depth : engine::kColorDepths)
+        EXPECT_NE(help.find(depth.meaning), std::string::npos) << depth.commandLineCode;
 }
 
 TEST(HelpFilePath, IsHelpHtmlInTheProgramFolder) {

@@ -30,7 +30,7 @@ void ExpectParsed(const Case& c) {
     Expected expected;
     c.expect(expected);
     const cli::ParseOutcome outcome = cli::ParseCommandLine(c.line);
-    EXPECT_EQ(outcome.result, 1) << c.line;
+    EXPECT_EQ(outcome.result, cli::ParseResult::Parsed) << c.line;
     EXPECT_EQ(outcome.options, expected.options) << c.line;
     EXPECT_EQ(outcome.inputArguments, expected.inputs) << c.line;
     EXPECT_EQ(outcome.helpRequests, expected.helpRequests) << c.line;
@@ -166,7 +166,7 @@ TEST(ParseCommandLine, StartsFromTheGivenDefaults) {
 
 TEST(ParseCommandLine, EmptyTextAsksForHelpOnly) {
     const cli::ParseOutcome outcome = cli::ParseCommandLine("");
-    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.result, cli::ParseResult::Empty);
     EXPECT_EQ(outcome.helpRequests, 1);
     EXPECT_EQ(outcome.options, CommandLineOptions{});
     EXPECT_TRUE(outcome.inputArguments.empty());
@@ -201,12 +201,12 @@ TEST(ParseCommandLine, RefusesAnOverlongCommandLineWhole) {
     while (atLimit.size() < cli::kMaxCommandLineLength) atLimit += " x";
     atLimit.resize(cli::kMaxCommandLineLength);
     cli::ParseOutcome outcome = cli::ParseCommandLine(atLimit);
-    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.result, cli::ParseResult::Parsed);
     EXPECT_EQ(outcome.options.includeSubfolders, 1);
     EXPECT_EQ(outcome.inputArguments.size(), 1u);
 
     outcome = cli::ParseCommandLine(atLimit + "x");
-    EXPECT_EQ(outcome.result, -1);
+    EXPECT_EQ(outcome.result, cli::ParseResult::Refused);
     EXPECT_EQ(outcome.options, CommandLineOptions{});
     EXPECT_TRUE(outcome.inputArguments.empty());
     EXPECT_EQ(outcome.helpRequests, 0);

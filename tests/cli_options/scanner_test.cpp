@@ -7,9 +7,7 @@
 
 namespace {
 
-using cli::kValueRead;
-using cli::kValueRefused;
-using cli::kValueTooLong;
+using cli::ValueRead;
 
 TEST(TrimBlanks, RemovesOnlySpacesAtBothEnds) {
     struct Case { const char* text; const char* expected; };
@@ -30,18 +28,18 @@ TEST(TrimBlanks, RemovesOnlySpacesAtBothEnds) {
 }
 
 TEST(FindNextOption, KeepsAnOptionAndDropsOneBareWord) {
-    struct Case { const char* text; int result; const char* rest; };
+    struct Case { const char* text; bool result; const char* rest; };
     const Case cases[] = {
-        {"", 0, ""},
-        {"-", 0, ""},                   // a lone "-" is ignored
-        {"-d", 1, "-d"},
-        {"--x 300", 1, "--x 300"},
-        {"- -d", 1, "- -d"},
-        {"a.pcl -d", 0, "-d"},
-        {"a.pcl   b.pcl", 0, "b.pcl"},
-        {"a.pcl", 0, ""},
-        {"\"x -d", 0, "-d"},            // a stray quote is a bare word
-        {"a\tb -d", 0, "-d"},           // a tab does not end a word
+        {"", false, ""},
+        {"-", false, ""},                   // a lone "-" is ignored
+        {"-d", true, "-d"},
+        {"--x 300", true, "--x 300"},
+        {"- -d", true, "- -d"},
+        {"a.pcl -d", false, "-d"},
+        {"a.pcl   b.pcl", false, "b.pcl"},
+        {"a.pcl", false, ""},
+        {"\"x -d", false, "-d"},            // a stray quote is a bare word
+        {"a\tb -d", false, "-d"},           // a tab does not end a word
     };
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -51,14 +49,14 @@ TEST(FindNextOption, KeepsAnOptionAndDropsOneBareWord) {
 }
 
 TEST(ReadFlagOption, SetsOnlyALetterStandingAlone) {
-    struct Case { const char* text; int result; const char* rest; };
+    struct Case { const char* text; bool result; const char* rest; };
     const Case cases[] = {
-        {"d", 1, ""},
-        {"d   -x 3", 1, "-x 3"},
-        {"dv -x 3", 0, "-x 3"},         // glued flags: the word is skipped
-        {"dv", 0, ""},
-        {"d\t-x 3", 0, "3"},            // glued by a tab
-        {"", 0, ""},
+        {"d", true, ""},
+        {"d   -x 3", true, "-x 3"},
+        {"dv -x 3", false, "-x 3"},         // glued flags: the word is skipped
+        {"dv", false, ""},
+        {"d\t-x 3", false, "3"},            // glued by a tab
+        {"", false, ""},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -71,27 +69,27 @@ TEST(ReadOptionValue, ReadsPlainAndQuotedValuesAndRefusesTheRest) {
     const std::string longest(cli::kMaxOptionValueLength, 'a');
     const std::string tooLong(cli::kMaxOptionValueLength + 1, 'a');
     const std::string tooLongQuoted = "\"" + std::string(200, 'b') + " " + std::string(100, 'c') + "\" -d";
-    struct Case { std::string text; int result; std::string rest; std::string value; };
+    struct Case { std::string text; ValueRead result; std::string rest; std::string value; };
     const Case cases[] = {
-        {"x 300", kValueRead, "", "300"},
-        {"x   300   -y 2", kValueRead, "-y 2", "300"},
-        {"x300 -d", kValueRefused, "-d", "kept"},              // glued value
-        {"x", kValueRefused, "", "kept"},                      // option ends the text
-        {"x -y 200", kValueRefused, "-y 200", "kept"},         // next option is not a value
-        {"x -", kValueRefused, "-", "kept"},
-        {"o \"/tmp/out dir\" -d", kValueRead, "\" -d", "/tmp/out dir"},
-        {"o \"  lead\"", kValueRead, "\"", "  lead"},          // blanks after the quote stay
-        {"o \"/tmp/out dir -i a.pcl", kValueRead, "", "/tmp/out dir -i a.pcl"},
-        {"o \"\" -d", kValueRefused, "\" -d", "kept"},         // empty quoted value
-        {"o \"-d x\"", kValueRefused, "-d x\"", "kept"},       // "-" refused inside quotes too
-        {"o \"", kValueRefused, "", "kept"},
-        {"o \"C:\\dir\\\" -d", kValueRead, "\" -d", "C:\\dir\\"},  // no escape character
-        {"o a\\\"b c", kValueRead, "c", "a\\\"b"},             // quote inside a plain value
-        {"o \"a b\"x -d", kValueRead, "\"x -d", "a b"},
-        {"o\ta b", kValueRefused, "b", "kept"},                // a tab glues
-        {"i " + longest, kValueRead, "", longest},
-        {"i " + tooLong + " -d", kValueTooLong, "-d", "kept"},
-        {"i " + tooLongQuoted, kValueTooLong, "\" -d", "kept"},
+        {"x 300", ValueRead::Read, "", "300"},
+        {"x   300   -y 2", ValueRead::Read, "-y 2", "300"},
+        {"x300 -d", ValueRead::Refused, "-d", "kept"},              // glued value
+        {"x", ValueRead::Refused, "", "kept"},                      // option ends the text
+        {"x -y 200", ValueRead::Refused, "-y 200", "kept"},         // next option is not a value
+        {"x -", ValueRead::Refused, "-", "kept"},
+        {"o \"/tmp/out dir\" -d", ValueRead::Read, "\" -d", "/tmp/out dir"},
+        {"o \"  lead\"", ValueRead::Read, "\"", "  lead"},          // blanks after the quote stay
+        {"o \"/tmp/out dir -i a.pcl", ValueRead::Read, "", "/tmp/out dir -i a.pcl"},
+        {"o \"\" -d", ValueRead::Refused, "\" -d", "kept"},         // empty quoted value
+        {"o \"-d x\"", ValueRead::Refused, "-d x\"", "kept"},       // "-" refused inside quotes too
+        {"o \"", ValueRead::Refused, "", "kept"},
+        {"o \"C:\\dir\\\" -d", ValueRead::Read, "\" -d", "C:\\dir\\"},  // no escape character
+        {"o a\\\"b c", ValueRead::Read, "c", "a\\\"b"},             // quote inside a plain value
+        {"o \"a b\"x -d", ValueRead::Read, "\"x -d", "a b"},
+        {"o\ta b", ValueRead::Refused, "b", "kept"},                // a tab glues
+        {"i " + longest, ValueRead::Read, "", longest},
+        {"i " + tooLong + " -d", ValueRead::TooLong, "-d", "kept"},
+        {"i " + tooLongQuoted, ValueRead::TooLong, "\" -d", "kept"},
     };
     for (const Case& c : cases) {
         std::string text = c.text;

@@ -20,20 +20,6 @@ TEST(DecimalValue, ReadsLikeTheCRuntimeWithoutOverflow) {
     for (const Case& c : cases) EXPECT_EQ(cli::DecimalValue(c.text), c.value) << "'" << c.text << "'";
 }
 
-TEST(LookupImageType, MatchesEveryNameInAnyCaseAndFallsBackToTiff) {
-    struct Case { const char* name; int imageFormat; const char* extension; };
-    const Case cases[] = {
-        {"BMP", 1, "bmp"}, {"emf", 2, "emf"}, {"Wmf", 3, "wmf"}, {"jPg", 4, "jpg"},
-        {"png", 5, "png"}, {"GIF", 6, "gif"}, {"pcx", 8, "pcx"},
-        {"TIF", 7, "tif"}, {"tiff", 7, "tif"}, {"JPEG", 7, "tif"}, {"", 7, "tif"}, {"png ", 7, "tif"},
-    };
-    for (const Case& c : cases) {
-        const cli::ImageType type = cli::LookupImageType(c.name);
-        EXPECT_EQ(type.imageFormat, c.imageFormat) << c.name;
-        EXPECT_STREQ(type.extension, c.extension) << c.name;
-    }
-}
-
 TEST(LookupTiffCompression, MatchesEveryNameInAnyCaseAndFallsBackToJpeg) {
     struct Case { const char* name; int code; };
     const Case cases[] = {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/dynamic_library.h"
 #include "platform/message.h"
 #include "rendix/rendix.h"
 #include "test_files.h"
@@ -41,12 +40,12 @@ struct MessageRecorder {
 class FakeEncoder : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(BindEncoder(api, FAKE_RENDIX_PATH));
-        takeLog = reinterpret_cast<const char* (*)()>(platform::FindLibrarySymbol(api.module, "fakeRendixTakeLog"));
+        library = BindEncoder(FAKE_RENDIX_PATH);
+        ASSERT_TRUE(library);
+        takeLog = reinterpret_cast<const char* (*)()>(library->Symbol("fakeRendixTakeLog"));
         ASSERT_NE(takeLog, nullptr);
         takeLog();
     }
-    void TearDown() override { ReleaseEncoder(api); }
 
     // The option lines sent to a fresh job, without its handle.
     std::vector<std::string> Options() {
@@ -61,8 +60,9 @@ protected:
         return lines;
     }
 
-    EncoderApi api;
+    std::optional<EncoderLibrary> library;
     const char* (*takeLog)() = nullptr;
+    const EncoderApi& api() const { return library->Api(); }
 };
 
 using Lines = std::vector<std::string>;
@@ -78,7 +78,7 @@ TEST_F(FakeEncoder, DesktopJpegWithCustomSizeSendsEveryOptionInOrder) {
     s.formatIndex = 3;  // JPEG
     s.jpegQuality = 40;
     s.tiffQuality = 90;
-    ApplyEncoderOptions(api, 1, s, true);
+    ApplyEncoderOptions(api(), 1, s, CustomSize::Send);
     EXPECT_EQ(Options(), (Lines{"13 - 800 0", "14 - 600 0", "7 - 300 0", "8 - 200 0", "10 - 5 0", "6 - 24 0",
                                 "5 - 4 0", "9 - 40 0"}));
 }
@@ -87,7 +87,7 @@ TEST_F(FakeEncoder, DesktopMonitorSendsNoCustomSizeAndTiffQuality) {
     ConversionSettings s;  // TIFF, Packbits, 150 dpi
     s.customSize = 1;
     s.colorText = "16 Grayscale (4bits)";
-    ApplyEncoderOptions(api, 1, s, false);
+    ApplyEncoderOptions(api(), 1, s, CustomSize::Ignore);
     EXPECT_EQ(Options(), (Lines{"7 - 150 0", "8 - 150 0", "10 - 2 0", "12 - 1 0", "6 - 4 0", "5 - 7 0", "9 - 75 0"}));
 }
 
@@ -110,7 +110,7 @@ TEST_F(FakeEncoder, DesktopColoursTextDecidesDepthWithoutRegardToCase) {
         ConversionSettings s;
         s.formatIndex = 0;  // BMP
         s.colorText = c.colorText;
-        ApplyEncoderOptions(api, 1, s, true);
+        ApplyEncoderOptions(api(), 1, s, CustomSize::Send);
         Lines expected{"7 - 150 0", "8 - 150 0", "10 - 2 0"};
         expected.insert(expected.end(), c.depth.begin(), c.depth.end());
         expected.push_back("5 - 1 0");  // BMP: compression sent, no quality
@@ -131,7 +131,7 @@ TEST_F(FakeEncoder, DesktopColoursTextMatchesInATurkishLocale) {
     ConversionSettings s;
     s.formatIndex = 4;  // PNG
     s.colorText = "2 BLACK/WHITE (1BITS)";
-    if (turkish) ApplyEncoderOptions(api, 1, s, true);
+    if (turkish) ApplyEncoderOptions(api(), 1, s, CustomSize::Send);
     std::setlocale(LC_ALL, "C");
     unsetenv("LOCPATH");
     if (!turkish) GTEST_SKIP() << "no Turkish locale could be built (the locales package is missing)";
@@ -144,7 +144,7 @@ TEST_F(FakeEncoder, DesktopSendsQualityOnlyForJpegAndTiff) {
         s.formatIndex = formatIndex;
         s.jpegQuality = 11;
         s.tiffQuality = 22;
-        ApplyEncoderOptions(api, 1, s, true);
+        ApplyEncoderOptions(api(), 1, s, CustomSize::Send);
         const Lines lines = Options();
         ASSERT_FALSE(lines.empty());
         const std::string last = lines.back();
@@ -162,31 +162,24 @@ TEST_F(FakeEncoder, CommandLineSendsOptionsInOrderWithLibraryCompressionCodes) {
     o.xDpi = 600;
     o.yDpi = 300;
     o.tiffCompression = CommandLineCompression_G4;
-    o.imageFormat = ImageFormat_Tiff;
+    o.imageFormat = RENDIX_FORMAT_TIFF;
     o.quality = 90;
     o.colorDepth = 7;
-    ApplyEncoderOptions(api, 1, o);
+    ApplyEncoderOptions(api(), 1, o);
     EXPECT_EQ(Options(), (Lines{"7 - 600 0", "8 - 300 0", "10 - 5 0", "5 - 7 0", "9 - 90 0", "12 - 1 0", "6 - 8 0"}));
     EXPECT_EQ(o.colorDepth, 7);
 }
 
 TEST_F(FakeEncoder, CommandLineCompressionCodesReachTheSameCompressions) {
     // -c NONE, LZW, JPEG, PACKBITS, G4, G3, RLE as the library numbers them.
-    const int expected[] = {TiffCompression_None,    TiffCompression_Lzw,     TiffCompression_Jpeg,
-                            TiffCompression_PackBits, TiffCompression_CcittG4, TiffCompression_CcittG3,
-                            TiffCompression_Rle};
+    const int expected[] = {RENDIX_TIFF_NONE,     RENDIX_TIFF_LZW,      RENDIX_TIFF_JPEG,     RENDIX_TIFF_PACKBITS,
+                            RENDIX_TIFF_CCITT_G4, RENDIX_TIFF_CCITT_G3, RENDIX_TIFF_CCITT_RLE};
     for (int code = 0; code <= 6; ++code) {
         CommandLineImageOptions o;
         o.tiffCompression = code;
-        ApplyEncoderOptions(api, 1, o);
+        ApplyEncoderOptions(api(), 1, o);
         EXPECT_EQ(Options().at(2), "10 - " + std::to_string(expected[code]) + " 0") << "code " << code;
     }
-    // The library's numbering names the same compressions as its own header.
-    static_assert(+TiffCompression_Rle == +RENDIX_TIFF_CCITT_RLE && +TiffCompression_CcittG3 == +RENDIX_TIFF_CCITT_G3 &&
-                  +TiffCompression_CcittG4 == +RENDIX_TIFF_CCITT_G4 && +TiffCompression_Jpeg == +RENDIX_TIFF_JPEG &&
-                  +TiffCompression_PackBits == +RENDIX_TIFF_PACKBITS);
-    static_assert(+EncoderOption_Grayscale == +RENDIX_OPTION_GRAYSCALE && +EncoderOption_Height == +RENDIX_OPTION_HEIGHT &&
-                  +ImageFormat_Pcx == +RENDIX_FORMAT_PCX && +ImageFormat_Gif == +RENDIX_FORMAT_GIF);
 }
 
 TEST_F(FakeEncoder, CommandLineCorrectsDepthPerFormatAndStoresItBack) {
@@ -197,23 +190,23 @@ TEST_F(FakeEncoder, CommandLineCorrectsDepthPerFormatAndStoresItBack) {
         int stored;
     };
     const Case cases[] = {
-        {ImageFormat_Jpeg, 8, {"6 - 24 0"}, 24},
-        {ImageFormat_Jpeg, 7, {"12 - 1 0", "6 - 8 0"}, 7},
-        {ImageFormat_Jpeg, 1, {"6 - 24 0"}, 24},
-        {ImageFormat_Jpeg, 3, {"6 - 24 0"}, 24},
-        {ImageFormat_Jpeg, 24, {"6 - 24 0"}, 24},
-        {ImageFormat_Gif, 24, {"6 - 8 0"}, 8},
-        {ImageFormat_Gif, 3, {"12 - 1 0", "6 - 4 0"}, 3},
-        {ImageFormat_Gif, 1, {"6 - 1 0"}, 1},
-        {ImageFormat_Gif, 4, {"6 - 4 0"}, 4},
-        {ImageFormat_Png, 1, {"6 - 1 0"}, 1},
-        {ImageFormat_Bmp, 3, {"12 - 1 0", "6 - 4 0"}, 3},
+        {RENDIX_FORMAT_JPEG, 8, {"6 - 24 0"}, 24},
+        {RENDIX_FORMAT_JPEG, 7, {"12 - 1 0", "6 - 8 0"}, 7},
+        {RENDIX_FORMAT_JPEG, 1, {"6 - 24 0"}, 24},
+        {RENDIX_FORMAT_JPEG, 3, {"6 - 24 0"}, 24},
+        {RENDIX_FORMAT_JPEG, 24, {"6 - 24 0"}, 24},
+        {RENDIX_FORMAT_GIF, 24, {"6 - 8 0"}, 8},
+        {RENDIX_FORMAT_GIF, 3, {"12 - 1 0", "6 - 4 0"}, 3},
+        {RENDIX_FORMAT_GIF, 1, {"6 - 1 0"}, 1},
+        {RENDIX_FORMAT_GIF, 4, {"6 - 4 0"}, 4},
+        {RENDIX_FORMAT_PNG, 1, {"6 - 1 0"}, 1},
+        {RENDIX_FORMAT_BMP, 3, {"12 - 1 0", "6 - 4 0"}, 3},
     };
     for (const Case& c : cases) {
         CommandLineImageOptions o;
         o.imageFormat = c.format;
         o.colorDepth = c.depth;
-        ApplyEncoderOptions(api, 1, o);
+        ApplyEncoderOptions(api(), 1, o);
         Lines lines = Options();
         ASSERT_GE(lines.size(), 5u);
         EXPECT_EQ(Lines(lines.begin() + 5, lines.end()), c.sent) << "format " << c.format << " -b " << c.depth;
@@ -223,39 +216,32 @@ TEST_F(FakeEncoder, CommandLineCorrectsDepthPerFormatAndStoresItBack) {
 
 TEST(BindEncoderFailure, MissingEntryPointShowsMessageAndLeavesNothingBound) {
     MessageRecorder messages;
-    EncoderApi api;
-    EXPECT_FALSE(BindEncoder(api, FAKE_RENDIX_WITHOUT_RUN_PATH));
+    EXPECT_FALSE(BindEncoder(FAKE_RENDIX_WITHOUT_RUN_PATH));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, "Error");
     EXPECT_EQ(messages.shown[0].text, "Can't find dynamic library: librendix.so,please reinstall!");
     EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Stop);
     EXPECT_EQ(messages.shown[0].buttons, platform::MessageButtons::Ok);
-    EXPECT_EQ(api.module, nullptr);
-    EXPECT_EQ(api.create, nullptr);
-    EXPECT_FALSE(api.IsBound());
 }
 
 TEST(BindEncoderFailure, MissingLibraryShowsMessage) {
     MessageRecorder messages;
-    EncoderApi api;
-    EXPECT_FALSE(BindEncoder(api, "/nonexistent/librendix.so"));
+    EXPECT_FALSE(BindEncoder("/nonexistent/librendix.so"));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "Can't find dynamic library: librendix.so,please reinstall!");
-    EXPECT_FALSE(api.IsBound());
 }
 
 // The real library, found beside the program, binds and opens jobs.
 TEST(BindEncoderReal, FindsLibrendixBesideTheProgram) {
     MessageRecorder messages;
-    EncoderApi api;
-    ASSERT_TRUE(BindEncoder(api));
+    std::optional<EncoderLibrary> library = BindEncoder();
+    ASSERT_TRUE(library);
+    const EncoderApi& api = library->Api();
     EXPECT_TRUE(api.IsBound());
     const int job = api.create();
     EXPECT_GT(job, 0);
     EXPECT_EQ(api.run(job), RENDIX_ERROR_NO_OUTPUT);
     api.release(job);
-    ReleaseEncoder(api);
-    EXPECT_EQ(api.module, nullptr);
     EXPECT_TRUE(messages.shown.empty());
 }
 

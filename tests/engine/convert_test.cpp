@@ -28,6 +28,10 @@ protected:
     OptionsSender Options() {
         return [](int h) { Encoder().calls.push_back("options " + std::to_string(h)); };
     }
+    // The convert page writing beside each input.
+    ConvertPageChoices PageChoices(ExistingFilePolicy existing = ExistingFilePolicy_CreateNewFile) {
+        return {.existingFilePolicy = existing, .status = Status(), .sendOptions = Options()};
+    }
     StatusSink Status() {
         return [this](const std::string& text) { statuses.push_back(text); };
     }
@@ -68,7 +72,7 @@ using Texts = std::vector<std::string>;
 TEST_F(ConvertFileTest, ConvertPageOneJobPerPage) {
     interpreter.pages = 3;
     const std::string input = Input("in/report.pcl");
-    ConvertResult result = Run(input, ConvertPagePolicy(Settings(4), 0, "", 2, {}, Status(), Options()));
+    ConvertResult result = Run(input, ConvertPagePolicy(Settings(4), PageChoices()));
 
     EXPECT_TRUE(result.Succeeded());
     EXPECT_EQ(statuses, (Texts{"1", "33", "66", "100", "Completed"}));
@@ -94,7 +98,7 @@ TEST_F(ConvertFileTest, ConvertPageOneJobPerPage) {
 
 TEST_F(ConvertFileTest, ConvertPageProgressSkipsValuesThatRoundToTheLastOne) {
     interpreter.pages = 150;
-    Run(Input("big.pcl"), ConvertPagePolicy(Settings(0), 0, "", 2, {}, Status(), Options()));
+    Run(Input("big.pcl"), ConvertPagePolicy(Settings(0), PageChoices()));
     ASSERT_GE(statuses.size(), 4u);
     EXPECT_EQ(Texts(statuses.begin(), statuses.begin() + 3), (Texts{"1", "2", "3"}));
     EXPECT_EQ(Texts(statuses.end() - 2, statuses.end()), (Texts{"100", "Completed"}));
@@ -105,7 +109,10 @@ TEST_F(ConvertFileTest, MultiPageTiffHoldsEveryPageInPageOrder) {
     interpreter.pages = 12;  // written last page first
     const std::string input = Input("report.pcl");
     mkdir((data.path + "out").c_str(), 0777);
-    ConvertResult result = Run(input, ConvertPagePolicy(Settings(6, 1), 1, data.path + "out", 2, {}, Status(), Options()));
+    ConvertResult result = Run(input, ConvertPagePolicy(Settings(6, 1), {.outputMode = 1,
+                                                                          .destinationFolder = data.path + "out",
+                                                                          .status = Status(),
+                                                                          .sendOptions = Options()}));
 
     EXPECT_TRUE(result.Succeeded());
     EXPECT_EQ(statuses, (Texts{"1", "50", "80", "100", "Completed"}));
@@ -136,7 +143,7 @@ TEST_F(ConvertFileTest, AnOutputTheEncoderDidNotWriteFailsTheFileAndKeepsTheSour
         log.Clear();
         interpreter.pages = c.pages;
         const std::string input = Input("a.pcl");
-        ConvertResult desktop = Run(input, ConvertPagePolicy(Settings(6, c.multiPage), 0, "", 1, {}, Status(), Options()));
+        ConvertResult desktop = Run(input, ConvertPagePolicy(Settings(6, c.multiPage), PageChoices(ExistingFilePolicy_Overwrite)));
         EXPECT_EQ(desktop.outcome, ConvertOutcome::OutputsMissing);
         EXPECT_EQ(statuses, c.statuses);
         EXPECT_NE(log.Text().find("[State]: Failed\r\n"), std::string::npos);
@@ -146,7 +153,12 @@ TEST_F(ConvertFileTest, AnOutputTheEncoderDidNotWriteFailsTheFileAndKeepsTheSour
         Encoder().refuseHandles = c.refuse;
         Encoder().failRunOfHandle = c.failRun;
         log.Clear();
-        ConvertResult cli = Run(input, CommandLinePolicy(150, 150, data.path, "tif", c.multiPage, true, true, Options()));
+        ConvertResult cli = Run(input, CommandLinePolicy({.outputFolder = data.path,
+                                                          .outputExtension = "tif",
+                                                          .multiPageTiff = c.multiPage == 1,
+                                                          .overwriteExisting = true,
+                                                          .deleteSource = true,
+                                                          .sendOptions = Options()}));
         EXPECT_FALSE(cli.Succeeded());
         EXPECT_TRUE(platform::IsRegularFile(input));
         EXPECT_EQ(log.Text().substr(log.Text().size() - 15), "Status=Failed\r\n");
@@ -159,19 +171,27 @@ TEST_F(ConvertFileTest, InterpreterFailureInEveryCaller) {
     interpreter.result = -1;
     const std::string input = Input("bad.pcl");
 
-    ConvertResult page = Run(input, ConvertPagePolicy(Settings(4), 0, "", 2, {}, Status(), Options()));
+    ConvertResult page = Run(input, ConvertPagePolicy(Settings(4), PageChoices()));
     EXPECT_EQ(page.outcome, ConvertOutcome::InterpreterFailed);
     EXPECT_EQ(statuses, (Texts{"1", "Failed"}));
     EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[State]: Failed\r\n");
 
-    MonitorOptions monitor{data.path, data.path + "out/", false, true, true};
+    MonitorOptions monitor{.monitorInputFolder = data.path,
+                           .monitorOutputFolder = data.path + "out/",
+                           .keepFolderStructure = false,
+                           .deleteSource = true,
+                           .intervalMode = true,
+                           .sendOptions = Options()};
     mkdir((data.path + "_failed").c_str(), 0777);
     log.Clear();
-    EXPECT_EQ(Run(input, MonitorPolicy(Settings(4), monitor, 2, {}, Options())).outcome, ConvertOutcome::InterpreterFailed);
+    EXPECT_EQ(Run(input, MonitorPolicy(Settings(4), monitor)).outcome, ConvertOutcome::InterpreterFailed);
     EXPECT_TRUE(platform::IsRegularFile(input));  // neither deleted nor moved
 
     log.Clear();
-    EXPECT_FALSE(Run(input, CommandLinePolicy(150, 150, data.path + "o/", "png", false, false, true, Options())).Succeeded());
+    EXPECT_FALSE(Run(input, CommandLinePolicy({.outputFolder = data.path + "o/",
+                                               .outputExtension = "png",
+                                               .deleteSource = true,
+                                               .sendOptions = Options()})).Succeeded());
     EXPECT_EQ(log.Text(), "Input=" + input + "\r\nOutput=" + data.path + "o/\r\nStatus=Failed\r\n");
     EXPECT_TRUE(platform::IsRegularFile(input));
     EXPECT_TRUE(Encoder().calls.empty());
@@ -181,14 +201,14 @@ TEST_F(ConvertFileTest, InterpreterFailureInEveryCaller) {
 TEST_F(ConvertFileTest, NoPageFailureLogsTheOutputFolderAndRemovesThePageFolder) {
     interpreter.pages = 0;
     const std::string input = Input("empty.pcl");
-    ConvertResult result = Run(input, ConvertPagePolicy(Settings(4), 0, "", 2, {}, Status(), Options()));
+    ConvertResult result = Run(input, ConvertPagePolicy(Settings(4), PageChoices()));
     EXPECT_EQ(result.outcome, ConvertOutcome::NoPages);
     EXPECT_EQ(statuses, (Texts{"1", "Failed"}));
     EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[Output]: " + data.path + "\r\n[State]: Failed\r\n");
     ExpectNoPageFolderLeft();
 
     log.Clear();
-    Run(input, CommandLinePolicy(150, 150, data.path, "png", false, false, false, Options()));
+    Run(input, CommandLinePolicy({.outputFolder = data.path, .outputExtension = "png", .sendOptions = Options()}));
     EXPECT_EQ(log.Text(), "Input=" + input + "\r\nOutput=" + data.path + "\r\nStatus=Failed\r\n");
 }
 
@@ -196,9 +216,14 @@ TEST_F(ConvertFileTest, MonitorIntervalModeMovesSourcesWithoutEverReplacingAFile
     mkdir((data.path + "in").c_str(), 0777);
     mkdir((data.path + "in/_converted").c_str(), 0777);
     mkdir((data.path + "in/_failed").c_str(), 0777);
-    MonitorOptions monitor{data.path + "in/", data.path + "out", false, false, true};
+    MonitorOptions monitor{.monitorInputFolder = data.path + "in/",
+                           .monitorOutputFolder = data.path + "out",
+                           .keepFolderStructure = false,
+                           .deleteSource = false,
+                           .intervalMode = true,
+                           .sendOptions = Options()};
     mkdir((data.path + "out").c_str(), 0777);
-    auto policy = MonitorPolicy(Settings(4), monitor, 2, {}, Options());
+    auto policy = MonitorPolicy(Settings(4), monitor);
 
     const std::string good = Input("in/a.pcl");
     ConvertResult converted = Run(good, policy);
@@ -228,8 +253,13 @@ TEST_F(ConvertFileTest, MonitorDeletesTheSourceRatherThanMovingIt) {
     mkdir((data.path + "_converted").c_str(), 0777);
     mkdir((data.path + "out").c_str(), 0777);
     const std::string input = Input("a.pcl");
-    MonitorOptions monitor{data.path, data.path + "out/", false, true, true};
-    EXPECT_TRUE(Run(input, MonitorPolicy(Settings(4), monitor, 2, {}, Options())).Succeeded());
+    MonitorOptions monitor{.monitorInputFolder = data.path,
+                           .monitorOutputFolder = data.path + "out/",
+                           .keepFolderStructure = false,
+                           .deleteSource = true,
+                           .intervalMode = true,
+                           .sendOptions = Options()};
+    EXPECT_TRUE(Run(input, MonitorPolicy(Settings(4), monitor)).Succeeded());
     EXPECT_FALSE(platform::NameTaken(input));
     EXPECT_FALSE(platform::NameTaken(data.path + "_converted/a.pcl"));
 }
@@ -237,8 +267,13 @@ TEST_F(ConvertFileTest, MonitorDeletesTheSourceRatherThanMovingIt) {
 TEST_F(ConvertFileTest, MonitorKeepsTheFolderStructureBelowTheLeadingRootOnly) {
     interpreter.pages = 0;  // the mirrored folder is made even for a file without pages
     const std::string input = Input("in/sub/in/x.pcl");
-    MonitorOptions monitor{data.path + "in/", data.path + "out/", true, false, false};
-    ConvertResult result = Run(input, MonitorPolicy(Settings(4), monitor, 2, {}, Options()));
+    MonitorOptions monitor{.monitorInputFolder = data.path + "in/",
+                           .monitorOutputFolder = data.path + "out/",
+                           .keepFolderStructure = true,
+                           .deleteSource = false,
+                           .intervalMode = false,
+                           .sendOptions = Options()};
+    ConvertResult result = Run(input, MonitorPolicy(Settings(4), monitor));
     EXPECT_EQ(result.outputFolder, data.path + "out/sub/in/");
     EXPECT_TRUE(platform::IsDirectory(data.path + "out/sub/in"));
     EXPECT_TRUE(platform::IsRegularFile(input));  // not interval mode: left alone
@@ -255,7 +290,10 @@ TEST_F(ConvertFileTest, AskAlwaysAsksOncePerTakenOutput) {
         if (asked.size() == 1) return data.path + "chosen.name";
         return std::nullopt;
     };
-    ConvertResult result = Run(input, ConvertPagePolicy(Settings(5), 0, "", 0, prompt, Status(), Options()));
+    ConvertResult result = Run(input, ConvertPagePolicy(Settings(5), {.existingFilePolicy = ExistingFilePolicy_AskAlways,
+                                                                    .askSaveAs = prompt,
+                                                                    .status = Status(),
+                                                                    .sendOptions = Options()}));
     EXPECT_EQ(asked, (Texts{data.path + "r_0001.gif", data.path + "r_0002.gif"}));
     EXPECT_EQ(result.outputs, (Texts{data.path + "chosen.name", data.path + "r_0002001.gif", data.path + "r_0003.gif"}));
     EXPECT_EQ(ReadFile(data.path + "r_0001.gif"), "old");
@@ -265,10 +303,14 @@ TEST_F(ConvertFileTest, CommandLineNamesAndDeletesTheSourceOnlyAfterSuccess) {
     const std::string input = Input("in/re%port.pcl");
     const std::string out = data.path + "out/";
     mkdir(out.c_str(), 0777);
-    auto keep = CommandLinePolicy(150, 150, out, "png", false, false, false, Options());
+    auto keep = CommandLinePolicy({.outputFolder = out, .outputExtension = "png", .sendOptions = Options()});
     EXPECT_TRUE(Run(input, keep).Succeeded());
     EXPECT_TRUE(Run(input, keep).Succeeded());  // the same file twice gets a numbered name
-    auto overwriteAndDelete = CommandLinePolicy(150, 150, out, "png", false, true, true, Options());
+    auto overwriteAndDelete = CommandLinePolicy({.outputFolder = out,
+                                                 .outputExtension = "png",
+                                                 .overwriteExisting = true,
+                                                 .deleteSource = true,
+                                                 .sendOptions = Options()});
     ConvertResult last = Run(input, overwriteAndDelete);
     EXPECT_EQ(last.outputs, Texts{out + "re%port_0001.png"});
     EXPECT_TRUE(platform::IsRegularFile(out + "re%port_0001001.png"));
@@ -283,7 +325,7 @@ TEST_F(ConvertFileTest, FilesPlantedBesideThePageFoldersAreNeverTakenAsPages) {
     WriteFile(PageParent() + "page_0002.bmp", "[planted]");
     WriteFile(PageParent() + ".hidden", "[planted]");
     const std::string input = Input("report.pcl");
-    ConvertResult result = Run(input, ConvertPagePolicy(Settings(6, 1), 0, "", 2, {}, Status(), Options()));
+    ConvertResult result = Run(input, ConvertPagePolicy(Settings(6, 1), PageChoices()));
     EXPECT_TRUE(result.Succeeded());
     EXPECT_EQ(ReadFile(data.path + "report.tif"), "[page 1]");
 }
@@ -293,7 +335,7 @@ TEST_F(ConvertFileTest, APageFolderThatCannotBeMadeFailsTheFileWithoutRunningThe
     const std::string input = Input("a.pcl");
     ConversionServices services = Services();
     services.tempFolder = temp.path + "not-a-folder";
-    ConvertResult result = ConvertFile(input, ConvertPagePolicy(Settings(4), 0, "", 2, {}, Status(), Options()),
+    ConvertResult result = ConvertFile(input, ConvertPagePolicy(Settings(4), PageChoices()),
                                        services, log);
     EXPECT_EQ(result.outcome, ConvertOutcome::NoPageFolder);
     EXPECT_TRUE(interpreter.calls.empty());

@@ -33,7 +33,7 @@ void SetOption(int h, int id, const char* text, int value, int) {
     std::string call = "set " + std::to_string(h) + " " + std::to_string(id) + " ";
     call += text ? std::string(text) : std::to_string(value);
     g_encoder.calls.push_back(call);
-    if (id == engine::EncoderOption_OutputPath || id == engine::EncoderOption_MultiPageOutputPath)
+    if (id == RENDIX_OPTION_OUTPUT_PATH || id == RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH)
         g_outputPath[h] = text;
 }
 int Run(int h) {
@@ -51,7 +51,7 @@ void Release(int h) {
 }  // namespace
 
 engine::InterpreterEntry FakeInterpreter::Entry() {
-    return [this](int argc, char** argv, int* pageCount, int* fileNumber) {
+    return [this](int argc, char** argv, int* pageCount, int* fileNumber, const engine::InterpreterMessageSink&) {
         calls.emplace_back(argv, argv + argc);
         if (argc > 5) inputTargets.push_back(platform::ResolvedPath(argv[5]));
         const std::string pattern = std::string(argv[3]).substr(std::string("-sOutputFile=").size());
@@ -77,7 +77,7 @@ void ResetEncoder() {
 }
 
 const engine::EncoderApi& FakeEncoderApi() {
-    static const engine::EncoderApi api{nullptr, Create, AddImage, SetOption, Run, Release};
+    static const engine::EncoderApi api{Create, AddImage, SetOption, Run, Release};
     return api;
 }
 

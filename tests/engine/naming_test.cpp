@@ -52,7 +52,7 @@ TEST(ReserveOutputPath, AFreeNameIsUsedUnderEveryPolicyWithoutAsking) {
         return std::optional<std::string>("/elsewhere");
     };
     for (int policy : {0, 1, 2, 7})
-        EXPECT_EQ(ReserveOutputPath(dir.path + "a.png", policy, nullptr, prompt, "f").Path(), dir.path + "a.png");
+        EXPECT_EQ(ReserveOutputPath(dir.path + "a.png", ExistingFilePolicyFromValue(policy), nullptr, prompt, "f").Path(), dir.path + "a.png");
     EXPECT_EQ(asked, 0);
 }
 
@@ -67,13 +67,13 @@ TEST(ReserveOutputPath, ATakenNameFollowsThePolicy) {
         return std::optional<std::string>(dir.path + "chosen");
     };
     SaveAsPrompt cancel = [](const std::string&, const std::string&) { return std::optional<std::string>(); };
-    auto reserve = [&](int policy, const SaveAsPrompt& ask = {}, const std::string& filter = {}) {
+    auto reserve = [&](ExistingFilePolicy policy, const SaveAsPrompt& ask = {}, const std::string& filter = {}) {
         return ReserveOutputPath(taken, policy, nullptr, ask, filter).Path();
     };
 
     EXPECT_EQ(reserve(ExistingFilePolicy_Overwrite), taken);
     EXPECT_EQ(reserve(ExistingFilePolicy_CreateNewFile), dir.path + "a001.png");
-    EXPECT_EQ(reserve(5), dir.path + "a001.png");  // unknown values act as "Create new file"
+    EXPECT_EQ(reserve(ExistingFilePolicyFromValue(5)), dir.path + "a001.png");  // unknown values act as "Create new file"
     EXPECT_EQ(reserve(ExistingFilePolicy_AskAlways, ok, SaveAsFilter(4)), dir.path + "chosen");
     EXPECT_EQ(seenFilter, "PNG File(*.png)|*.png||");
     EXPECT_EQ(reserve(ExistingFilePolicy_AskAlways, cancel), dir.path + "a001.png");

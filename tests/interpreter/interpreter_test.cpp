@@ -1,5 +1,4 @@
 // engine::RunInterpreter end to end: real GhostPCL, real print files, BMP pages.
-// The cases of one process run one after another: the interpreter is not re-entrant.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -275,6 +274,66 @@ TEST(RunInterpreter, UnopenableFileFailsAfterEarlierFilesWereProcessed) {
         EXPECT_EQ(run.pageCount, 0);
         EXPECT_EQ(SortedNames(out.path), PageNames(1)) << "the first file was rendered, the third not";
     }
+}
+
+// What the interpreter reports reaches the caller's sink, and nothing reaches
+// standard error, whether the failure is in the print data, a switch or a file.
+TEST(RunInterpreter, MessagesGoToTheCallersSinkInsteadOfStandardError) {
+    TempDir in;
+    const std::string broken = ") HP-PCL XL;2;0\r\n\xc0\x00\xf8\x86\xc0\x03\xf8\x89\x41\xff\xff\xff\xfe\x13\x37";
+    fixtures::WriteFile(in.path + "broken.pcl", fixtures::PjlJob("PCLXL", broken));
+    fixtures::WriteFile(in.path + "good.pcl", fixtures::PclPages(1));
+    struct Case {
+        std::string extra, input;
+        int result;
+        std::string expected;  // a part of the messages
+    };
+    const Case cases[] = {
+        {"-r150", in.path + "broken.pcl", 0, "Warning interpreter exited with error code "},
+        {"-Xbogus", in.path + "good.pcl", -1, "Unrecognized switch: -Xbogus\n"},
+        {"-r150", in.path + "missing.pcl", -1, "Unable to open " + in.path + "missing.pcl for reading.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        TempDir out;
+        std::string args[] = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path + "p_%04d.bmp",
+                              c.extra, c.input};
+        char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data()};
+        std::string messages;
+        testing::internal::CaptureStderr();
+        const int result = engine::RunInterpreter(6, argv, nullptr, nullptr,
+                                                  [&](std::string_view text) { messages += text; });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(result, c.result);
+        EXPECT_NE(messages.find(c.expected), std::string::npos) << messages;
+    }
+}
+
+// A call made while another runs waits until that one has returned: the
+// second call's first message comes after the first call's end, although the
+// first call dawdles in its message sink.
+TEST(RunInterpreter, ACallWaitsUntilTheRunningOneHasReturned) {
+    TempDir in, out;
+    const std::string broken = ") HP-PCL XL;2;0\r\n\xc0\x00\xf8\x86\xc0\x03\xf8\x89\x41\xff\xff\xff\xfe\x13\x37";
+    fixtures::WriteFile(in.path + "broken.pcl", fixtures::PjlJob("PCLXL", broken));
+    auto call = [&](const std::string& extra, const std::string& input, const engine::InterpreterMessageSink& sink) {
+        std::string args[] = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path + "p_%04d.bmp",
+                              extra, input};
+        char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data()};
+        return engine::RunInterpreter(6, argv, nullptr, nullptr, sink);
+    };
+    std::atomic<bool> firstInside{false}, firstReturned{false}, secondSawFirstReturned{false};
+    std::thread first([&] {
+        call("-r72", in.path + "broken.pcl", [&](std::string_view) {
+            if (!firstInside.exchange(true)) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        firstReturned = true;
+    });
+    while (!firstInside) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(call("-Xbogus", in.path + "broken.pcl", [&](std::string_view) { secondSawFirstReturned = firstReturned.load(); }),
+              -1);
+    first.join();
+    EXPECT_TRUE(secondSawFirstReturned);
 }
 
 TEST(RunInterpreter, LeavesNoFileHandlesOpenAcrossCalls) {

@@ -11,19 +11,23 @@
 
 namespace cli {
 
-// Checks and creates the -o folder, storing back its full path with a trailing
-// '/'. 1: no -o given; 2: the folder is usable (its levels were created);
-// 0: the path cannot be a local folder (it starts with "//"), after the
-// message "Invalid output path.".
-int PrepareOutputFolder(std::string& outputFolder);
+enum class OutputFolderState {
+    NotGiven,  // no -o: each input's own folder
+    Ready,     // the -o folder is usable (its levels were created)
+    Refused,   // the path cannot be a local folder (it starts with "//")
+};
 
-// The output folder of one input under the -o, -d and -# rules. preparedOutput
-// is the result of PrepareOutputFolder (1 or 2).
+// Checks and creates the -o folder, storing back its full path with a trailing
+// '/'. A refused path is reported with the message "Invalid output path.".
+OutputFolderState PrepareOutputFolder(std::string& outputFolder);
+
+// The output folder of one input under the -o, -d and -# rules, for an -o
+// folder that PrepareOutputFolder did not refuse.
 std::string OutputFolderFor(const std::string& inputPath, const std::string& inputRoot,
-                            int preparedOutput, const CommandLineOptions& options);
+                            OutputFolderState outputState, const CommandLineOptions& options);
 
 struct BatchResult {
-    int ran = 0;                   // 1 when the batch ran, 0 when it did nothing
+    bool ran = false;              // false when the batch did nothing
     bool outputFolderRefused = false;
     std::string outputFolderMissing;  // the -o folder, when it could not be made (a file or a dangling link there)
     int failedInputs = 0;

@@ -1,6 +1,7 @@
 // The tables behind morapixcli's options: the option letters with their
-// actions, the -t type names, the -c compression names, the -b depth codes and
-// the number rules of -x, -y and -q.
+// actions, the -c compression names and the number rules of -x, -y and -q. The
+// -t names and the -b codes are the engine's format and depth tables
+// (engine/formats.h).
 #pragma once
 
 #include <span>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "cli/options.h"
+#include "engine/formats.h"
 
 namespace cli {
 
@@ -22,33 +24,14 @@ inline constexpr int kMaxQuality = 100;
 // a number beyond the int range gives INT_MAX or INT_MIN.
 int DecimalValue(std::string_view text);
 
-// One -t name: the ImageFormat code and the extension of the output files.
-struct ImageType {
-    const char* name;       // upper-case, compared without regard to case
-    int imageFormat;
-    const char* extension;  // three letters, no dot
-};
-std::span<const ImageType> ImageTypes();
-// The table's entry for name, or TIFF (7, "tif") for any other name.
-ImageType LookupImageType(std::string_view name);
-
 // One -c name and the tiffCompression code it selects.
 struct CompressionName {
     const char* name;  // upper-case, compared without regard to case
-    int code;
+    engine::CommandLineCompression code;
 };
 std::span<const CompressionName> CompressionNames();
-// The code for name, or 2 (JPEG) for any other name.
-int LookupTiffCompression(std::string_view name);
-
-// The -b codes with what each means.
-struct ColorDepthCode {
-    int code;
-    const char* meaning;
-};
-std::span<const ColorDepthCode> ColorDepthCodes();
-// value when it is one of the codes, else 24.
-int ColorDepthFromValue(int value);
+// The code for name, or JPEG for any other name.
+engine::CommandLineCompression LookupTiffCompression(std::string_view name);
 
 // How an option reads what follows its letter.
 enum class OptionKind {

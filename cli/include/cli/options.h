@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/formats.h"
+
 namespace cli {
 
 // Longest command tail the scanner reads, in bytes. A longer tail is refused as a
@@ -24,10 +26,10 @@ inline constexpr std::size_t kMaxOptionValueLength = 255;
 
 // Every field starts at its built-in default.
 struct CommandLineOptions {
-    int imageFormat = 7;                 // -t: 1 BMP 2 EMF 3 WMF 4 JPEG 5 PNG 6 GIF 7 TIFF 8 PCX
-    std::string outputExtension = "tif"; // -t: three letters, no dot
-    int colorDepth = 24;                 // -b: 1, 3, 4, 7, 8 or 24
-    int tiffCompression = 2;             // -c: 0 none 1 LZW 2 JPEG 3 PackBits 4 G4 5 G3 6 RLE
+    int imageFormat = RENDIX_FORMAT_TIFF;  // -t: a RendixFormat code
+    std::string outputExtension = "tif";   // -t: three letters, no dot
+    int colorDepth = 24;                   // -b: a code of engine::kColorDepths
+    int tiffCompression = engine::CommandLineCompression_Jpeg;  // -c
     int quality = 75;                    // -q: 1..100
     int xDpi = 150;                      // -x: 72..600
     int yDpi = 150;                      // -y: 72..600
@@ -47,12 +49,17 @@ struct CommandLineOptions {
 // The -i values in command-line order.
 using InputArguments = std::vector<std::string>;
 
+enum class ParseResult {
+    Parsed,   // the text was parsed
+    Empty,    // the text was empty, so the help is all the run does
+    Refused,  // the run must not go on; errors says why
+};
+
 // What one scan of a command line produced.
 struct ParseOutcome {
-    // 1: the text was parsed. 0: the text was empty, so the help is all the run
-    // does. -1: the run must not go on (the text too long, an argument holding
+    // Refused: the run must not go on (the text too long, an argument holding
     // a double quote, an -o value too long); errors says why.
-    int result = 0;
+    ParseResult result = ParseResult::Empty;
     bool outputRefused = false;  // the -o value was too long
     int refusedInputs = 0;       // -i options that gave no value (refused or missing)
     CommandLineOptions options;

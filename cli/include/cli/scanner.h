@@ -18,25 +18,27 @@ void TrimBlanks(std::string& text);
 // becomes empty when there is no blank.
 void DropWord(std::string& text);
 
-// 1 when text starts with "-" and is not just "-". Otherwise drops one word
-// ("-" alone is dropped too) and returns 0.
-int FindNextOption(std::string& text);
+// True when text starts with "-" and is not just "-". Otherwise drops one word
+// ("-" alone is dropped too) and returns false.
+bool FindNextOption(std::string& text);
 
-// text starts with a flag letter. 1 when the letter stands alone (it is removed
-// and the rest trimmed); otherwise the whole glued word (as in -sv) is dropped
-// and the result is 0.
-int ReadFlagOption(std::string& text);
+// text starts with a flag letter. True when the letter stands alone (it is
+// removed and the rest trimmed); otherwise the whole glued word (as in -sv) is
+// dropped and the result is false.
+bool ReadFlagOption(std::string& text);
 
 // Results of ReadOptionValue.
-inline constexpr int kValueRead = 1;
-inline constexpr int kValueRefused = 0;   // glued, missing, empty or starting with "-"
-inline constexpr int kValueTooLong = -1;  // longer than kMaxOptionValueLength
+enum class ValueRead {
+    Read,
+    Refused,  // glued, missing, empty or starting with "-"
+    TooLong,  // longer than kMaxOptionValueLength
+};
 
 // text starts with a value option's letter. Reads the value that follows after a
 // blank, in double quotes when it starts with one (blanks then belong to it, and
-// an unclosed quote takes the rest). On kValueRead the value is in value; on any
+// an unclosed quote takes the rest). On Read the value is in value; on any
 // other result value is left as it was. A value starting with "-" is refused and
 // left in text to be read as the next option.
-int ReadOptionValue(std::string& text, std::string& value);
+ValueRead ReadOptionValue(std::string& text, std::string& value);
 
 }  // namespace cli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/encoder_api.h"
+#include "engine/interpreter.h"
 #include "engine/log.h"
 #include "engine/naming.h"
 #include "engine/records.h"
@@ -15,7 +16,8 @@
 namespace engine {
 
 // The interpreter entry (RunInterpreter in the programs).
-using InterpreterEntry = std::function<int(int argc, char** argv, int* pageCount, int* fileNumber)>;
+using InterpreterEntry = std::function<int(int argc, char** argv, int* pageCount, int* fileNumber,
+                                           const InterpreterMessageSink& messages)>;
 
 // Receives the Status texts of a convert-list row: "1" when the file starts,
 // then percentages up to "100" (each above 0 and different from the last),
@@ -33,6 +35,7 @@ struct ConversionServices {
     // The output names of the run this conversion belongs to (a batch, a
     // monitor pass); they count as taken. Null: only this file's own outputs.
     RunOutputs* runOutputs = nullptr;
+    InterpreterMessageSink interpreterMessages;  // empty: standard error
 };
 
 enum class LogStyle {
@@ -57,7 +60,7 @@ struct ConvertPolicy {
     std::string inputRoot;     // KeepStructure; gets a trailing '/'
     std::string pageExtension = ".tif";  // per-page outputs, with its dot
     bool multiPageTiff = false;          // one ".tif" for all pages
-    int existingFilePolicy = ExistingFilePolicy_CreateNewFile;
+    ExistingFilePolicy existingFilePolicy = ExistingFilePolicy_CreateNewFile;
     SaveAsPrompt askSaveAs;              // "Ask always"
     std::string saveAsFilter;
     OptionsSender sendOptions;
@@ -88,23 +91,42 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
                           const ConversionServices& services, LogBuffer& log);
 
 // The three callers' policies.
-ConvertPolicy ConvertPagePolicy(const ConversionSettings& settings, int outputMode,
-                                const std::string& destinationFolder, int existingFilePolicy,
-                                SaveAsPrompt askSaveAs, StatusSink status, OptionsSender sendOptions);
 
+// The convert page's choices beyond the image settings.
+struct ConvertPageChoices {
+    int outputMode = 0;  // "outMode": 0 each input's own folder, 1 destinationFolder
+    std::string destinationFolder;
+    ExistingFilePolicy existingFilePolicy = ExistingFilePolicy_CreateNewFile;
+    SaveAsPrompt askSaveAs;
+    StatusSink status;
+    OptionsSender sendOptions;
+};
+ConvertPolicy ConvertPagePolicy(const ConversionSettings& settings, ConvertPageChoices choices);
+
+// The monitor page's choices beyond the image settings.
 struct MonitorOptions {
     std::string monitorInputFolder;
     std::string monitorOutputFolder;
     bool keepFolderStructure = false;  // "Keep original subfolder"
     bool deleteSource = false;         // "Delete source file when success"
     bool intervalMode = false;         // "Monitoring interval"
+    ExistingFilePolicy existingFilePolicy = ExistingFilePolicy_CreateNewFile;
+    SaveAsPrompt askSaveAs;
+    OptionsSender sendOptions;
 };
-ConvertPolicy MonitorPolicy(const ConversionSettings& settings, const MonitorOptions& monitor,
-                            int existingFilePolicy, SaveAsPrompt askSaveAs, OptionsSender sendOptions);
+ConvertPolicy MonitorPolicy(const ConversionSettings& settings, MonitorOptions monitor);
 
-// outputExtension has three letters and no dot ("png"); multiPageTiff is TIFF with -m.
-ConvertPolicy CommandLinePolicy(int xDpi, int yDpi, const std::string& outputFolder, const std::string& outputExtension,
-                                bool multiPageTiff, bool overwriteExisting, bool deleteSource,
-                                OptionsSender sendOptions);
+// The command line's choices for one input.
+struct CommandLineChoices {
+    int xDpi = 150;
+    int yDpi = 150;
+    std::string outputFolder;
+    std::string outputExtension = "tif";  // three letters, no dot
+    bool multiPageTiff = false;           // TIFF with -m
+    bool overwriteExisting = false;       // -w
+    bool deleteSource = false;            // -s
+    OptionsSender sendOptions;
+};
+ConvertPolicy CommandLinePolicy(CommandLineChoices choices);
 
 }  // namespace engine

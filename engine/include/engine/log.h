@@ -49,17 +49,28 @@ std::string LogFolderBesideProgram();
 // Which desktop log a page flushes.
 enum class DesktopLog { Conversion, Monitor };
 
+// The edition the desktop program is built as: the image edition converts to
+// every format, the other to TIFF only.
+enum class Edition { Image, TiffOnly };
+
 // File names for the date: "morapix_%d_%02d_%02d.log" in the image edition
 // ("moraquin_%d_%02d_%02d.log" in the TIFF-only one), "Monitor_%d_%02d_%02d.log"
 // and the run log's "%d_%02d_%02d.log".
-std::string DesktopLogFileName(DesktopLog log, const LocalTime& date, bool imageEdition);
+std::string DesktopLogFileName(DesktopLog log, const LocalTime& date, Edition edition);
 std::string RunLogFileName(const LocalTime& date);
 
-// Desktop pages: when enabled, appends the buffer to the day's file in
-// logFolder (empty: the folder beside the program), creating the folder level
-// by level. The buffer is emptied in every case. True when the lines were written.
-bool FlushLog(LogBuffer& buffer, DesktopLog log, bool enabled, const std::string& logFolder,
-              bool imageEdition, const LocalTime& now = NowLocal());
+// Where a desktop page's lines go.
+struct DesktopLogTarget {
+    DesktopLog log = DesktopLog::Conversion;
+    bool enabled = false;  // the preferences' "log"
+    std::string folder;    // the preferences' "logpath"; empty: the folder beside the program
+    Edition edition = Edition::Image;
+};
+
+// Desktop pages: when enabled, appends the buffer to the day's file in the
+// target's folder, creating the folder level by level. The buffer is emptied
+// in every case. True when the lines were written.
+bool FlushLog(LogBuffer& buffer, const DesktopLogTarget& target, const LocalTime& now = NowLocal());
 
 // Command line: appends the buffer to logFilePath (its folders created; a
 // relative path is taken below the current folder), or when that is empty to

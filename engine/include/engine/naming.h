@@ -18,8 +18,15 @@ namespace engine {
 enum ExistingFilePolicy : int {
     ExistingFilePolicy_AskAlways = 0,
     ExistingFilePolicy_Overwrite = 1,
-    ExistingFilePolicy_CreateNewFile = 2,  // the default; any other value acts as this
+    ExistingFilePolicy_CreateNewFile = 2,  // the default
 };
+
+// The policy a stored "exists" value names; any other value acts as Create new file.
+constexpr ExistingFilePolicy ExistingFilePolicyFromValue(int value) {
+    return value == ExistingFilePolicy_AskAlways || value == ExistingFilePolicy_Overwrite
+               ? static_cast<ExistingFilePolicy>(value)
+               : ExistingFilePolicy_CreateNewFile;
+}
 
 // Texts of the preferences list, in policy order.
 inline constexpr const char* kExistingFilePolicyTexts[] = {"Ask always", "Overwrite", "Create new file"};
@@ -91,7 +98,7 @@ private:
 // always; Cancel or no prompt gives a numbered name) or the first numbered
 // name that can be claimed. Names in run (when given) count as taken whatever
 // the policy; the chosen name is added to run.
-ReservedOutput ReserveOutputPath(const std::string& candidate, int policy, RunOutputs* run,
+ReservedOutput ReserveOutputPath(const std::string& candidate, ExistingFilePolicy policy, RunOutputs* run,
                                  const SaveAsPrompt& askSaveAs = {}, const std::string& filter = {});
 
 // Creates, from the left, every folder named by the part of path before each

@@ -1,18 +1,34 @@
-// Loading a shared library at run time and finding its C entry points.
+// A shared library loaded at run time, and its C entry points.
 #pragma once
 
 #include <string>
 
 namespace platform {
 
-// Loads a shared library by path or, for a bare file name, through the
-// system's default search path. Returns null when it cannot be loaded.
-void* LoadDynamicLibrary(const std::string& nameOrPath);
+// Owns one loaded library and unloads it when it goes. Move-only: exactly one
+// object holds a given load.
+class DynamicLibrary {
+public:
+    DynamicLibrary() = default;
+    ~DynamicLibrary();
+    DynamicLibrary(DynamicLibrary&& other) noexcept;
+    DynamicLibrary& operator=(DynamicLibrary&& other) noexcept;
+    DynamicLibrary(const DynamicLibrary&) = delete;
+    DynamicLibrary& operator=(const DynamicLibrary&) = delete;
 
-// The address of a C-linkage symbol of a loaded library, or null.
-void* FindLibrarySymbol(void* library, const char* name);
+    // Loads a library by path or, for a bare file name, through the system's
+    // default search path. An empty object when it cannot be loaded.
+    static DynamicLibrary Load(const std::string& nameOrPath);
 
-// Releases a library returned by LoadDynamicLibrary; null is ignored.
-void UnloadDynamicLibrary(void* library);
+    bool IsLoaded() const { return handle_ != nullptr; }
+    // The address of a C-linkage symbol, or null (also for an empty object).
+    void* Symbol(const char* name) const;
+    // Unloads now; the object is empty afterwards.
+    void Unload();
+
+private:
+    explicit DynamicLibrary(void* handle) : handle_(handle) {}
+    void* handle_ = nullptr;
+};
 
 }  // namespace platform
