@@ -118,7 +118,7 @@ TEST(ReserveOutputPath, AClaimHoldsTheNameUntilItIsKeptOrReleased) {
 
 TEST(ReserveOutputPath, ARunsOwnNamesAreTakenWhateverThePolicy) {
     SaveAsPrompt ask = [&](const std::string&, const std::string&) { return std::optional<std::string>(); };
-    struct Case { int policy; const SaveAsPrompt* ask; };
+    struct Case { ExistingFilePolicy policy; const SaveAsPrompt* ask; };
     const Case cases[] = {{ExistingFilePolicy_Overwrite, nullptr},
                           {ExistingFilePolicy_CreateNewFile, nullptr},
                           {ExistingFilePolicy_AskAlways, &ask}};

@@ -45,7 +45,7 @@ TEST(AppendToRegularFile, OnlyRegularFilesAreWritten) {
     ASSERT_EQ(mkfifo((dir.path + "fifo").c_str(), 0600), 0);
     fs::create_directory(dir.path + "folder");
     fs::create_symlink(dir.path + "real.log", dir.path + "link.log");
-    for (const std::string path : {dir.path + "fifo", dir.path + "folder", std::string("/dev/null")})
+    for (const std::string& path : {dir.path + "fifo", dir.path + "folder", std::string("/dev/null")})
         EXPECT_FALSE(platform::AppendToRegularFile(path, "x")) << path;  // and returns at once
     EXPECT_TRUE(platform::AppendToRegularFile(dir.path + "link.log", "a"));
     EXPECT_TRUE(platform::AppendToRegularFile(dir.path + "link.log", "b"));
