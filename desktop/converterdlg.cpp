@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <functional>
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,11 +71,20 @@ const QColor kCaptionColor(205, 230, 155);
 class PageHost : public QWidget {
 public:
     using QWidget::QWidget;
+    // A left-button release that a press over the pages carried outside them,
+    // in the window's coordinates: the window acts on it as on its own.
+    std::function<void(const QPoint&)> releasedOutside;
 
 protected:
     void resizeEvent(QResizeEvent*) override {
         for (QWidget* page : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             page->setGeometry(rect());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const QPoint point = event->position().toPoint();
+        if (event->button() == Qt::LeftButton && !rect().contains(point) && releasedOutside)
+            releasedOutside(mapToParent(point));
+        QWidget::mouseReleaseEvent(event);
     }
 };
 
@@ -130,7 +141,9 @@ void CConverterDlg::BuildControls() {
             label->setGeometry(DluRect(c.x, c.y, c.w, c.h));
             w = label;
         } else if (c.bitmap == -2) {
-            w = new PageHost(this);
+            auto* host = new PageHost(this);
+            host->releasedOutside = [this](const QPoint& point) { OnLButtonUp(point); };
+            w = host;
             // Mouse input over the pages stays with the pages.
             w->setAttribute(Qt::WA_NoMousePropagation);
             w->setGeometry(DluRect(c.x, c.y, c.w, c.h));

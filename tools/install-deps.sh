@@ -18,7 +18,7 @@ packages=(
   # a TLS server with a self-signed certificate for the update check's test
   openssl
   # independent readers and fixture makers used by the tests
-  imagemagick libtiff-tools libwmf-bin ghostscript emf2svg printemf
+  imagemagick libtiff-tools libwmf-bin ghostscript emf2svg printemf python3-pil
   # the installed desktop entry and file type, checked by the install test
   desktop-file-utils shared-mime-info
   # peak memory in the encoder benchmark

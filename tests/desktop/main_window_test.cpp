@@ -240,6 +240,25 @@ private slots:
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
 
+    // Pressed over the page, released over the close button: the window closes
+    // as when the press was elsewhere; released over the page, nothing happens.
+    void pressOverThePageReleasedOnTheCloseButtonCloses() {
+        CConverterDlg dlg(SettingsPath().toStdString());
+        dlg.Create();
+        auto* host = dlg.findChild<QWidget*>("1009", Qt::FindDirectChildrenOnly);
+        QVERIFY(host);
+        const QPoint inside = host->rect().center();
+        QWidget* pressed = host->childAt(inside) ? host->childAt(inside) : host;
+        QTest::mousePress(pressed, Qt::LeftButton, Qt::NoModifier, pressed->mapFrom(host, inside));
+        QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier, pressed->mapFrom(host, inside));
+        QVERIFY(dlg.isVisible());
+        QTest::mousePress(pressed, Qt::LeftButton, Qt::NoModifier, pressed->mapFrom(host, inside));
+        // The widget that took the press gets the release, wherever it happens.
+        QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier, pressed->mapFrom(&dlg, Centre(dlg, 1006)));
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+
     void pageCloseRequestIsNotRefused() {
         CConverterDlg dlg(SettingsPath().toStdString());
         dlg.Create();

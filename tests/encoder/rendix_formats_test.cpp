@@ -127,13 +127,6 @@ void ExpectStoredDepth(const std::string& path, int format, Stored stored) {
     }
 }
 
-// ImageMagick 6 reads set bits of a one-plane 1-bit PCX as palette entry 0
-// whatever the palette says; version 7 and other readers follow the palette
-// (entry 1, white, for a set bit), as the file is written.
-bool ImageMagickInvertsBilevelPcx() {
-    return RunCommand("convert -version").output.find("ImageMagick 6.") != std::string::npos;
-}
-
 struct Case {
     Format format;
     Colours colours;
@@ -157,9 +150,11 @@ TEST_P(FormatDepth, OpensInIndependentReaderWithExpectedDepthAndPixels) {
               RENDIX_OK);
     const Stored stored = ExpectedStorage(c.format.code, c.colours);
     ExpectStoredDepth(output, c.format.code, stored);
-    Image decoded = Decode(output, c.format.code);
-    if (c.format.code == RENDIX_FORMAT_PCX && stored.bits == 1 && ImageMagickInvertsBilevelPcx())
-        for (auto& v : decoded.rgb) v = static_cast<std::uint8_t>(255 - v);
+    // A one-plane 1-bit PCX is read by Pillow: ImageMagick 6 shows its set
+    // bits black whatever the palette, where Pillow, ImageMagick 7 and the
+    // format's own rule (a set bit is white) agree.
+    const bool bilevelPcx = c.format.code == RENDIX_FORMAT_PCX && stored.bits == 1;
+    const Image decoded = bilevelPcx ? DecodeWithPillow(output) : Decode(output, c.format.code);
     ExpectPixels(source, decoded, stored, c.format.code == RENDIX_FORMAT_JPEG);
 }
 

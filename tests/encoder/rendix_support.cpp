@@ -123,6 +123,24 @@ testimages::Image Decode(const std::string& path, int format, int frame) {
     return image;
 }
 
+testimages::Image DecodeWithPillow(const std::string& path) {
+    // Python's imaging library: width, height and the RGB bytes.
+    const auto r = RunCommand("/usr/bin/python3 -c 'import sys; from PIL import Image; "
+                              "im = Image.open(sys.argv[1]).convert(\"RGB\"); "
+                              "sys.stdout.buffer.write(b\"%d %d \" % im.size + im.tobytes())' " + Quote(path));
+    EXPECT_EQ(r.exitCode, 0) << "Pillow refused " << path;
+    testimages::Image image;
+    std::istringstream header(r.output);
+    header >> image.width >> image.height;
+    const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+    if (!header || image.width <= 0 || r.output.size() - start != static_cast<std::size_t>(image.width) * image.height * 3) {
+        ADD_FAILURE() << "unexpected pixel data from Pillow for " << path;
+        return {};
+    }
+    image.rgb.assign(r.output.begin() + static_cast<std::ptrdiff_t>(start), r.output.end());
+    return image;
+}
+
 testimages::Image ColourBlocks(int width, int height) {
     testimages::Image image(width, height);
     const std::uint8_t colours[7][3] = {{255, 255, 255}, {0, 0, 0}, {220, 20, 30}, {20, 160, 40},

@@ -43,6 +43,10 @@ CommandResult RunCommand(const std::string& command);
 // an empty image) when the reader refuses the file.
 testimages::Image Decode(const std::string& path, int format, int frame = 0);
 
+// The pixels as Python's imaging library (Pillow) reads them: a second reader
+// for the formats where ImageMagick versions disagree (one-plane 1-bit PCX).
+testimages::Image DecodeWithPillow(const std::string& path);
+
 // identify's -format text for one frame.
 std::string Identify(const std::string& path, const std::string& format, int frame = 0);
 

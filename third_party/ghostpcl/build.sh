@@ -93,7 +93,7 @@ make -j "$(nproc)" libgpcl6 gpcl6 >&2
 
 stage=$prefix.tmp
 rm -rf "$stage"
-mkdir -p "$stage/lib" "$stage/bin" "$stage/include/ghostpcl" "$stage/fonts"
+mkdir -p "$stage/lib" "$stage/bin" "$stage/include/ghostpcl" "$stage/fonts" "$stage/share"
 cp bin/gpcl6.a "$stage/lib/libgpcl6.a"
 cp bin/gpcl6 "$stage/bin/gpcl6"
 for dir in base pcl/pl obj; do # later folders win: obj holds the generated headers
@@ -104,6 +104,8 @@ tr ' \\' '\n\n' <obj/pclldt.tr | grep -E '^-l' | awk '!seen[$0]++' >"$stage/lib/
 log "generating the resident fonts"
 /usr/bin/python3 "$here/make_fonts.py" pcl/pl/plftable.c /usr/share/fonts/opentype/urw-base35 \
   "$stage/fonts"
+# The font table the fonts were made for, for the tests that check them.
+cp pcl/pl/plftable.c "$stage/share/plftable.c"
 echo "$version" >"$stage/VERSION"
 touch "$stage/.complete"
 rm -rf "$prefix"

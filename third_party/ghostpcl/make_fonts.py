@@ -64,28 +64,33 @@ PREFIXES = {
 SYMBOL_FAMILIES = {"symbol", "dingbats"}
 
 
-def resident_names(plftable_c):
-    """The distinct URW names of the resident font table, in table order."""
+# Style and stroke-weight words of the table's entries.
+ITALIC_STYLES = {"ITALIC", "CONDENSEDITALIC"}
+BOLD_WEIGHTS = {"TWOBOLD", "BOLD", "EXBOLD"}  # demi and heavier
+
+
+def resident_fonts(plftable_c):
+    """(URW name, bold, italic) of every distinct URW name of the resident
+    font table, in table order. Weight and slant are the table's own (its
+    style and stroke-weight fields), never guessed from the name."""
     text = open(plftable_c, encoding="latin-1").read()
-    triples = re.findall(r'\{\s*"([^"]*)"\s*,\s*"([^"]*)"\s*,\s*"([^"]*)"\s*\}', text)
-    names = []
-    for _, _, urw in triples:
-        if urw and urw not in names:
-            names.append(urw)
-    return names
+    entries = re.findall(
+        r'\{\s*"[^"]*"\s*,\s*"[^"]*"\s*,\s*"([^"]*)"\s*\}.*?'
+        r'\{[^{}]*\{[^{}]*\}\s*,\s*[^,]*,\s*(\w+)\s*,\s*(\w+)\s*,', text, re.S)
+    fonts, seen = [], set()
+    for urw, style, weight in entries:
+        if urw and urw not in seen:
+            seen.add(urw)
+            fonts.append((urw, weight in BOLD_WEIGHTS, style in ITALIC_STYLES))
+    return fonts
 
 
-def source_face(urw_name):
+def source_face(urw_name, bold, italic):
     """(family key, base35 file name) of the closest face for a URW name."""
     prefix = max((p for p in PREFIXES if urw_name.startswith(p)), key=len, default=None)
     if prefix is None:
         raise SystemExit(f"no base35 face for resident font {urw_name}")
     family = PREFIXES[prefix]
-    style = urw_name[len(prefix):]
-    bold = any(w in style for w in ("Bold", "Halbfett", "Demi", "ExtraBold"))
-    if family == "schoolbook" and prefix == "C011Condensed":
-        bold = True  # Clarendon Condensed exists only in bold
-    italic = any(w in style for w in ("Italic", "Oblique", "Kursiv", "BdIta"))
     return family, FAMILIES[family][(int(bold), int(italic))]
 
 
@@ -146,8 +151,8 @@ def add_symbol_codes(font):
 
 
 def convert(job):
-    urw_name, base35_dir, out_dir = job
-    family, face = source_face(urw_name)
+    (urw_name, bold, italic), base35_dir, out_dir = job
+    family, face = source_face(urw_name, bold, italic)
     font = TTFont(os.path.join(base35_dir, face + ".otf"))
     to_truetype(font)
     set_names(font, urw_name)
@@ -164,7 +169,10 @@ def main(argv):
         raise SystemExit(__doc__)
     plftable_c, base35_dir, out_dir = argv[1:]
     os.makedirs(out_dir, exist_ok=True)
-    jobs = [(name, base35_dir, out_dir) for name in resident_names(plftable_c)]
+    fonts = resident_fonts(plftable_c)
+    if len(fonts) != len(set(re.findall(r'"(\w+-?\w*)"\s*\}', open(plftable_c, encoding="latin-1").read()))):
+        raise SystemExit("the resident font table did not read as expected")
+    jobs = [(font, base35_dir, out_dir) for font in fonts]
     with multiprocessing.Pool() as pool:
         for urw_name, face in pool.imap_unordered(convert, jobs):
             print(f"{urw_name}.ttf <- {face}", file=sys.stderr)

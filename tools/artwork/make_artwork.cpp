@@ -182,7 +182,7 @@ QImage DrawSkin() {
     p.setOpacity(1);
     p.setFont(UiFont(10, true));
     p.setPen(kAccentLight);
-    p.drawText(QRect(0, 456, kPanelRight, 16), Qt::AlignHCenter | Qt::AlignVCenter, "PCL  PXL  PRN");
+    p.drawText(QRect(0, 456, kPanelRight, 16), Qt::AlignHCenter | Qt::AlignVCenter, "PCL  PXL  PX3  PRN");
     p.setFont(UiFont(9, false));
     p.setPen(kMuted);
     p.drawText(QRect(0, 472, kPanelRight, 16), Qt::AlignHCenter | Qt::AlignVCenter, "print files to images");
