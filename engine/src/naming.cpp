@@ -59,7 +59,7 @@ ReservedOutput::ReservedOutput(std::string path, bool claimed) : path_(std::move
         device_ = id.device;
         inode_ = id.inode;
         onSignal_ = std::make_unique<platform::RemoveOnSignal>(platform::FullPath(path_),
-                                                               platform::RemoveOnSignal::Kind::File);
+                                                               platform::RemoveOnSignal::Kind::EmptyFile);
     } else {
         claimed_ = false;
     }
@@ -97,6 +97,20 @@ void ReservedOutput::Release() {
         platform::DeleteFile(path_);
 }
 
+namespace {
+// Creates name exclusively and registers the claim for removal on a stop
+// signal in one step that no signal can split. 0, or the errno value.
+int Claim(const std::string& name, RunOutputs* run, ReservedOutput& claim) {
+    platform::HoldStopSignals hold;
+    const int error = platform::CreateFileExclusive(name);
+    if (error == 0) {
+        if (run) run->Add(name);
+        claim = ReservedOutput(name, true);
+    }
+    return error;
+}
+}  // namespace
+
 ReservedOutput ReserveOutputPath(const std::string& candidate, ExistingFilePolicy policy, RunOutputs* run,
                                  const SaveAsPrompt& askSaveAs, const std::string& filter) {
     auto ours = [&](const std::string& name) { return run != nullptr && run->Contains(name); };
@@ -104,9 +118,10 @@ ReservedOutput ReserveOutputPath(const std::string& candidate, ExistingFilePolic
         if (run) run->Add(name);
         return ReservedOutput(std::move(name), claimed);
     };
+    ReservedOutput claim;
     if (!ours(candidate)) {
-        const int error = platform::CreateFileExclusive(candidate);
-        if (error == 0) return chosen(candidate, true);
+        const int error = Claim(candidate, run, claim);
+        if (error == 0) return claim;
         // The encoder reports a name that cannot be written at all.
         if (error != EEXIST) return chosen(candidate, false);
         if (policy == ExistingFilePolicy_Overwrite) return chosen(candidate, false);
@@ -119,8 +134,8 @@ ReservedOutput ReserveOutputPath(const std::string& candidate, ExistingFilePolic
     for (unsigned long long n = 1;; ++n) {
         std::string name = NumberedName(parts, n);
         if (ours(name)) continue;
-        const int error = platform::CreateFileExclusive(name);
-        if (error == 0) return chosen(std::move(name), true);
+        const int error = Claim(name, run, claim);
+        if (error == 0) return claim;
         if (error != EEXIST) return chosen(std::move(name), false);
     }
 }

@@ -73,6 +73,8 @@ PageFolder::PageFolder(const std::string& tempFolder) {
     // to the interpreter): only absolute folders are used.
     if (temp.empty() || temp.front() != '/') return;
     CreateDirectoryPath(temp);
+    // The folder is registered for removal on a stop signal as it is made.
+    platform::HoldStopSignals hold;
     const std::string parent = PageFolderParent(tempFolder);
     if (platform::EnsurePrivateFolder(parent)) {
         platform::RemoveAbandonedFolders(parent, kPageFolderPrefix);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -63,10 +64,19 @@ void OnStopSignal(int signal) {
     const int savedErrno = errno;
     for (Slot& slot : gSlots) {
         if (slot.state.load(std::memory_order_acquire) != kActive) continue;
-        if (slot.kind == RemoveOnSignal::Kind::File)
+        struct stat st;
+        switch (slot.kind) {
+        case RemoveOnSignal::Kind::File:
             ::unlink(slot.path);
-        else
+            break;
+        case RemoveOnSignal::Kind::EmptyFile:
+            // Once written, the output is whole: it stays.
+            if (::lstat(slot.path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) ::unlink(slot.path);
+            break;
+        case RemoveOnSignal::Kind::FolderAndFiles:
             RemoveFolderEntries(slot.path);
+            break;
+        }
     }
     errno = savedErrno;
     // End as the signal would have ended the process without us.
@@ -105,5 +115,16 @@ RemoveOnSignal::RemoveOnSignal(const std::string& path, Kind kind) {
 RemoveOnSignal::~RemoveOnSignal() {
     if (slot_ >= 0) gSlots[slot_].state.store(kFree, std::memory_order_release);
 }
+
+static_assert(sizeof(sigset_t) <= 128);
+
+HoldStopSignals::HoldStopSignals() {
+    sigset_t stop;
+    sigemptyset(&stop);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, signal);
+    ::pthread_sigmask(SIG_BLOCK, &stop, reinterpret_cast<sigset_t*>(saved_));
+}
+
+HoldStopSignals::~HoldStopSignals() { ::pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(saved_), nullptr); }
 
 }  // namespace platform

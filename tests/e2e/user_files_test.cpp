@@ -30,7 +30,7 @@ Texts With(Texts args, const Texts& more) {
 void ExpectOnlyWholeImages(const std::string& folder) {
     for (const std::string& name : SortedNames(folder)) {
         EXPECT_NE(name.front(), '.') << name;
-        EXPECT_NE(DescribeImage(folder + name), "") << name;
+        EXPECT_NE(DescribeImage(folder + name), "") << name << ", " << ReadFile(folder + name).size() << " bytes";
     }
 }
 

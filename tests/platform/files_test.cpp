@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/signal_cleanup.h"
@@ -69,21 +70,31 @@ TEST(RemoveOnSignal, AStopSignalRemovesWhatIsRegisteredAndStillEndsTheProcess) {
         fs::create_symlink(dir.path + "keep", dir.path + "pages/input");
         WriteFile(dir.path + "keep", "source");
         WriteFile(dir.path + "claim.png", "");
+        WriteFile(dir.path + "written.png", "a whole image");
+        WriteFile(dir.path + "stale.tmp", "x");
         WriteFile(dir.path + "unregistered", "x");
         const pid_t child = fork();
         if (child == 0) {
             platform::InstallSignalCleanup();
             platform::RemoveOnSignal pages(dir.path + "pages/", platform::RemoveOnSignal::Kind::FolderAndFiles);
-            platform::RemoveOnSignal claim(dir.path + "claim.png", platform::RemoveOnSignal::Kind::File);
+            platform::RemoveOnSignal claim(dir.path + "claim.png", platform::RemoveOnSignal::Kind::EmptyFile);
+            platform::RemoveOnSignal written(dir.path + "written.png", platform::RemoveOnSignal::Kind::EmptyFile);
+            platform::RemoveOnSignal stale(dir.path + "stale.tmp", platform::RemoveOnSignal::Kind::File);
             {
                 platform::RemoveOnSignal gone(dir.path + "unregistered", platform::RemoveOnSignal::Kind::File);
             }
+            // A signal held back while a file is made acts once it is registered.
+            std::optional<platform::HoldStopSignals> hold;
+            hold.emplace();
             raise(signal);
+            WriteFile(dir.path + "made-while-held", "");
+            platform::RemoveOnSignal made(dir.path + "made-while-held", platform::RemoveOnSignal::Kind::File);
+            hold.reset();
             _exit(0);
         }
         int status = 0;
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
-        EXPECT_EQ(testsupport::SortedNames(dir.path), (std::vector<std::string>{"keep", "unregistered"})) << signal;
+        EXPECT_EQ(testsupport::SortedNames(dir.path), (std::vector<std::string>{"keep", "unregistered", "written.png"})) << signal;
     }
 }

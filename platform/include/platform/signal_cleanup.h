@@ -17,6 +17,7 @@ class RemoveOnSignal {
 public:
     enum class Kind {
         File,            // the entry itself (a link is removed, not followed)
+        EmptyFile,       // the entry while it is an empty regular file (a claimed name not yet written)
         FolderAndFiles,  // the folder's non-folder entries, then the folder
     };
     RemoveOnSignal(const std::string& path, Kind kind);
@@ -26,6 +27,20 @@ public:
 
 private:
     int slot_ = -1;  // -1 when every slot was taken or the path too long
+};
+
+// Holds back the stop signals on this thread while the object lives, so that
+// creating a working file and registering it for removal cannot be split by
+// a signal; one that arrives meanwhile is acted on when the object goes.
+class HoldStopSignals {
+public:
+    HoldStopSignals();
+    ~HoldStopSignals();
+    HoldStopSignals(const HoldStopSignals&) = delete;
+    HoldStopSignals& operator=(const HoldStopSignals&) = delete;
+
+private:
+    unsigned char saved_[128];  // the thread's previous signal mask (a sigset_t)
 };
 
 }  // namespace platform
