@@ -1,0 +1,154 @@
+#include "ppre.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+#include "dlu.h"
+#include "engine/after_action.h"
+#include "engine/naming.h"
+#include "platform/paths.h"
+#include "settings.h"
+
+namespace desktop {
+namespace {
+
+void AddLabel(QWidget* page, const char* text, QRect rect) {
+    auto* label = new QLabel(text, page);
+    label->setObjectName("-1");
+    rect.setWidth(std::max(rect.width(), label->sizeHint().width()));  // never cut the text
+    label->setGeometry(rect);
+}
+
+QGroupBox* AddGroup(QWidget* page, int id, const char* text, QRect rect) {
+    auto* group = new QGroupBox(text, page);
+    group->setObjectName(QString::number(id));
+    group->setGeometry(rect);
+    return group;
+}
+
+template <size_t N>
+QComboBox* AddCombo(QWidget* page, int id, const char* const (&items)[N], int x, int y, int w) {
+    auto* combo = new QComboBox(page);
+    combo->setObjectName(QString::number(id));
+    for (const char* item : items) combo->addItem(item);
+    combo->setGeometry(DluX(x), DluY(y), DluX(w), combo->sizeHint().height());
+    return combo;
+}
+
+}  // namespace
+
+CPPre::CPPre() : CPage("157") {
+    resize(DluX(396), DluY(276));
+    BuildControls();
+}
+
+// Controls in template order, so later ones lie above earlier ones: the check
+// box stands on the top edge of the untitled group box as its title.
+void CPPre::BuildControls() {
+    AddLabel(this, "After Conversion:", DluRect(24, 26, 58, 8));
+    AddGroup(this, 1040, "After Conversion", DluRect(12, 6, 372, 40));
+    AddGroup(this, 1041, "Existing File", DluRect(12, 54, 372, 40));
+    AddGroup(this, 1047, "", DluRect(12, 102, 372, 40));
+    AddLabel(this, "If output file exists:", DluRect(24, 74, 64, 8));
+
+    recordLogCheck_ = new QCheckBox("Record Log", this);
+    recordLogCheck_->setObjectName("1042");
+    QRect checkRect = DluRect(18, 102, 52, 10);
+    checkRect.setWidth(std::max(checkRect.width(), recordLogCheck_->sizeHint().width()));  // never cut the label
+    checkRect.moveTop(checkRect.top() - checkRect.height() / 2 + 1);  // centred on the group box's top edge
+    recordLogCheck_->setGeometry(checkRect);
+    recordLogCheck_->setAutoFillBackground(true);  // white behind the label hides the frame line
+    QPalette palette = recordLogCheck_->palette();
+    palette.setBrush(QPalette::Window, whiteBrush);
+    recordLogCheck_->setPalette(palette);
+
+    logFolderEdit_ = new QLineEdit(this);
+    logFolderEdit_->setObjectName("1043");
+    logFolderEdit_->setGeometry(DluX(24), DluY(120), DluX(318), std::max(DluY(12), logFolderEdit_->sizeHint().height()));
+    browseButton_ = new QPushButton("...", this);
+    browseButton_->setObjectName("1044");
+    browseButton_->setGeometry(DluRect(348, 120, 26, 14));
+    browseButton_->setAutoDefault(false);
+    EnableLogFolder(false);
+
+    afterCombo_ = AddCombo(this, 1045, engine::kAfterConversionActionTexts, 96, 24, 186);
+    existsCombo_ = AddCombo(this, 1046, engine::kExistingFilePolicyTexts, 96, 72, 186);
+
+    connect(browseButton_, &QPushButton::clicked, this, &CPPre::OnBnClickedBrowseLogFolder);
+    connect(recordLogCheck_, &QCheckBox::clicked, this, &CPPre::OnBnClickedRecordLog);
+}
+
+void CPPre::EnableLogFolder(bool enable) {
+    logFolderEdit_->setEnabled(enable);
+    browseButton_->setEnabled(enable);
+}
+
+void CPPre::UpdateData(bool saveAndValidate) {
+    if (saveAndValidate) {
+        afterAction = afterCombo_->currentIndex();
+        existingFilePolicy = existsCombo_->currentIndex();
+        recordLog = recordLogCheck_->isChecked() ? 1 : 0;
+    } else {
+        // An index the combo does not list leaves it without a selection.
+        afterCombo_->setCurrentIndex(afterAction >= 0 && afterAction < afterCombo_->count() ? afterAction : -1);
+        existsCombo_->setCurrentIndex(
+            existingFilePolicy >= 0 && existingFilePolicy < existsCombo_->count() ? existingFilePolicy : -1);
+        recordLogCheck_->setChecked(recordLog == 1);
+    }
+}
+
+void CPPre::LoadPreferences() {
+    afterAction = ReadSettingInt("after");
+    existingFilePolicy = ReadSettingInt("exists");
+    recordLog = ReadSettingInt("log");
+    // An empty folder stands for the folder logs are written beside the program.
+    logFolderEdit_->setText(QString::fromStdString(LogFolderOrDefault(ReadSettingText("logpath"))));
+    UpdateData(false);
+    EnableLogFolder(recordLogCheck_->isChecked());
+}
+
+// The folder is saved whether or not logging is on, and never shortened.
+void CPPre::SavePreferences() {
+    UpdateData(true);
+    WriteSettingInt("after", afterAction);
+    WriteSettingInt("exists", existingFilePolicy);
+    WriteSettingInt("log", recordLog);
+    WriteSettingText("logpath", logFolderEdit_->text().toStdString());
+}
+
+void CPPre::OnBnClickedRecordLog() {
+    UpdateData(true);
+    EnableLogFolder(recordLog != 0);
+}
+
+// The chosen folder is shown as the file dialog gives it: "/" keeps its slash,
+// other folders have none. Cancel changes nothing.
+void CPPre::OnBnClickedBrowseLogFolder() {
+    QFileDialog dialog(this, "Select Log Folder");
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    const std::string current = logFolderEdit_->text().toStdString();
+    dialog.setDirectory(QString::fromStdString(platform::IsDirectory(current) ? current : platform::HomeFolder()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString folder = dialog.selectedFiles().first();
+    if (!folder.isEmpty()) logFolderEdit_->setText(folder);
+}
+
+void CPPre::OnInitDialog() { LoadPreferences(); }
+
+void CPPre::OnShowWindow(bool show) {
+    if (show)
+        LoadPreferences();
+    else
+        SavePreferences();
+}
+
+void CPPre::OnDestroy() { SavePreferences(); }
+
+}  // namespace desktop
