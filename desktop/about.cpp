@@ -32,13 +32,7 @@ CAbout::CAbout() : CPage("155") {
     AddStaticText(this, 1002, "Static", DluRect(12, 12, 276, 8));
     AddStaticText(this, -1, kNotice, DluRect(12, 24, 215, 8));
     QPushButton* check = AddPushButton(this, 1138, "Check for Updates...", DluRect(294, 12, 90, 14));
-    auto* group = new QGroupBox("Feedback and Support", this);
-    group->setObjectName("1040");
-    group->setGeometry(DluRect(12, 72, 372, 90));
-    // The frame is drawn on the page's white, with its title on the top line.
-    group->setStyleSheet(
-        "QGroupBox { background: transparent; border: 1px solid #c8c8c8; border-radius: 3px; margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; background: white; }");
+    QGroupBox* group = AddGroupBox(this, 1040, "Feedback and Support", DluRect(12, 72, 372, 90));
     AddStaticText(this, -1, "We provide free technical support.", DluRect(24, 84, 348, 8));
     AddStaticText(this, -1, "Home Page:", DluRect(24, 102, 40, 8));
     productPageLink = AddLink(this, 1038, "Static", DluRect(24, 114, 348, 8));

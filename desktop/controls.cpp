@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -19,6 +20,18 @@ QLabel* AddStaticText(QWidget* parent, int id, const QString& text, QRect geomet
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     PlaceLabel(label, geometry);
     return label;
+}
+
+QGroupBox* AddGroupBox(QWidget* parent, int id, const QString& title, QRect geometry) {
+    auto* group = new QGroupBox(title, parent);
+    group->setObjectName(QString::number(id));
+    group->setGeometry(geometry);
+    group->setStyleSheet(QString("QGroupBox { background: transparent; border: 1px solid #c8c8c8; border-radius: 3px;"
+                                 " margin-top: %1px; }"
+                                 "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px;"
+                                 " background: white; }")
+                             .arg(kGroupFrameTop));
+    return group;
 }
 
 QPushButton* AddPushButton(QWidget* parent, int id, const QString& text, QRect geometry) {

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -16,6 +17,11 @@ namespace desktop {
 QLabel* AddStaticText(QWidget* parent, int id, const QString& text, QRect geometry);
 // Puts label at geometry, grown where its present text needs more room.
 void PlaceLabel(QLabel* label, QRect geometry);
+
+// A group box drawn on the page's white: a thin frame with its title on the
+// top line. kGroupFrameTop is how far below the box's top that line runs.
+inline constexpr int kGroupFrameTop = 6;
+QGroupBox* AddGroupBox(QWidget* parent, int id, const QString& title, QRect geometry);
 
 QPushButton* AddPushButton(QWidget* parent, int id, const QString& text, QRect geometry);
 

@@ -4,11 +4,11 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 
+#include "controls.h"
 #include "dlu.h"
 #include "engine/after_action.h"
 #include "engine/naming.h"
@@ -17,20 +17,6 @@
 
 namespace desktop {
 namespace {
-
-void AddLabel(QWidget* page, const char* text, QRect rect) {
-    auto* label = new QLabel(text, page);
-    label->setObjectName("-1");
-    rect.setWidth(std::max(rect.width(), label->sizeHint().width()));  // never cut the text
-    label->setGeometry(rect);
-}
-
-QGroupBox* AddGroup(QWidget* page, int id, const char* text, QRect rect) {
-    auto* group = new QGroupBox(text, page);
-    group->setObjectName(QString::number(id));
-    group->setGeometry(rect);
-    return group;
-}
 
 template <size_t N>
 QComboBox* AddCombo(QWidget* page, int id, const char* const (&items)[N], int x, int y, int w) {
@@ -49,19 +35,19 @@ CPPre::CPPre() : CPage("157") {
 }
 
 // Controls in template order, so later ones lie above earlier ones: the check
-// box stands on the top edge of the untitled group box as its title.
+// box stands on the top line of the untitled group box as its title.
 void CPPre::BuildControls() {
-    AddLabel(this, "After Conversion:", DluRect(24, 26, 58, 8));
-    AddGroup(this, 1040, "After Conversion", DluRect(12, 6, 372, 40));
-    AddGroup(this, 1041, "Existing File", DluRect(12, 54, 372, 40));
-    AddGroup(this, 1047, "", DluRect(12, 102, 372, 40));
-    AddLabel(this, "If output file exists:", DluRect(24, 74, 64, 8));
+    AddStaticText(this, -1, "After Conversion:", DluRect(24, 26, 58, 8));
+    AddGroupBox(this, 1040, "After Conversion", DluRect(12, 6, 372, 40));
+    AddGroupBox(this, 1041, "Existing File", DluRect(12, 54, 372, 40));
+    QGroupBox* logGroup = AddGroupBox(this, 1047, "", DluRect(12, 102, 372, 40));
+    AddStaticText(this, -1, "If output file exists:", DluRect(24, 74, 64, 8));
 
     recordLogCheck_ = new QCheckBox("Record Log", this);
     recordLogCheck_->setObjectName("1042");
     QRect checkRect = DluRect(18, 102, 52, 10);
     checkRect.setWidth(std::max(checkRect.width(), recordLogCheck_->sizeHint().width()));  // never cut the label
-    checkRect.moveTop(checkRect.top() - checkRect.height() / 2 + 1);  // centred on the group box's top edge
+    checkRect.moveTop(logGroup->y() + kGroupFrameTop - checkRect.height() / 2);
     recordLogCheck_->setGeometry(checkRect);
     recordLogCheck_->setAutoFillBackground(true);  // white behind the label hides the frame line
     QPalette palette = recordLogCheck_->palette();
@@ -71,9 +57,7 @@ void CPPre::BuildControls() {
     logFolderEdit_ = new QLineEdit(this);
     logFolderEdit_->setObjectName("1043");
     logFolderEdit_->setGeometry(DluX(24), DluY(120), DluX(318), std::max(DluY(12), logFolderEdit_->sizeHint().height()));
-    browseButton_ = new QPushButton("...", this);
-    browseButton_->setObjectName("1044");
-    browseButton_->setGeometry(DluRect(348, 120, 26, 14));
+    browseButton_ = AddPushButton(this, 1044, "...", DluRect(348, 120, 26, 14));
     browseButton_->setAutoDefault(false);
     EnableLogFolder(false);
 
