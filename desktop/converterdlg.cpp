@@ -101,6 +101,7 @@ CConverterDlg::CConverterDlg(std::string settingsFilePath, std::string editionKe
       settingsPathOverride_(std::move(settingsFilePath)),
       editionKey_(std::move(editionKey)) {
     setObjectName("102");
+    convertPage.editionKey = editionKey_;
     for (int size : {16, 32, 48, 256}) icon.addFile(QString(":/skin/icon128_%1.png").arg(size));
 }
 

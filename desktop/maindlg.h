@@ -1,14 +1,155 @@
 // The convert page: the file list, the image and output options and the batch run.
 #pragma once
 
+#include <QRect>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "edition.h"
+#include <optional>
+
+#include "engine/encoder_binding.h"
+#include "engine/log.h"
+#include "engine/records.h"
 #include "page.h"
 
+class QAbstractButton;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSlider;
+
 namespace desktop {
+
+class CConverterDlg;
+class CProgressList;
 
 class CMaindlg : public CPage {
     Q_OBJECT
 public:
-    CMaindlg() : CPage("158") {}
+    CMaindlg();
+    ~CMaindlg() override;
+
+    // The encoder library to bind; empty: librendix.so from its usual places.
+    // Set before the page is created.
+    std::string encoderLibraryPath;
+    // The edition the page works as (EditionKey unless the main window says otherwise).
+    std::string editionKey = EditionKey;
+
+    // Controls (built from dialog template 158).
+    CProgressList* fileList = nullptr;
+    QComboBox* paperSizeCombo = nullptr;
+    QComboBox* yDpiCombo = nullptr;
+    QComboBox* xDpiCombo = nullptr;
+    QSlider* tiffQualitySlider = nullptr;
+    QSlider* jpegQualitySlider = nullptr;
+    QComboBox* colorsCombo = nullptr;
+
+    // Values exchanged with their controls by UpdateData.
+    int customSizeCheck = 0;
+    int typeIndex = 0;  // ImageFormat code minus 1
+    int colorsIndex = 0;
+    int compressionRadio = 1;  // 0 None 1 LZW 2 Packbits 3 RLE 4 CCITT G3 5 CCITT G4 6 JPEG
+    int multiPageCheck = 0;
+    int outputMode = 0;  // 0 same folder as the source, 1 destination folder
+
+    QAbstractButton* addButton = nullptr;
+    QAbstractButton* removeButton = nullptr;
+    QAbstractButton* upButton = nullptr;
+    QAbstractButton* downButton = nullptr;
+    QAbstractButton* convertButton = nullptr;
+
+    std::optional<engine::EncoderLibrary> encoder;
+    int loadedColorIndex = 0;
+    int loadedCompression = 0;
+    std::atomic<int> batchRunning{0};
+    std::atomic<int> stopRequested{0};
+    int pageShown = 0;
+    int logEnabled = 0;
+    std::string logFolder;
+    engine::ConversionSettings settings;
+    QRect jpegQualityLabelRect;
+    QRect tiffQualityLabelRect;
+    std::vector<engine::FileEntry> files;
+    CConverterDlg* mainWindow = nullptr;
+
+    // Data exchange: true reads the exchanged values from the controls, false
+    // writes them to the controls.
+    void UpdateData(bool saveAndValidate);
+
+    // File list.
+    void AddFileToList(const std::string& path);
+    void AddFolderFiles(std::string& folder);
+    void AddFolderTree(std::string& folder);
+    void SelectListItem(int index);
+    void EnableListButtons(int count);
+    // Files dropped on the page, as local paths.
+    void OnDropFiles(const std::vector<std::string>& names);
+    // The context menu with its enabled items; the caller owns and runs it.
+    QMenu* BuildListMenu();
+
+    // Options.
+    void LoadConvertSettings();
+    void CaptureConversionSettings();
+    void SaveConvertSettings();
+    // True when the TIFF quality slider and its label are to be enabled.
+    bool TiffQualityEnabled() const;
+
+public slots:
+    void OnBnClickedAdd();
+    void OnBnClickedAddFolder();
+    void OnBnClickedRemove();
+    void OnBnClickedUp();
+    void OnBnClickedDown();
+    void OnListClearAll();
+    void OnListSelectAll();
+    void OnNMClickFileList();
+    void OnNMRClickFileList();
+
+    void OnBnClickedSameFolder();
+    void OnBnClickedDestinationFolder();
+    void OnBnClickedBrowseDestination();
+    void OnBnClickedOpenDestination();
+    void OnBnClickedCustomSize();
+    void OnCbnSelchangePaperSize();
+    void OnBnClickedCompression();
+    void OnBnClickedCompressionJpeg();
+    void OnCbnSelchangeType();
+    void OnCbnSelchangeColors();
+
+protected:
+    void OnInitDialog() override;
+    void OnShowWindow(bool show) override;
+    void OnDestroy() override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildControls();
+    void InitButtons();
+    QWidget* Control(int id) const;
+    void EnableControl(int id, bool enable);
+    void ShowControl(int id, bool show);
+    void AfterAddStep();
+    void RefreshHeaderCount();
+    void AppendEntry(const std::string& path);
+    void DispatchPendingEvents();
+    void OnQualityScrolled(QSlider* slider);
+    bool ImageEdition() const { return IsImageEdition(editionKey); }
+
+    QButtonGroup* compressionGroup_ = nullptr;
+    QButtonGroup* outputGroup_ = nullptr;
 };
+
+// Size of a file in kilobytes, halves rounded up, at least 1; 0 when it is not found.
+int GetFileSizeKB(const std::string& path);
+
+// True for a path whose extension is ".pcl", ".pxl", ".px3" or ".prn" in any case.
+bool IsSupportedPrintFile(const std::string& path);
 
 }  // namespace desktop

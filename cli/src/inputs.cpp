@@ -1,9 +1,6 @@
 #include "cli/inputs.h"
-#include "platform/text.h"
 
 #include <stdio.h>
-
-#include <algorithm>
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -11,11 +8,6 @@
 namespace cli {
 
 namespace {
-
-std::vector<std::string> Sorted(std::vector<std::string> names) {
-    std::sort(names.begin(), names.end(), platform::ListingOrderLess);
-    return names;
-}
 
 bool CanReadFile(const std::string& path) {
     if (!platform::IsRegularFile(path)) return false;
@@ -26,14 +18,6 @@ bool CanReadFile(const std::string& path) {
 }
 
 }  // namespace
-
-bool IsSupportedInput(const std::string& path) {
-    const std::string extension = platform::SplitPath(path).extension;
-    for (const char* supported : {".pcl", ".pxl", ".px3", ".prn"}) {
-        if (platform::EqualIgnoringAsciiCase(extension, supported)) return true;
-    }
-    return false;
-}
 
 void AddInputArgument(const std::string& argument, bool includeSubfolders, InputList& inputs) {
     if (argument.empty()) return;
@@ -53,7 +37,7 @@ void AddInputArgument(const std::string& argument, bool includeSubfolders, Input
 
 void ScanFolder(std::string& folder, const std::string& root, InputList& inputs) {
     folder = platform::WithTrailingSlash(folder);
-    for (const std::string& name : Sorted(platform::ListFileNames(folder))) {
+    for (const std::string& name : engine::SortedFileNames(folder)) {
         // Only regular files: a pipe or device named like a print file would
         // block the interpreter for ever.
         if (!IsSupportedInput(name) || !platform::IsRegularFile(folder + name)) continue;

@@ -12,6 +12,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -275,6 +276,62 @@ QImage IconImage(int size) {
     return img;
 }
 
+// Icons of the convert page's buttons: 148 Add, 151 Remove, 154 Up, 152 Down
+// (16 x 16), 150 Convert and 149 Stop (32 x 32).
+QImage ButtonIcon(int id) {
+    const int size = (id == 149 || id == 150) ? 32 : 16;
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor green(0x3A, 0x8F, 0x3E), red(0xC6, 0x3B, 0x2F), blue(0x2B, 0x6C, 0x9E);
+    auto pen = [&](const QColor& c, qreal w) { p.setPen(QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)); };
+    switch (id) {
+    case 148:  // a plus
+        pen(green, 3);
+        p.drawLine(QPointF(8, 3), QPointF(8, 13));
+        p.drawLine(QPointF(3, 8), QPointF(13, 8));
+        break;
+    case 151:  // a minus
+        pen(red, 3);
+        p.drawLine(QPointF(3, 8), QPointF(13, 8));
+        break;
+    case 154:  // an arrow up
+    case 152: {  // an arrow down
+        p.setPen(Qt::NoPen);
+        p.setBrush(blue);
+        QPolygonF arrow;
+        if (id == 154)
+            arrow << QPointF(8, 2) << QPointF(14, 9) << QPointF(10, 9) << QPointF(10, 14) << QPointF(6, 14)
+                  << QPointF(6, 9) << QPointF(2, 9);
+        else
+            arrow << QPointF(8, 14) << QPointF(14, 7) << QPointF(10, 7) << QPointF(10, 2) << QPointF(6, 2)
+                  << QPointF(6, 7) << QPointF(2, 7);
+        p.drawPolygon(arrow);
+        break;
+    }
+    case 150: {  // a page turning into a picture
+        DrawIcon(p, QRectF(0, 0, size, size));
+        break;
+    }
+    case 149:  // a stop sign: a red octagon with a white bar
+    default: {
+        p.setPen(Qt::NoPen);
+        p.setBrush(red);
+        QPolygonF octagon;
+        for (int i = 0; i < 8; ++i) {
+            const qreal a = (22.5 + 45 * i) * 3.14159265358979 / 180;
+            octagon << QPointF(16 + 15 * std::cos(a), 16 + 15 * std::sin(a));
+        }
+        p.drawPolygon(octagon);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(8, 13.5, 16, 5));
+        break;
+    }
+    }
+    return img;
+}
+
 bool Save(const QImage& img, const QString& folder, const QString& name) {
     if (img.save(folder + "/" + name, "PNG")) return true;
     std::fprintf(stderr, "cannot write %s/%s\n", qPrintable(folder), qPrintable(name));
@@ -319,5 +376,6 @@ int main(int argc, char** argv) {
     for (const auto& [id, img] : pictures)
         ok = Save(img.convertToFormat(QImage::Format_RGB888), out, QString("bmp%1.png").arg(id)) && ok;
     for (int size : {16, 32, 48, 256}) ok = Save(IconImage(size), out, QString("icon128_%1.png").arg(size)) && ok;
+    for (int id : {148, 149, 150, 151, 152, 154}) ok = Save(ButtonIcon(id), out, QString("icon%1.png").arg(id)) && ok;
     return ok ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/input_files.h"
+
 namespace cli {
 
 // The input files of a run, in the order they were collected, and for each the
@@ -16,8 +18,7 @@ struct InputList {
 
 inline constexpr const char* kNoInputRoot = "no";
 
-// True for a name ending in ".pcl", ".pxl", ".px3" or ".prn" in any case.
-bool IsSupportedInput(const std::string& path);
+using engine::IsSupportedInput;
 
 // Adds the input files one -i value names: a readable supported file, or the
 // supported files of a folder (with its subfolders when includeSubfolders).

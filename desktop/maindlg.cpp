@@ -1,0 +1,350 @@
+// The convert page as a window: its controls, initialisation, showing and
+// hiding, keys and destruction.
+#include "maindlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolButton>
+#include <algorithm>
+
+#include "controls.h"
+#include "converterdlg.h"
+#include "dlu.h"
+#include "engine/encoder_binding.h"
+#include "engine/formats.h"
+#include "progresslist.h"
+#include "settings.h"
+
+namespace desktop {
+namespace {
+
+enum class Kind { List, Button, ButtonIconAbove, Group, Radio, Edit, DropList, EditCombo, Check, Label, Slider };
+
+// Dialog template 158, in template order (later controls lie above earlier
+// ones). id -1: a control without an id.
+struct ControlTemplate {
+    int id;
+    Kind kind;
+    const char* text;
+    int x, y, w, h;  // dialog units
+};
+
+constexpr ControlTemplate kControls[] = {
+    {1071, Kind::List, "", 12, 6, 300, 120},
+    {1073, Kind::Button, "Add", 318, 6, 48, 14},
+    {1074, Kind::Button, "...", 366, 6, 18, 14},
+    {1075, Kind::Button, "Remove", 318, 24, 66, 14},
+    {1076, Kind::Button, "Up", 318, 42, 66, 14},
+    {1077, Kind::Button, "Down", 318, 60, 66, 14},
+    {1078, Kind::ButtonIconAbove, "Convert", 318, 84, 66, 42},
+    {1041, Kind::Group, "Output", 12, 216, 372, 54},
+    {1079, Kind::Radio, "Save in the same folder as source", 24, 228, 124, 10},
+    {1080, Kind::Radio, "Destination folder", 24, 240, 73, 10},
+    {1081, Kind::Edit, "", 24, 252, 288, 12},
+    {1082, Kind::Button, "...", 318, 251, 30, 14},
+    {1083, Kind::Button, "Open", 348, 251, 31, 14},
+    {1040, Kind::Group, "Image", 12, 132, 210, 78},
+    {1047, Kind::Group, "DPI (72-600)", 228, 132, 156, 30},
+    {-1, Kind::Group, "", 228, 168, 156, 42},
+    {1109, Kind::DropList, "", 258, 186, 36, 92},
+    {1108, Kind::Edit, "", 336, 178, 42, 12},
+    {1110, Kind::Edit, "", 336, 193, 42, 12},
+    {1111, Kind::Check, "Custom Image Size", 234, 168, 77, 10},
+    {1087, Kind::EditCombo, "", 258, 144, 36, 108},
+    {1088, Kind::EditCombo, "", 336, 144, 42, 101},
+    {-1, Kind::Label, "XDPI", 240, 146, 16, 8},
+    {-1, Kind::Label, "YDPI", 318, 146, 16, 8},
+    {-1, Kind::Label, "Width", 312, 180, 20, 8},
+    {-1, Kind::Label, "Height", 312, 195, 22, 8},
+    {-1, Kind::Label, "Size", 240, 188, 14, 8},
+    {-1, Kind::Label, "Type", 24, 146, 17, 8},
+    {1114, Kind::DropList, "", 48, 144, 48, 113},
+    {1129, Kind::Label, "Colors", 102, 146, 21, 8},
+    {1115, Kind::DropList, "", 126, 144, 84, 125},
+    {1116, Kind::Check, "Multiple pages tiff file", 24, 198, 84, 10},
+    {1128, Kind::Label, "Compression", 24, 162, 42, 8},
+    {1117, Kind::Radio, "None", 72, 162, 33, 10},
+    {1118, Kind::Radio, "LZW", 114, 162, 30, 10},
+    {1119, Kind::Radio, "Packbits", 168, 162, 42, 10},
+    {1120, Kind::Radio, "RLE", 72, 174, 28, 10},
+    {1121, Kind::Radio, "CCITT G3", 114, 174, 47, 10},
+    {1122, Kind::Radio, "CCITT G4", 168, 174, 47, 10},
+    {1123, Kind::Radio, "JPEG", 72, 186, 32, 10},
+    {1124, Kind::Slider, "", 48, 174, 144, 15},
+    {1125, Kind::Slider, "", 108, 186, 44, 15},
+    {1127, Kind::Label, "75%", 192, 176, 24, 8},
+    {1126, Kind::Label, "75%", 159, 188, 21, 8},
+    {1130, Kind::Label, "Quality", 24, 162, 24, 8},
+};
+
+const char* const kResolutions[] = {"72", "96", "100", "120", "150", "200", "300", "500", "600"};
+const char* const kPaperSizes[] = {"A0", "A1", "A2",    "A3",    "A4",     "A5",    "A6",
+                                   "B5", "Letter", "Legal", "Ledger", "P11x17", "Custom"};
+const char* const kTypes[] = {"BMP", "EMF", "WMF", "JPEG", "PNG", "GIF", "TIFF", "PCX"};
+
+bool IsEnterOrEscape(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
+
+// A text control is at least as large as its text needs, so no caption is cut.
+QRect FittedRect(QWidget* w, const QRect& templateRect) {
+    const QSize hint = w->sizeHint();
+    return QRect(templateRect.topLeft(),
+                 QSize(std::max(templateRect.width(), hint.width()), std::max(templateRect.height(), hint.height())));
+}
+
+QWidget* MakeControl(const ControlTemplate& c, QWidget* parent) {
+    const QRect r = DluRect(c.x, c.y, c.w, c.h);
+    const QString text = QString::fromUtf8(c.text);
+    QWidget* w = nullptr;
+    switch (c.kind) {
+    case Kind::List: w = new CProgressList(parent); w->setGeometry(r); break;
+    case Kind::Button: w = AddPushButton(parent, c.id, text, r); break;
+    case Kind::ButtonIconAbove: {
+        auto* b = new QToolButton(parent);
+        b->setText(text);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setGeometry(r);
+        w = b;
+        break;
+    }
+    case Kind::Group: w = AddGroupBox(parent, c.id, text, r); break;
+    case Kind::Radio: w = new QRadioButton(text, parent); w->setGeometry(FittedRect(w, r)); break;
+    case Kind::Check: w = new QCheckBox(text, parent); w->setGeometry(FittedRect(w, r)); break;
+    case Kind::Label: w = AddStaticText(parent, c.id, text, r); break;
+    case Kind::Edit: w = new QLineEdit(parent); w->setGeometry(r); break;
+    case Kind::DropList:
+    case Kind::EditCombo: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(c.kind == Kind::EditCombo);
+        combo->setMaxVisibleItems(std::max(1, (c.h - 12) / 8));
+        // The template's height includes the dropped list; closed, a combo is one line.
+        combo->setGeometry(QRect(r.topLeft(), QSize(r.width(), combo->sizeHint().height())));
+        w = combo;
+        break;
+    }
+    case Kind::Slider: {
+        auto* slider = new QSlider(Qt::Horizontal, parent);
+        slider->setRange(0, 100);
+        slider->setTickPosition(QSlider::NoTicks);
+        slider->setGeometry(r);
+        w = slider;
+        break;
+    }
+    }
+    if (c.id > 0) w->setObjectName(QString::number(c.id));
+    return w;
+}
+
+}  // namespace
+
+CMaindlg::CMaindlg() : CPage("158") { setAcceptDrops(true); }
+
+CMaindlg::~CMaindlg() = default;
+
+QWidget* CMaindlg::Control(int id) const {
+    return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
+}
+
+void CMaindlg::EnableControl(int id, bool enable) { Control(id)->setEnabled(enable); }
+
+void CMaindlg::ShowControl(int id, bool show) { Control(id)->setVisible(show); }
+
+void CMaindlg::BuildControls() {
+    // Group boxes, radios, check boxes and sliders are drawn on the page's white.
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    for (const ControlTemplate& c : kControls) MakeControl(c, this);
+    for (int id : {1075, 1076, 1077, 1078}) EnableControl(id, false);
+
+    fileList = static_cast<CProgressList*>(Control(1071));
+    paperSizeCombo = static_cast<QComboBox*>(Control(1109));
+    yDpiCombo = static_cast<QComboBox*>(Control(1088));
+    xDpiCombo = static_cast<QComboBox*>(Control(1087));
+    tiffQualitySlider = static_cast<QSlider*>(Control(1125));
+    jpegQualitySlider = static_cast<QSlider*>(Control(1124));
+    colorsCombo = static_cast<QComboBox*>(Control(1115));
+    addButton = static_cast<QAbstractButton*>(Control(1073));
+    removeButton = static_cast<QAbstractButton*>(Control(1075));
+    upButton = static_cast<QAbstractButton*>(Control(1076));
+    downButton = static_cast<QAbstractButton*>(Control(1077));
+    convertButton = static_cast<QAbstractButton*>(Control(1078));
+
+    for (const char* r : kResolutions) {
+        xDpiCombo->addItem(r);
+        yDpiCombo->addItem(r);
+    }
+    for (const char* p : kPaperSizes) paperSizeCombo->addItem(p);
+    auto* typeCombo = static_cast<QComboBox*>(Control(1114));
+    for (const char* t : kTypes) typeCombo->addItem(t);
+    for (const engine::ColorDepth& depth : engine::kColorDepths) colorsCombo->addItem(depth.colorText);
+    // A drop-down is at least as wide as its longest entry, so no entry is cut.
+    for (QComboBox* combo : findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly)) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        combo->resize(std::max(combo->width(), combo->sizeHint().width()), combo->height());
+    }
+
+    outputGroup_ = new QButtonGroup(this);
+    outputGroup_->addButton(static_cast<QAbstractButton*>(Control(1079)), 0);
+    outputGroup_->addButton(static_cast<QAbstractButton*>(Control(1080)), 1);
+    compressionGroup_ = new QButtonGroup(this);
+    for (int i = 0; i < 7; ++i) compressionGroup_->addButton(static_cast<QAbstractButton*>(Control(1117 + i)), i);
+
+    fileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    fileList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fileList->setContextMenuPolicy(Qt::CustomContextMenu);
+    fileList->header()->setSectionsMovable(false);
+
+    auto clicked = [this](int id, void (CMaindlg::*handler)()) {
+        connect(static_cast<QAbstractButton*>(Control(id)), &QAbstractButton::clicked, this, handler);
+    };
+    clicked(1073, &CMaindlg::OnBnClickedAdd);
+    clicked(1074, &CMaindlg::OnBnClickedAddFolder);
+    clicked(1075, &CMaindlg::OnBnClickedRemove);
+    clicked(1076, &CMaindlg::OnBnClickedUp);
+    clicked(1077, &CMaindlg::OnBnClickedDown);
+    clicked(1079, &CMaindlg::OnBnClickedSameFolder);
+    clicked(1080, &CMaindlg::OnBnClickedDestinationFolder);
+    clicked(1082, &CMaindlg::OnBnClickedBrowseDestination);
+    clicked(1083, &CMaindlg::OnBnClickedOpenDestination);
+    clicked(1111, &CMaindlg::OnBnClickedCustomSize);
+    for (int id = 1117; id <= 1122; ++id) clicked(id, &CMaindlg::OnBnClickedCompression);
+    clicked(1123, &CMaindlg::OnBnClickedCompressionJpeg);
+    connect(paperSizeCombo, &QComboBox::activated, this, &CMaindlg::OnCbnSelchangePaperSize);
+    connect(typeCombo, &QComboBox::activated, this, &CMaindlg::OnCbnSelchangeType);
+    connect(colorsCombo, &QComboBox::activated, this, &CMaindlg::OnCbnSelchangeColors);
+    for (QSlider* slider : {jpegQualitySlider, tiffQualitySlider})
+        connect(slider, &QSlider::valueChanged, this, [this, slider] { OnQualityScrolled(slider); });
+    connect(fileList, &QWidget::customContextMenuRequested, this, &CMaindlg::OnNMRClickFileList);
+
+    // The page sees every key first: Enter and Escape never act on it, and the
+    // list's own keys go through the page's handlers.
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+void CMaindlg::OnInitDialog() {
+    BuildControls();
+    mainWindow = qobject_cast<CConverterDlg*>(window());
+
+    encoder = encoderLibraryPath.empty() ? engine::BindEncoder() : engine::BindEncoder(encoderLibraryPath);
+    // BindEncoder has shown its message; the program ends without converting.
+    if (!encoder && mainWindow) mainWindow->RequestClose();
+
+    jpegQualityLabelRect = Control(1127)->geometry();
+    tiffQualityLabelRect = Control(1126)->geometry();
+
+    fileList->progressColumn = 2;
+    fileList->setColumnCount(3);
+    fileList->setHeaderLabels({"PCL Files (0)", "Size", "Status"});
+    fileList->headerItem()->setTextAlignment(1, Qt::AlignCenter);
+    fileList->headerItem()->setTextAlignment(2, Qt::AlignCenter);
+    fileList->setColumnWidth(0, 250);
+    fileList->setColumnWidth(1, 100);
+    fileList->setColumnWidth(2, 60);
+
+    InitButtons();
+    LoadConvertSettings();
+}
+
+void CMaindlg::InitButtons() {
+    const struct {
+        QAbstractButton* button;
+        int icon;
+        int size;
+    } buttons[] = {{addButton, 148, 16}, {removeButton, 151, 16}, {upButton, 154, 16},
+                   {downButton, 152, 16}, {convertButton, 150, 32}};
+    for (const auto& b : buttons) {
+        const QPixmap pixmap(QString(":/skin/icon%1.png").arg(b.icon));
+        if (pixmap.isNull()) continue;  // the button keeps its caption alone
+        b.button->setIcon(QIcon(pixmap));
+        b.button->setIconSize(QSize(b.size, b.size));
+    }
+    convertButton->update();
+}
+
+void CMaindlg::UpdateData(bool saveAndValidate) {
+    auto* custom = static_cast<QAbstractButton*>(Control(1111));
+    auto* multi = static_cast<QAbstractButton*>(Control(1116));
+    auto* type = static_cast<QComboBox*>(Control(1114));
+    auto setRadio = [](QButtonGroup* group, int index) {
+        if (QAbstractButton* b = group->button(index)) {
+            b->setChecked(true);
+            return;
+        }
+        // An index outside the group leaves no radio checked.
+        group->setExclusive(false);
+        for (QAbstractButton* b : group->buttons()) b->setChecked(false);
+        group->setExclusive(true);
+    };
+    if (saveAndValidate) {
+        customSizeCheck = custom->isChecked() ? 1 : 0;
+        typeIndex = type->currentIndex();
+        colorsIndex = colorsCombo->currentIndex();
+        compressionRadio = compressionGroup_->checkedId();
+        multiPageCheck = multi->isChecked() ? 1 : 0;
+        outputMode = outputGroup_->checkedId();
+    } else {
+        custom->setChecked(customSizeCheck != 0);
+        type->setCurrentIndex(typeIndex);
+        colorsCombo->setCurrentIndex(colorsIndex);
+        setRadio(compressionGroup_, compressionRadio);
+        multi->setChecked(multiPageCheck != 0);
+        setRadio(outputGroup_, outputMode);
+    }
+}
+
+void CMaindlg::OnShowWindow(bool show) {
+    if (!show) {
+        SaveConvertSettings();
+        return;
+    }
+    logEnabled = ReadSettingInt("log");
+    logFolder = ReadSettingText("logpath");
+    // A type saved meanwhile by the monitor page is taken over.
+    typeIndex = ImageEdition() ? ReadSettingInt("type") : 6;
+    UpdateData(false);
+    OnCbnSelchangeType();
+    OnBnClickedCustomSize();
+    pageShown = 1;
+}
+
+void CMaindlg::OnDestroy() {
+    encoder.reset();
+    SaveConvertSettings();
+}
+
+bool CMaindlg::eventFilter(QObject* watched, QEvent* event) {
+    // A click in the list: the buttons follow once the list has taken it.
+    if (event->type() == QEvent::MouseButtonRelease && watched == fileList->viewport() &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        QMetaObject::invokeMethod(this, &CMaindlg::OnNMClickFileList, Qt::QueuedConnection);
+    if (event->type() != QEvent::KeyPress) return CPage::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (IsEnterOrEscape(key->key())) return true;
+    if (watched != fileList) return false;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;  // the arrow keys never move the list's selection
+    case Qt::Key_Delete:
+        if (!batchRunning) OnBnClickedRemove();
+        return true;
+    case Qt::Key_A:
+        if (!(key->modifiers() & Qt::ControlModifier)) return false;
+        if (!batchRunning) OnListSelectAll();
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace desktop

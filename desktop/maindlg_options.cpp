@@ -1,0 +1,269 @@
+// The convert page's image and output options: loading and saving them, the
+// rules that tie type, colours, compression and size together, and the
+// destination folder.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+
+#include "engine/formats.h"
+#include "maindlg.h"
+#include "platform/ini.h"
+#include "platform/launch.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "settings.h"
+
+namespace desktop {
+namespace {
+
+struct PaperSize {
+    const char* name;
+    int width, height;  // points, 1/72 inch
+};
+
+constexpr PaperSize kPaperSizes[] = {
+    {"A0", 2380, 3368}, {"A1", 1684, 2380},     {"A2", 1190, 1684},  {"A3", 842, 1190},
+    {"A4", 594, 842},   {"A5", 420, 595},       {"A6", 298, 420},    {"B5", 500, 709},
+    {"Letter", 612, 792}, {"Legal", 612, 1008}, {"Ledger", 1224, 792}, {"P11x17", 792, 1224},
+};
+
+constexpr int kTiffType = 6;
+constexpr int kJpegType = 3;
+constexpr int kGifType = 5;
+
+// The compression radios each colours entry allows besides "None" and "LZW",
+// and the compression it starts with.
+struct ColorCompression {
+    std::initializer_list<int> radios;  // ids 1119..1123
+    int defaultCompression;
+};
+
+const ColorCompression kColorCompressions[] = {
+    {{1119, 1123}, RENDIX_TIFF_PACKBITS},          // High Color (24bits)
+    {{1119}, RENDIX_TIFF_LZW},                     // 256 Colorized (8bits)
+    {{1119, 1123}, RENDIX_TIFF_PACKBITS},          // 256 Grayscale (8bits)
+    {{1119}, RENDIX_TIFF_LZW},                     // 16 Colorized (4bits)
+    {{1119}, RENDIX_TIFF_LZW},                     // 16 Grayscale (4bits)
+    {{1120, 1121, 1122}, RENDIX_TIFF_CCITT_G3},     // 2 black/white (1bits)
+};
+
+QString Percent(int value) { return QString("%1%").arg(value); }
+
+// The first item that begins with text, in any case; -1 when none does.
+int FindPrefix(const QComboBox* combo, const QString& text) {
+    return combo->findText(text, Qt::MatchStartsWith);
+}
+
+// A saved resolution is selected by prefix; one missing from the list is added.
+void SelectResolution(QComboBox* combo, int value) {
+    const QString text = QString::number(value);
+    int index = FindPrefix(combo, text);
+    if (index < 0) {
+        combo->addItem(text);
+        index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
+}
+
+// Below 72 (an empty or non-numeric text too) becomes 150, above 600 becomes 600.
+int CapturedDpi(const QComboBox* combo) {
+    const int dpi = platform::LeadingInt(combo->currentText().toStdString());
+    if (dpi < 72) return 150;
+    return dpi > 600 ? 600 : dpi;
+}
+
+int EditValue(QWidget* edit) { return platform::LeadingInt(static_cast<QLineEdit*>(edit)->text().toStdString()); }
+
+}  // namespace
+
+bool CMaindlg::TiffQualityEnabled() const { return compressionRadio == RENDIX_TIFF_JPEG; }
+
+void CMaindlg::LoadConvertSettings() {
+    outputMode = ReadSettingInt("outMode");
+    std::string output = ReadSettingText("output");
+    if (output.empty()) output = DefaultDestinationFolder();
+    static_cast<QLineEdit*>(Control(1081))->setText(QString::fromStdString(output));
+    for (int id : {1081, 1082, 1083}) EnableControl(id, outputMode == 1);
+
+    SelectResolution(xDpiCombo, ReadSettingInt("xdpi"));
+    SelectResolution(yDpiCombo, ReadSettingInt("ydpi"));
+
+    if (ImageEdition()) {
+        typeIndex = ReadSettingInt("type");
+    } else {
+        typeIndex = kTiffType;
+        EnableControl(1114, false);
+    }
+    loadedColorIndex = ReadSettingInt("color");
+    settings.colorText = ReadSettingText("scolor");
+    loadedCompression = ReadSettingInt("compression");
+    multiPageCheck = ReadSettingInt("multpage");
+
+    // The label shows the number read, even where the slider stops at its end.
+    const int jpeg = ReadSettingInt("jpg_pos"), tiff = ReadSettingInt("tif_pos");
+    jpegQualitySlider->setValue(jpeg);
+    static_cast<QLabel*>(Control(1127))->setText(Percent(jpeg));
+    tiffQualitySlider->setValue(tiff);
+    static_cast<QLabel*>(Control(1126))->setText(Percent(tiff));
+
+    customSizeCheck = ReadSettingInt("sizecustom");
+    paperSizeCombo->setCurrentIndex(FindPrefix(paperSizeCombo, QString::fromStdString(ReadSettingText("sizetype"))));
+    static_cast<QLineEdit*>(Control(1108))->setText(QString::number(ReadSettingInt("width")));
+    static_cast<QLineEdit*>(Control(1110))->setText(QString::number(ReadSettingInt("height")));
+}
+
+void CMaindlg::CaptureConversionSettings() {
+    settings = engine::ConversionSettings::Zeroed();
+    settings.xDpi = CapturedDpi(xDpiCombo);
+    settings.yDpi = CapturedDpi(yDpiCombo);
+    settings.formatIndex = typeIndex;
+    settings.colorIndex = colorsIndex;
+    if (colorsIndex >= 0 && colorsIndex < colorsCombo->count())
+        settings.colorText = colorsCombo->itemText(colorsIndex).toStdString();
+    settings.tiffCompression = compressionRadio;
+    settings.multiPage = multiPageCheck;
+    settings.jpegQuality = jpegQualitySlider->value();
+    settings.tiffQuality = tiffQualitySlider->value();
+    settings.customSize = customSizeCheck;
+    if (paperSizeCombo->currentIndex() >= 0) settings.sizeType = paperSizeCombo->currentText().toStdString();
+    settings.customWidth = EditValue(Control(1108));
+    settings.customHeight = EditValue(Control(1110));
+}
+
+void CMaindlg::SaveConvertSettings() {
+    UpdateData(true);
+    WriteSettingText("output", static_cast<QLineEdit*>(Control(1081))->text().toStdString());
+    WriteSettingInt("outMode", outputMode);
+    CaptureConversionSettings();
+    WriteSettingInt("xdpi", settings.xDpi);
+    WriteSettingInt("ydpi", settings.yDpi);
+    if (ImageEdition()) WriteSettingInt("type", settings.formatIndex);
+    WriteSettingInt("color", settings.colorIndex);
+    WriteSettingText("scolor", settings.colorText);
+    WriteSettingInt("compression", settings.tiffCompression);
+    WriteSettingInt("multpage", settings.multiPage);
+    WriteSettingInt("tif_pos", settings.tiffQuality);
+    WriteSettingInt("jpg_pos", settings.jpegQuality);
+    WriteSettingInt("sizecustom", settings.customSize);
+    WriteSettingText("sizetype", settings.sizeType);
+    WriteSettingInt("width", settings.customWidth);
+    WriteSettingInt("height", settings.customHeight);
+}
+
+void CMaindlg::OnCbnSelchangeType() {
+    UpdateData(true);
+    colorsCombo->clear();
+    for (const engine::ColorDepth& depth : engine::kColorDepths) colorsCombo->addItem(depth.colorText);
+    for (int id : {1130, 1124, 1127, 1128, 1117, 1118, 1119, 1120, 1121, 1122, 1123, 1125, 1126, 1116})
+        ShowControl(id, false);
+    ShowControl(1129, true);
+    ShowControl(1115, true);
+    switch (typeIndex) {
+    case 1:  // EMF
+    case 2:  // WMF
+        ShowControl(1129, false);
+        ShowControl(1115, false);
+        break;
+    case kJpegType:
+        colorsCombo->clear();
+        colorsCombo->addItem(engine::kColorDepths[0].colorText);
+        colorsCombo->addItem(engine::kColorDepths[2].colorText);
+        for (int id : {1124, 1127, 1130}) ShowControl(id, true);
+        break;
+    case kGifType:
+        colorsCombo->removeItem(0);
+        break;
+    case kTiffType:
+        for (int id : {1128, 1117, 1118, 1119, 1120, 1121, 1122, 1123, 1125, 1126, 1116}) ShowControl(id, true);
+        break;
+    default:  // BMP, PNG, PCX
+        break;
+    }
+    colorsIndex = pageShown == 0 ? loadedColorIndex : 0;
+    UpdateData(false);
+    OnCbnSelchangeColors();
+}
+
+void CMaindlg::OnCbnSelchangeColors() {
+    UpdateData(true);
+    if (typeIndex == kTiffType) {
+        for (int id : {1119, 1123, 1120, 1121, 1122}) EnableControl(id, false);
+        if (colorsIndex >= 0 && colorsIndex < static_cast<int>(std::size(kColorCompressions))) {
+            const ColorCompression& rule = kColorCompressions[colorsIndex];
+            for (int id : rule.radios) EnableControl(id, true);
+            compressionRadio = pageShown == 0 ? loadedCompression : rule.defaultCompression;
+        }
+    }
+    UpdateData(false);
+    EnableControl(1125, TiffQualityEnabled());
+    EnableControl(1126, TiffQualityEnabled());
+}
+
+void CMaindlg::OnBnClickedCompression() { OnBnClickedCompressionJpeg(); }
+
+// Every compression radio ties the TIFF quality controls to "JPEG", the only
+// TIFF compression with a quality.
+void CMaindlg::OnBnClickedCompressionJpeg() {
+    UpdateData(true);
+    EnableControl(1125, TiffQualityEnabled());
+    EnableControl(1126, TiffQualityEnabled());
+}
+
+void CMaindlg::OnQualityScrolled(QSlider* slider) {
+    const bool jpeg = slider == jpegQualitySlider;
+    static_cast<QLabel*>(Control(jpeg ? 1127 : 1126))->setText(Percent(slider->value()));
+    update(jpeg ? jpegQualityLabelRect : tiffQualityLabelRect);
+}
+
+void CMaindlg::OnBnClickedCustomSize() {
+    UpdateData(true);
+    EnableControl(1108, false);
+    EnableControl(1110, false);
+    paperSizeCombo->setEnabled(customSizeCheck != 0);
+    if (customSizeCheck != 0 && platform::EqualIgnoringAsciiCase(paperSizeCombo->currentText().toStdString(), "Custom")) {
+        EnableControl(1108, true);
+        EnableControl(1110, true);
+    }
+}
+
+void CMaindlg::OnCbnSelchangePaperSize() {
+    const std::string name = paperSizeCombo->currentText().toStdString();
+    const bool custom = platform::EqualIgnoringAsciiCase(name, "Custom");
+    EnableControl(1108, custom);
+    EnableControl(1110, custom);
+    if (custom) return;
+    for (const PaperSize& size : kPaperSizes)
+        if (platform::EqualIgnoringAsciiCase(name, size.name)) {
+            static_cast<QLineEdit*>(Control(1108))->setText(QString::number(size.width));
+            static_cast<QLineEdit*>(Control(1110))->setText(QString::number(size.height));
+        }
+}
+
+void CMaindlg::OnBnClickedSameFolder() {
+    for (int id : {1081, 1082, 1083}) EnableControl(id, false);
+}
+
+void CMaindlg::OnBnClickedDestinationFolder() {
+    for (int id : {1081, 1082, 1083}) EnableControl(id, true);
+}
+
+void CMaindlg::OnBnClickedBrowseDestination() {
+    const QString folder = QFileDialog::getExistingDirectory(this, "Please choose destination folder:", QString(),
+                                                             QFileDialog::ShowDirsOnly |
+                                                                 QFileDialog::DontUseNativeDialog);
+    if (folder.isEmpty()) return;
+    static_cast<QLineEdit*>(Control(1081))->setText(QString::fromStdString(platform::WithTrailingSlash(folder.toStdString())));
+}
+
+// Only an existing local folder is handed to the shell: the text is the
+// user's, and anything else (a URL, an option, a program) is not opened.
+void CMaindlg::OnBnClickedOpenDestination() {
+    const std::string text = static_cast<QLineEdit*>(Control(1081))->text().toStdString();
+    if (text.empty() || text.front() != '/' || !platform::IsDirectory(text)) return;
+    platform::OpenLocalPath(text);
+}
+
+}  // namespace desktop

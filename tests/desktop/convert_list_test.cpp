@@ -1,0 +1,409 @@
+// The convert page's file list: adding through the file dialog, the folder
+// dialog and drops; Remove, Up, Down, the context menu and the list's keys;
+// the header count, the size texts and the enabled buttons; nothing changes
+// while a batch runs. Also the page's layout and a screenshot.
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <QTreeView>
+#include <sys/stat.h>
+
+#include "convert_page_support.h"
+#include "converterapp.h"
+#include "dirdlg.h"
+#include "dlu.h"
+#include "platform/ini.h"
+
+using namespace desktop;
+using namespace convertpage;
+
+namespace {
+
+QString Header(CMaindlg& page) { return page.fileList->headerItem()->text(0); }
+
+bool ListButtonsEnabled(CMaindlg& page) {
+    const bool on = Enabled(page, 1075);
+    if (Enabled(page, 1076) != on || Enabled(page, 1077) != on) qFatal("Remove, Up and Down disagree");
+    return on;
+}
+
+// Drops urls on the page as a file manager would.
+void Drop(CMaindlg& page, const QStringList& paths) {
+    auto* mime = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    mime->setUrls(urls);
+    const QPoint at = page.fileList->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&page, &enter);
+    if (enter.isAccepted()) {
+        QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&page, &drop);
+    }
+    delete mime;
+}
+
+}  // namespace
+
+class ConvertListTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Scratch> scratch_;
+    std::unique_ptr<MessageRecorder> box_;
+    std::unique_ptr<CConverterDlg> dlg_;
+
+    CMaindlg& Page() { return dlg_->ConvertPage(); }
+    std::string Path(const std::string& name) { return scratch_->dir.path + name; }
+
+    // Rows A.pcl, B.pcl, ... (n of them) added to the list, as by a drop.
+    void FillList(int n) {
+        std::vector<std::string> paths;
+        for (int i = 0; i < n; ++i) {
+            paths.push_back(Path(std::string(1, char('A' + i)) + ".pcl"));
+            MakeFile(paths.back());
+        }
+        Page().OnDropFiles(paths);
+    }
+    std::string Names() {
+        std::string names;
+        for (const std::string& row : Rows(Page())) names += row.substr(row.rfind('/') + 1, 1);
+        return names;
+    }
+
+private slots:
+    void init() {
+        scratch_ = std::make_unique<Scratch>();
+        box_ = std::make_unique<MessageRecorder>();
+        dlg_ = OpenWindow(scratch_->settings);
+    }
+    void cleanup() {
+        dlg_.reset();
+        box_.reset();
+        scratch_.reset();
+    }
+
+    void everyControlAtItsTemplatePlace() {
+        const struct {
+            int id, x, y;
+        } places[] = {{1071, 12, 6},    {1073, 318, 6},   {1074, 366, 6},   {1075, 318, 24},  {1076, 318, 42},
+                      {1077, 318, 60},  {1078, 318, 84},  {1041, 12, 216},  {1079, 24, 228},  {1080, 24, 240},
+                      {1081, 24, 252},  {1082, 318, 251}, {1083, 348, 251}, {1040, 12, 132},  {1047, 228, 132},
+                      {1109, 258, 186}, {1108, 336, 178}, {1110, 336, 193}, {1111, 234, 168}, {1087, 258, 144},
+                      {1088, 336, 144}, {1114, 48, 144},  {1129, 102, 146}, {1115, 126, 144}, {1116, 24, 198},
+                      {1128, 24, 162},  {1117, 72, 162},  {1123, 72, 186},  {1124, 48, 174},  {1125, 108, 186},
+                      {1127, 192, 176}, {1126, 159, 188}, {1130, 24, 162}};
+        for (const auto& p : places) QCOMPARE(Ctl(Page(), p.id)->pos(), QPoint(DluX(p.x), DluY(p.y)));
+        QCOMPARE(Ctl(Page(), 1078)->size(), QSize(DluX(66), DluY(42)));
+        QCOMPARE(Ctl(Page(), 1071)->size(), QSize(DluX(300), DluY(120)));
+        for (int id : {1075, 1076, 1077, 1078}) QVERIFY(!Enabled(Page(), id));
+        QCOMPARE(Header(Page()), QString("PCL Files (0)"));
+        QCOMPARE(Page().fileList->headerItem()->text(2), QString("Status"));
+        QCOMPARE(Page().fileList->columnWidth(0), 250);
+        QCOMPARE(Page().fileList->progressColumn, 2);
+        QCOMPARE(Ctl<QAbstractButton>(Page(), 1078)->iconSize(), QSize(32, 32));
+        QVERIFY(!Ctl<QAbstractButton>(Page(), 1073)->icon().isNull());
+    }
+
+    // The file dialog returns four names; the text file is passed over.
+    void addDialogAddsSupportedFilesInOrder() {
+        for (const char* name : {"a.PCL", "b.prn", "c.txt", "d.pxl"}) MakeFile(Path(std::string("in/") + name));
+        const QString folder = QString::fromStdString(Path("in"));
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QCOMPARE(d->windowTitle(), QString("Pixmora Converter"));
+            QCOMPARE(d->fileMode(), QFileDialog::ExistingFiles);
+            QVERIFY(d->nameFilters().first().startsWith("All Supported(*.pcl;*.prn;*.pxl;*.px3)"));
+            d->setDirectory(folder);
+            d->selectFile("\"a.PCL\" \"b.prn\" \"c.txt\" \"d.pxl\"");
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        Ctl<QAbstractButton>(Page(), 1073)->click();
+        const std::string in = Path("in/");
+        QCOMPARE(Rows(Page()), (std::vector<std::string>{in + "a.PCL|1 KB|-", in + "b.prn|1 KB|-", in + "d.pxl|1 KB|-"}));
+        QCOMPARE(SelectedRows(Page()), std::vector<int>{2});
+        QCOMPARE(Header(Page()), QString("PCL Files (3)"));
+        QVERIFY(ListButtonsEnabled(Page()) && Enabled(Page(), 1078));
+        QCOMPARE(platform::ReadIniString(scratch_->settings, "Settings", "OpenFile", ""), in);
+        QCOMPARE(Page().files.size(), size_t(3));
+        QCOMPARE(Page().files[1].sourcePath, in + "b.prn");
+    }
+
+    void cancelledDialogStillEnablesTheButtons() {
+        FillList(2);
+        Select(Page(), {});
+        Ctl<QAbstractButton>(Page(), 1075)->setEnabled(false);
+        QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+        Ctl<QAbstractButton>(Page(), 1073)->click();
+        QVERIFY(ListButtonsEnabled(Page()));
+        QCOMPARE(platform::ReadIniString(scratch_->settings, "Settings", "OpenFile", "<none>"), std::string("<none>"));
+    }
+
+    // Folders are added in listing order: a folder's files, then each
+    // subfolder's tree. Folders, other extensions and pipes are passed over.
+    void foldersAddInListingOrder() {
+        for (const char* name : {"b.pcl", "A.pcl", "c.PRN", "note.txt", "sub2/z.pcl", "Sub1/y.pcl", "Sub1/deep/x.px3"})
+            MakeFile(Path(std::string("tree/") + name));
+        QVERIFY(::mkfifo(Path("tree/pipe.pcl").c_str(), 0600) == 0);
+        QDir().mkpath(QString::fromStdString(Path("tree/folder.pcl")));
+        std::string folder = Path("tree");
+        Page().AddFolderFiles(folder);
+        QCOMPARE(folder, Path("tree/"));
+        QCOMPARE(Page().files.size(), size_t(3));
+        QCOMPARE(Page().files[0].sourcePath, Path("tree/A.pcl"));
+        QCOMPARE(Page().files[2].sourcePath, Path("tree/c.PRN"));
+
+        // Through the add-folder dialog, with subfolders.
+        platform::WriteIniInt(scratch_->settings, "Settings", "subdir", 1);
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<CDirdlg*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            const QModelIndex index = d->FolderModel()->index(QString::fromStdString(Path("tree")));
+            d->folderTree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            d->OnBnClickedOk();
+        });
+        Ctl<QAbstractButton>(Page(), 1074)->click();
+        std::vector<std::string> added;
+        for (size_t i = 3; i < Page().files.size(); ++i) added.push_back(Page().files[i].sourcePath);
+        QCOMPARE(added, (std::vector<std::string>{Path("tree/A.pcl"), Path("tree/b.pcl"), Path("tree/c.PRN"),
+                                                  Path("tree/Sub1/y.pcl"), Path("tree/Sub1/deep/x.px3"),
+                                                  Path("tree/sub2/z.pcl")}));
+        QCOMPARE(Header(Page()), QString("PCL Files (9)"));
+        QVERIFY(Page().isEnabled());
+    }
+
+    // A long folder add keeps the window's events flowing between files.
+    void eventsRunWhileAFolderIsAdded() {
+        for (int i = 0; i < 100; ++i) MakeFile(Path("many/f" + std::to_string(1000 + i) + ".pcl"));
+        size_t seenMidway = 0;
+        QTimer::singleShot(0, [&] { seenMidway = Page().files.size(); });
+        std::string folder = Path("many");
+        Page().AddFolderFiles(folder);
+        QCOMPARE(Page().files.size(), size_t(100));
+        QVERIFY2(seenMidway > 0 && seenMidway < 100, std::to_string(seenMidway).c_str());
+    }
+
+    void sizeTexts_data() {
+        QTest::addColumn<qlonglong>("bytes");
+        QTest::addColumn<int>("kb");
+        QTest::newRow("empty") << 0LL << 1;
+        QTest::newRow("1535") << 1535LL << 1;
+        QTest::newRow("1536") << 1536LL << 2;
+        QTest::newRow("3 GiB") << 3LL * 1024 * 1024 * 1024 << 3145728;
+    }
+    void sizeTexts() {
+        QFETCH(qlonglong, bytes);
+        QFETCH(int, kb);
+        MakeFile(Path("s.pcl"), bytes);
+        QCOMPARE(GetFileSizeKB(Path("s.pcl")), kb);
+        Page().AddFileToList(Path("s.pcl"));
+        QCOMPARE(Page().files.back().sizeText, std::to_string(kb) + " KB");
+        QCOMPARE(GetFileSizeKB(Path("missing.pcl")), 0);
+    }
+
+    void upAndDownMoveSelectedBlocks_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QList<int>>("selectedAfter");
+        QTest::addColumn<int>("current");  // -1: not checked
+        QTest::newRow("up a block") << 5 << QList<int>{2, 3} << true << "ACDBE" << QList<int>{1, 2} << 1;
+        QTest::newRow("up two apart") << 5 << QList<int>{1, 3} << true << "BADCE" << QList<int>{0, 2} << 0;
+        QTest::newRow("up at the top") << 5 << QList<int>{0, 2} << true << "ABCDE" << QList<int>{0, 2} << -1;
+        QTest::newRow("down a block") << 4 << QList<int>{1, 2} << false << "ADBC" << QList<int>{2, 3} << 2;
+        QTest::newRow("down at the bottom") << 5 << QList<int>{1, 4} << false << "ABCDE" << QList<int>{1, 4} << -1;
+        QTest::newRow("nothing selected") << 3 << QList<int>{} << false << "ABC" << QList<int>{} << -1;
+    }
+    void upAndDownMoveSelectedBlocks() {
+        QFETCH(int, rows);
+        QFETCH(QList<int>, selected);
+        QFETCH(bool, up);
+        QFETCH(QString, order);
+        QFETCH(QList<int>, selectedAfter);
+        QFETCH(int, current);
+        FillList(rows);
+        // A finished row keeps its Status and flag wherever it goes.
+        Page().fileList->topLevelItem(1)->setText(2, "Completed");
+        Page().files[1].processedFlag = 1;
+        Select(Page(), std::vector<int>(selected.begin(), selected.end()));
+        Ctl<QAbstractButton>(Page(), up ? 1076 : 1077)->click();
+        QCOMPARE(QString::fromStdString(Names()), order);
+        QCOMPARE(SelectedRows(Page()), std::vector<int>(selectedAfter.begin(), selectedAfter.end()));
+        if (current >= 0) QCOMPARE(Page().fileList->currentIndex().row(), current);
+        for (int i = 0; i < rows; ++i) {
+            const bool b = Page().files[i].sourcePath == Path("B.pcl");
+            QCOMPARE(Page().files[i].sourcePath, Page().fileList->topLevelItem(i)->text(0).toStdString());
+            QCOMPARE(Page().fileList->topLevelItem(i)->text(2), QString(b ? "Completed" : "-"));
+            QCOMPARE(Page().files[i].processedFlag, b ? 1 : 0);
+        }
+    }
+
+    void removeAsksForSeveralAndReselects_data() {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("answer");  // 0 Ok, 1 Cancel
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<int>("selectedAfter");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("3 and 4 of 6") << QList<int>{3, 4} << 0 << "ABCF" << 2 << 1;
+        QTest::newRow("0 and 1") << QList<int>{0, 1} << 0 << "CDEF" << 0 << 1;
+        QTest::newRow("one row asks nothing") << QList<int>{5} << 1 << "ABCDE" << 4 << 0;
+        QTest::newRow("cancelled") << QList<int>{1, 2} << 1 << "ABCDEF" << -1 << 1;
+    }
+    void removeAsksForSeveralAndReselects() {
+        QFETCH(QList<int>, selected);
+        QFETCH(int, answer);
+        QFETCH(QString, order);
+        QFETCH(int, selectedAfter);
+        QFETCH(int, questions);
+        FillList(6);
+        Select(Page(), std::vector<int>(selected.begin(), selected.end()));
+        box_->answers.push_back(answer == 0 ? platform::MessageAnswer::Ok : platform::MessageAnswer::Cancel);
+        Ctl<QAbstractButton>(Page(), 1075)->click();
+        QCOMPARE(QString::fromStdString(Names()), order);
+        QCOMPARE(int(box_->messages.size()), questions);
+        if (questions) {
+            QCOMPARE(box_->messages[0].text, std::string("Are you sure to delete selected item(s)?"));
+            QCOMPARE(box_->messages[0].buttons, platform::MessageButtons::OkCancel);
+            QCOMPARE(box_->messages[0].icon, platform::MessageIcon::Exclamation);
+        }
+        if (selectedAfter >= 0) QCOMPARE(SelectedRows(Page()), std::vector<int>{selectedAfter});
+        QCOMPARE(Header(Page()), QString("PCL Files (%1)").arg(order.size()));
+        QCOMPARE(Page().files.size(), size_t(order.size()));
+    }
+
+    void removingEveryRowDisablesTheButtons() {
+        FillList(2);
+        Select(Page(), {0, 1});
+        Ctl<QAbstractButton>(Page(), 1075)->click();
+        QVERIFY(Page().files.empty());
+        QVERIFY(!ListButtonsEnabled(Page()) && !Enabled(Page(), 1078));
+        QCOMPARE(Header(Page()), QString("PCL Files (0)"));
+    }
+
+    // Drops of local files: folders and other extensions pass over.
+    void droppedFilesAreAdded() {
+        MakeFile(Path("d/one.pcl"));
+        MakeFile(Path("d/two.PXL"));
+        MakeFile(Path("d/three.doc"));
+        MakeFile(Path("d/sub/four.pcl"));
+        Drop(Page(), {QString::fromStdString(Path("d/sub")), QString::fromStdString(Path("d/one.pcl")),
+                      QString::fromStdString(Path("d/three.doc")), QString::fromStdString(Path("d/two.PXL"))});
+        QCOMPARE(Names(), std::string("ot"));
+        QCOMPARE(Header(Page()), QString("PCL Files (2)"));
+        QVERIFY(Enabled(Page(), 1078));
+        Drop(Page(), {QString::fromStdString(Path("d/sub"))});  // a folder alone adds nothing
+        QCOMPARE(Page().files.size(), size_t(2));
+    }
+
+    // While a batch runs, no way in changes the list.
+    void nothingChangesWhileABatchRuns() {
+        FillList(3);
+        Select(Page(), {0, 1});
+        Page().batchRunning = 1;
+        MakeFile(Path("late.pcl"));
+        Drop(Page(), {QString::fromStdString(Path("late.pcl"))});
+        QTest::keyClick(Page().fileList, Qt::Key_Delete);
+        QTest::keyClick(Page().fileList, Qt::Key_A, Qt::ControlModifier);
+        emit Page().fileList->customContextMenuRequested(QPoint(5, 5));
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(Names(), std::string("ABC"));
+        QCOMPARE(SelectedRows(Page()), (std::vector<int>{0, 1}));
+        QVERIFY(box_->messages.empty());
+        Page().batchRunning = 0;
+    }
+
+    void keysOfTheList() {
+        FillList(4);
+        Select(Page(), {1});
+        Page().fileList->setCurrentItem(Page().fileList->topLevelItem(1), 0, QItemSelectionModel::NoUpdate);
+        for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Return, Qt::Key_Escape})
+            QTest::keyClick(Page().fileList, key);
+        QCOMPARE(SelectedRows(Page()), std::vector<int>{1});
+        QVERIFY(dlg_->isVisible());
+        Ctl<QAbstractButton>(Page(), 1075)->setEnabled(false);
+        QTest::keyClick(Page().fileList, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(SelectedRows(Page()), (std::vector<int>{0, 1, 2, 3}));
+        QVERIFY(ListButtonsEnabled(Page()));
+        box_->answers.push_back(platform::MessageAnswer::Cancel);
+        QTest::keyClick(Page().fileList, Qt::Key_Delete);
+        QCOMPARE(box_->messages.size(), size_t(1));
+        QCOMPARE(Page().files.size(), size_t(4));
+        QTest::keyClick(Page().fileList, Qt::Key_Delete);  // answered OK
+        QVERIFY(Page().files.empty());
+    }
+
+    // The context menu's items and which of them can be chosen.
+    void contextMenuItems() {
+        const auto states = [&] {
+            std::unique_ptr<QMenu> menu(Page().BuildListMenu());
+            QString s;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator()) s += a->objectName() + (a->isEnabled() ? "+ " : "- ");
+            return s.trimmed();
+        };
+        QCOMPARE(states(), QString("32771+ 32772+ 32782- 32774- 32775- 32776- 32781-"));
+        FillList(2);
+        Select(Page(), {});
+        QCOMPARE(states(), QString("32771+ 32772+ 32782- 32774+ 32775- 32776- 32781+"));
+        Select(Page(), {1});
+        QCOMPARE(states(), QString("32771+ 32772+ 32782+ 32774+ 32775+ 32776+ 32781+"));
+        std::unique_ptr<QMenu> menu(Page().BuildListMenu());
+        QCOMPARE(menu->actions()[3]->text(), QString("Remove                          Del"));
+        QCOMPARE(menu->actions().last()->text(), QString("Select All                  Ctrl+A"));
+
+        // A right click shows the menu; "Clear All" asks even for one row.
+        Select(Page(), {});
+        QTimer::singleShot(0, [&] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(popup);
+            for (QAction* a : popup->actions())
+                if (a->objectName() == "32774") a->trigger();
+            popup->close();
+        });
+        emit Page().fileList->customContextMenuRequested(QPoint(5, 5));
+        QCOMPARE(box_->messages.size(), size_t(1));
+        QCOMPARE(box_->messages[0].text, std::string("Are you sure to clear all items?"));
+        QVERIFY(Page().files.empty());
+        QCOMPARE(Page().fileList->topLevelItemCount(), 0);
+        QVERIFY(!Enabled(Page(), 1078));
+    }
+
+    void clickFollowsTheSelection() {
+        FillList(3);
+        Select(Page(), {});
+        const QRect row = Page().fileList->visualItemRect(Page().fileList->topLevelItem(1));
+        QTest::mouseClick(Page().fileList->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        QTRY_VERIFY(ListButtonsEnabled(Page()));
+        QCOMPARE(SelectedRows(Page()), std::vector<int>{1});
+        QTest::mouseClick(Page().fileList->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 150));
+        QTRY_VERIFY(!ListButtonsEnabled(Page()));
+    }
+
+    // The page with a few rows, for review.
+    void screenshotWithRows() {
+        dlg_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg_.get()));
+        FillList(4);
+        Page().fileList->topLevelItem(0)->setText(2, "Completed");
+        Page().fileList->topLevelItem(1)->setText(2, "42");
+        Page().fileList->topLevelItem(2)->setText(2, "Failed");
+        QDir().mkpath(PIXMORA_ARTIFACT_DIR);
+        QVERIFY(Page().grab().save(PIXMORA_ARTIFACT_DIR "/convert_page.png"));
+        QVERIFY(dlg_->grab().save(PIXMORA_ARTIFACT_DIR "/convert_page_window.png"));
+        const QImage shot = Page().grab().toImage();
+        QCOMPARE(QColor(shot.pixel(3, 3)), QColor(Qt::white));
+        QCOMPARE(QColor(shot.pixel(Ctl(Page(), 1128)->geometry().topLeft() + QPoint(0, 1))), QColor(Qt::white));
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    desktop::CConverterApp::ApplyApplicationLook();
+    ConvertListTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "convert_list_test.moc"

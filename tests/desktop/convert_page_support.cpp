@@ -1,0 +1,68 @@
+#include "convert_page_support.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QItemSelectionModel>
+
+namespace convertpage {
+
+MessageRecorder::MessageRecorder() {
+    platform::SetMessageHandler([this](const std::string& c, const std::string& t, platform::MessageIcon i,
+                                       platform::MessageButtons b) {
+        messages.push_back({c, t, i, b});
+        if (answers.empty())
+            return b == platform::MessageButtons::YesNo ? platform::MessageAnswer::Yes : platform::MessageAnswer::Ok;
+        const platform::MessageAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    });
+}
+
+MessageRecorder::~MessageRecorder() { platform::SetMessageHandler({}); }
+
+Scratch::Scratch() : home(dir.path + "home/"), settings(dir.path + "Settings.ini"), oldHome_(qgetenv("HOME")) {
+    QDir().mkpath(QString::fromStdString(home));
+    qputenv("HOME", QByteArray::fromStdString(home));
+}
+
+Scratch::~Scratch() { qputenv("HOME", oldHome_); }
+
+std::unique_ptr<desktop::CConverterDlg> OpenWindow(const std::string& settings, const std::string& edition,
+                                                   const std::string& encoderPath) {
+    auto dlg = std::make_unique<desktop::CConverterDlg>(settings, edition);
+    dlg->ConvertPage().encoderLibraryPath = encoderPath;
+    dlg->Create();
+    return dlg;
+}
+
+std::vector<std::string> Rows(desktop::CMaindlg& page) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < page.fileList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = page.fileList->topLevelItem(i);
+        rows.push_back((item->text(0) + "|" + item->text(1) + "|" + item->text(2)).toStdString());
+    }
+    return rows;
+}
+
+std::vector<int> SelectedRows(desktop::CMaindlg& page) {
+    std::vector<int> rows;
+    for (int i = 0; i < page.fileList->topLevelItemCount(); ++i)
+        if (page.fileList->topLevelItem(i)->isSelected()) rows.push_back(i);
+    return rows;
+}
+
+void Select(desktop::CMaindlg& page, const std::vector<int>& rows) {
+    page.fileList->clearSelection();
+    for (int r : rows) page.fileList->topLevelItem(r)->setSelected(true);
+}
+
+void MakeFile(const std::string& path, long long size) {
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) qFatal("cannot write %s", path.c_str());
+    if (size > 0 && (::ftruncate(fd, size) != 0 || ::pwrite(fd, "x", 1, 0) != 1)) qFatal("cannot size %s", path.c_str());
+    ::close(fd);
+}
+
+}  // namespace convertpage

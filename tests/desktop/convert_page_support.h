@@ -1,0 +1,77 @@
+// Shared setup of the convert page tests: a scratch home folder and
+// Settings.ini, a recording message box, the main window with its convert page,
+// and controls found by id.
+#pragma once
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QtTest>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "converterdlg.h"
+#include "maindlg.h"
+#include "platform/message.h"
+#include "progresslist.h"
+#include "test_files.h"
+
+namespace convertpage {
+
+struct Message {
+    std::string caption, text;
+    platform::MessageIcon icon;
+    platform::MessageButtons buttons;
+};
+
+// Records every message box and answers from a queue (Ok or Yes when empty).
+class MessageRecorder {
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    std::vector<Message> messages;
+    std::deque<platform::MessageAnswer> answers;
+};
+
+// A scratch HOME (so default folders land in it) with a Settings.ini path.
+class Scratch {
+public:
+    Scratch();
+    ~Scratch();
+    testsupport::TempDir dir;
+    std::string home;
+    std::string settings;
+
+private:
+    QByteArray oldHome_;
+};
+
+template <typename T = QWidget>
+T* Ctl(QWidget& page, int id) {
+    T* c = page.findChild<T*>(QString::number(id));
+    if (!c) qFatal("no control %d", id);
+    return c;
+}
+
+inline bool Enabled(QWidget& page, int id) { return Ctl(page, id)->isEnabled(); }
+inline bool Shown(QWidget& page, int id) { return !Ctl(page, id)->isHidden(); }
+inline QString Text(QWidget& page, int id) { return Ctl<QLineEdit>(page, id)->text(); }
+
+// Opens the main window (which creates and shows the convert page).
+std::unique_ptr<desktop::CConverterDlg> OpenWindow(const std::string& settings, const std::string& edition = "zelvor",
+                                                   const std::string& encoderPath = {});
+
+// Rows of the list as "path|size|status" texts, and the selected rows.
+std::vector<std::string> Rows(desktop::CMaindlg& page);
+std::vector<int> SelectedRows(desktop::CMaindlg& page);
+// Selects exactly the given rows.
+void Select(desktop::CMaindlg& page, const std::vector<int>& rows);
+
+// Writes a file of the given size (sparse beyond its first byte).
+void MakeFile(const std::string& path, long long size = 10);
+
+}  // namespace convertpage
