@@ -148,7 +148,7 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget* parent) {
 
 CMaindlg::CMaindlg() : CPage("158") { setAcceptDrops(true); }
 
-CMaindlg::~CMaindlg() = default;
+CMaindlg::~CMaindlg() { WaitForWorker(); }
 
 QWidget* CMaindlg::Control(int id) const {
     return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
@@ -212,6 +212,7 @@ void CMaindlg::BuildControls() {
     clicked(1075, &CMaindlg::OnBnClickedRemove);
     clicked(1076, &CMaindlg::OnBnClickedUp);
     clicked(1077, &CMaindlg::OnBnClickedDown);
+    clicked(1078, &CMaindlg::OnBnClickedConvert);
     clicked(1079, &CMaindlg::OnBnClickedSameFolder);
     clicked(1080, &CMaindlg::OnBnClickedDestinationFolder);
     clicked(1082, &CMaindlg::OnBnClickedBrowseDestination);
@@ -318,6 +319,7 @@ void CMaindlg::OnShowWindow(bool show) {
 }
 
 void CMaindlg::OnDestroy() {
+    WaitForWorker();
     encoder.reset();
     SaveConvertSettings();
 }

@@ -3,7 +3,10 @@
 
 #include <QRect>
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "edition.h"
@@ -11,12 +14,14 @@
 
 #include "engine/encoder_binding.h"
 #include "engine/log.h"
+#include "engine/naming.h"
 #include "engine/records.h"
 #include "page.h"
 
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -76,6 +81,23 @@ public:
     std::vector<engine::FileEntry> files;
     CConverterDlg* mainWindow = nullptr;
 
+    // The running batch.
+    int existingFilePolicy = 2;
+    std::string destinationFolder;
+    int continueAnswer = 7;  // 6 continue with the files not yet started, 7 convert all
+    std::atomic<int> currentPercent{0};
+    engine::LogBuffer LogBuffer;
+    int pageCount = 0;
+    int fileNumber = 0;
+
+    // The "Ask always" dialog, on the window's thread: the name chosen, or
+    // nothing on Cancel. Empty: the page's own save dialog (MakeSaveAsDialog).
+    using SaveAsDialog =
+        std::function<std::optional<std::string>(const std::string& candidate, const std::string& filter)>;
+    SaveAsDialog saveAsDialog;
+    // Starts the batch worker. Empty: a std::thread.
+    std::function<std::thread(std::function<void()>)> startWorker;
+
     // Data exchange: true reads the exchanged values from the controls, false
     // writes them to the controls.
     void UpdateData(bool saveAndValidate);
@@ -98,6 +120,16 @@ public:
     // True when the TIFF quality slider and its label are to be enabled.
     bool TiffQualityEnabled() const;
 
+    // Batch run.
+    void ConvertBatch();
+    void EnableConvertControls(bool enable);
+    // The output name for candidate when it is taken and the policy is "Ask
+    // always", asked on the window's thread; never source itself.
+    std::optional<std::string> AskSaveAs(const std::string& candidate, const std::string& filter,
+                                         const std::string& source);
+    // A save dialog: new names allowed, replacing a file asks first.
+    QFileDialog* MakeSaveAsDialog(const std::string& candidate, const std::string& filter);
+
 public slots:
     void OnBnClickedAdd();
     void OnBnClickedAddFolder();
@@ -119,6 +151,7 @@ public slots:
     void OnBnClickedCompressionJpeg();
     void OnCbnSelchangeType();
     void OnCbnSelchangeColors();
+    void OnBnClickedConvert();
 
 protected:
     void OnInitDialog() override;
@@ -141,10 +174,23 @@ private:
     void DispatchPendingEvents();
     void OnQualityScrolled(QSlider* slider);
     bool ImageEdition() const { return IsImageEdition(editionKey); }
+    void EnableCompressionRadios(int colors);
+    // Runs f on the window's thread while the calling worker waits.
+    void OnWindowThread(const std::function<void()>& f);
+    void SetStatus(int row, const std::string& text);
+    void ConvertListFile(int row, engine::RunOutputs& run);
+    void ReturnToIdle();
+    void WaitForWorker();
+
+    std::thread worker_;
+    std::string destinationText_;
 
     QButtonGroup* compressionGroup_ = nullptr;
     QButtonGroup* outputGroup_ = nullptr;
 };
+
+// The batch worker's entry: runs page->ConvertBatch().
+void ConvertThreadProc(CMaindlg* page);
 
 // Size of a file in kilobytes, halves rounded up, at least 1; 0 when it is not found.
 int GetFileSizeKB(const std::string& path);

@@ -190,16 +190,21 @@ void CMaindlg::OnCbnSelchangeType() {
 void CMaindlg::OnCbnSelchangeColors() {
     UpdateData(true);
     if (typeIndex == kTiffType) {
-        for (int id : {1119, 1123, 1120, 1121, 1122}) EnableControl(id, false);
-        if (colorsIndex >= 0 && colorsIndex < static_cast<int>(std::size(kColorCompressions))) {
-            const ColorCompression& rule = kColorCompressions[colorsIndex];
-            for (int id : rule.radios) EnableControl(id, true);
-            compressionRadio = pageShown == 0 ? loadedCompression : rule.defaultCompression;
-        }
+        EnableCompressionRadios(colorsIndex);
+        if (colorsIndex >= 0 && colorsIndex < static_cast<int>(std::size(kColorCompressions)))
+            compressionRadio = pageShown == 0 ? loadedCompression : kColorCompressions[colorsIndex].defaultCompression;
     }
     UpdateData(false);
     EnableControl(1125, TiffQualityEnabled());
     EnableControl(1126, TiffQualityEnabled());
+}
+
+// "Packbits", "RLE", "CCITT G3", "CCITT G4" and "JPEG" as the colours entry
+// allows them; with no entry, none of them.
+void CMaindlg::EnableCompressionRadios(int colors) {
+    for (int id : {1119, 1123, 1120, 1121, 1122}) EnableControl(id, false);
+    if (colors < 0 || colors >= static_cast<int>(std::size(kColorCompressions))) return;
+    for (int id : kColorCompressions[colors].radios) EnableControl(id, true);
 }
 
 void CMaindlg::OnBnClickedCompression() { OnBnClickedCompressionJpeg(); }

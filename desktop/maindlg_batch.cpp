@@ -1,0 +1,218 @@
+// The convert page's batch run: the Convert/Stop button, the worker that
+// converts the list row by row, the "Ask always" dialog and the locking of the
+// page's controls while a batch runs.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QThread>
+#include <QTreeWidgetItem>
+#include <system_error>
+
+#include "converterdlg.h"
+#include "engine/after_action.h"
+#include "engine/convert.h"
+#include "engine/encoder_binding.h"
+#include "engine/interpreter.h"
+#include "filefilter.h"
+#include "maindlg.h"
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "platform/message.h"
+#include "platform/paths.h"
+#include "product.h"
+#include "progresslist.h"
+#include "settings.h"
+
+namespace desktop {
+
+namespace {
+constexpr const char* kContinueQuestion = "Some files has been processed,\r\nYes = Continue convert, No = New convert";
+constexpr int kYes = 6, kNo = 7;
+
+void SetConvertLook(QAbstractButton* button, int icon, const char* caption) {
+    const QPixmap pixmap(QString(":/skin/icon%1.png").arg(icon));
+    if (!pixmap.isNull()) button->setIcon(QIcon(pixmap));
+    button->setText(caption);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    platform::FileIdentity ia, ib;
+    if (platform::IdentifyFile(a, ia) && platform::IdentifyFile(b, ib)) return ia == ib;
+    return platform::FullPath(a) == platform::FullPath(b);
+}
+}  // namespace
+
+void ConvertThreadProc(CMaindlg* page) { page->ConvertBatch(); }
+
+void CMaindlg::OnWindowThread(const std::function<void()>& f) {
+    if (QThread::currentThread() == thread()) {
+        f();
+        return;
+    }
+    QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
+}
+
+void CMaindlg::OnBnClickedConvert() {
+    UpdateData(true);
+    if (batchRunning) {
+        stopRequested = 1;
+        return;
+    }
+    const int count = fileList->topLevelItemCount();
+    continueAnswer = kNo;
+    if (count < 1) return;
+    CaptureConversionSettings();
+    batchRunning = 1;
+    EnableConvertControls(false);
+    SetConvertLook(convertButton, 149, "Stop");
+
+    int processed = 0;
+    for (const engine::FileEntry& entry : files) processed += entry.processedFlag == 1;
+    if (processed > 0 && processed < count)
+        continueAnswer = platform::ShowMessage(ProductCaption, kContinueQuestion, platform::MessageIcon::Information,
+                                               platform::MessageButtons::YesNo) == platform::MessageAnswer::Yes
+                             ? kYes
+                             : kNo;
+    if (continueAnswer == kNo) {
+        for (int row = 0; row < count; ++row) {
+            fileList->topLevelItem(row)->setText(2, "-");
+            files[row].processedFlag = 0;
+        }
+    }
+    destinationText_ = static_cast<QLineEdit*>(Control(1081))->text().toStdString();
+
+    if (worker_.joinable()) worker_.join();  // the last batch has ended
+    try {
+        auto run = [this] { ConvertThreadProc(this); };
+        worker_ = startWorker ? startWorker(run) : std::thread(run);
+    } catch (const std::system_error&) {
+        // No worker: nothing would ever end the batch.
+        ReturnToIdle();
+    }
+}
+
+// Runs on the window's thread, as the last step of a batch.
+void CMaindlg::ReturnToIdle() {
+    stopRequested = 0;
+    batchRunning = 0;
+    SetConvertLook(convertButton, 150, "Convert");
+    EnableConvertControls(true);
+}
+
+void CMaindlg::SetStatus(int row, const std::string& text) {
+    OnWindowThread([&] { fileList->topLevelItem(row)->setText(2, QString::fromStdString(text)); });
+}
+
+void CMaindlg::ConvertBatch() {
+    const int count = static_cast<int>(files.size());
+    existingFilePolicy = ReadSettingInt("exists");
+    LogBuffer.AppendLog(engine::DesktopLogLine(engine::kTimeTag, engine::FormatLogTime(engine::NowLocal())));
+    if (outputMode == 1) {
+        // An empty destination is the user's home folder.
+        destinationFolder =
+            destinationText_.empty() ? platform::HomeFolder() : platform::WithTrailingSlash(destinationText_);
+        engine::CreateDirectoryPath(destinationFolder);
+    }
+    engine::RunOutputs runOutputs;
+    for (int row = 0; row < count && encoder; ++row) {
+        if (stopRequested) break;
+        OnWindowThread([&] { SelectListItem(row); });
+        currentPercent = 0;
+        if (continueAnswer == kYes && files[row].processedFlag == 1) continue;
+        SetStatus(row, "1");
+        currentPercent = 1;
+        files[row].processedFlag = 1;
+        ConvertListFile(row, runOutputs);
+    }
+    engine::FlushLog(LogBuffer, {engine::DesktopLog::Conversion, logEnabled == 1, logFolder,
+                                 ImageEdition() ? engine::Edition::Image : engine::Edition::TiffOnly});
+    if (!stopRequested) {
+        const int action = ReadSettingInt("after");
+        if (outputMode == 0 && !files.empty()) destinationFolder = platform::SplitPath(files[0].sourcePath).folder;
+        engine::RunAfterConversionAction(action, destinationFolder);
+    }
+    OnWindowThread([this] { ReturnToIdle(); });
+}
+
+void CMaindlg::ConvertListFile(int row, engine::RunOutputs& run) {
+    const std::string source = files[row].sourcePath;
+    engine::SaveAsPrompt ask = [this, &source](const std::string& candidate, const std::string& filter) {
+        std::optional<std::string> chosen;
+        OnWindowThread([&] { chosen = AskSaveAs(candidate, filter, source); });
+        return chosen;
+    };
+    engine::StatusSink status = [this, row](const std::string& text) {
+        const int percent = platform::LeadingInt(text);
+        if (percent > 0) currentPercent = percent;
+        SetStatus(row, text);
+    };
+    engine::ConvertPageChoices choices;
+    choices.outputMode = outputMode;
+    choices.destinationFolder = destinationFolder;
+    choices.existingFilePolicy = engine::ExistingFilePolicyFromValue(existingFilePolicy);
+    choices.askSaveAs = ask;
+    choices.status = status;
+    choices.sendOptions = [this](int handle) {
+        engine::ApplyEncoderOptions(encoder->Api(), handle, settings, engine::CustomSize::Send);
+    };
+    const engine::ConvertPolicy policy = engine::ConvertPagePolicy(settings, choices);
+    engine::ConversionServices services;
+    services.interpreter = [this](int argc, char** argv, int*, int*, const engine::InterpreterMessageSink& messages) {
+        return engine::RunInterpreter(argc, argv, &pageCount, &fileNumber, messages);
+    };
+    services.encoder = &encoder->Api();
+    services.runOutputs = &run;
+    engine::ConvertFile(source, policy, services, LogBuffer);
+}
+
+QFileDialog* CMaindlg::MakeSaveAsDialog(const std::string& candidate, const std::string& filter) {
+    auto* dialog = new QFileDialog(this, ProductCaption);
+    dialog->setObjectName("saveAs");
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);  // asks before replacing a file
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QtNameFilters(filter));
+    dialog->selectFile(QString::fromStdString(candidate));
+    return dialog;
+}
+
+std::optional<std::string> CMaindlg::AskSaveAs(const std::string& candidate, const std::string& filter,
+                                               const std::string& source) {
+    for (;;) {
+        std::optional<std::string> chosen;
+        if (saveAsDialog) {
+            chosen = saveAsDialog(candidate, filter);
+        } else {
+            std::unique_ptr<QFileDialog> dialog(MakeSaveAsDialog(candidate, filter));
+            if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+                chosen = dialog->selectedFiles().first().toStdString();
+        }
+        // The print file being converted is never written over: asked again.
+        if (!chosen || !SameFile(*chosen, source)) return chosen;
+    }
+}
+
+void CMaindlg::EnableConvertControls(bool enable) {
+    for (int id : {1073, 1074, 1075, 1076, 1077, 1087, 1088, 1079, 1080, 1115, 1116, 1124, 1117, 1118})
+        EnableControl(id, enable);
+    if (ImageEdition()) EnableControl(1114, enable);
+    EnableControl(1082, enable && outputMode == 1);
+    EnableControl(1083, enable && outputMode == 1);
+    EnableCompressionRadios(enable ? colorsCombo->currentIndex() : -1);
+    EnableControl(1125, enable && TiffQualityEnabled());
+    if (enable) EnableControl(1126, TiffQualityEnabled());
+    if (mainWindow) mainWindow->SendConvertBusy(batchRunning);
+}
+
+void CMaindlg::WaitForWorker() {
+    if (!worker_.joinable()) return;
+    stopRequested = 1;
+    // The worker's last steps run on this thread: keep serving them.
+    while (batchRunning) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    worker_.join();
+}
+
+}  // namespace desktop

@@ -1,0 +1,186 @@
+// The convert page's batch run with real conversions of generated print files:
+// Status texts, outputs, a failing file, Stop, the continue question, "Ask
+// always" and a worker that cannot start.
+#include <QFileDialog>
+#include <QProcess>
+#include <system_error>
+
+#include "command_fakes.h"
+#include "convert_page_support.h"
+#include "converterapp.h"
+#include "platform/ini.h"
+
+using namespace desktop;
+using namespace convertpage;
+
+class ConvertBatchTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Scratch> scratch_;
+    std::unique_ptr<MessageRecorder> box_;
+    std::unique_ptr<testsupport::RecordingRunner> runner_;
+    std::unique_ptr<CConverterDlg> dlg_;
+
+    CMaindlg& Page() { return dlg_->ConvertPage(); }
+    std::string Path(const std::string& name) { return scratch_->dir.path + name; }
+
+    // A print file of pclgen's, or an empty (unconvertible) one.
+    std::string Pcl(const std::string& name, int pages) {
+        const std::string path = Path("in/" + name);
+        QDir().mkpath(QString::fromStdString(Path("in")));
+        if (pages == 0) {
+            MakeFile(path, 0);
+        } else {
+            const QString pclgen = QCoreApplication::applicationDirPath() + "/pclgen";
+            if (QProcess::execute(pclgen, {QString::fromStdString(path), "--pages", QString::number(pages)}) != 0)
+                qFatal("pclgen failed");
+        }
+        return path;
+    }
+    void Open(const QString& extra = {}) {
+        // The extra lines come first: the first of two equal keys counts.
+        testsupport::WriteFile(scratch_->settings, "[Settings]\n" + extra.toStdString() + "\ntype=4\nxdpi=72\nydpi=72\noutMode=1\noutput=" +
+                                                       Path("out/") + "\nlog=1\nlogpath=" + Path("logs/") +
+                                                       "\nafter=6\n");
+        dlg_ = OpenWindow(scratch_->settings);
+    }
+    std::vector<std::string> Statuses() {
+        std::vector<std::string> s;
+        for (const std::string& row : Rows(Page())) s.push_back(row.substr(row.rfind('|') + 1));
+        return s;
+    }
+    void RunBatch() {
+        Ctl<QAbstractButton>(Page(), 1078)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(Page().batchRunning == 0, 120000);
+    }
+
+private slots:
+    void init() {
+        scratch_ = std::make_unique<Scratch>();
+        box_ = std::make_unique<MessageRecorder>();
+        runner_ = std::make_unique<testsupport::RecordingRunner>();
+    }
+    void cleanup() {
+        dlg_.reset();
+        runner_.reset();
+        box_.reset();
+        scratch_.reset();
+    }
+
+    // Three files and a failing one: the failure is marked and the batch goes on.
+    void batchConvertsEveryRowAndGoesOnAfterAFailure() {
+        Open();
+        Page().OnDropFiles({Pcl("a.pcl", 2), Pcl("bad.pcl", 0), Pcl("b.pcl", 1), Pcl("c.pcl", 1)});
+        QImage midBatch;
+        connect(Page().fileList->model(), &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& i) {
+            if (i.row() == 2 && i.column() == 2 && i.data().toString() == "1") {
+                QCOMPARE(Ctl<QAbstractButton>(Page(), 1078)->text(), QString("Stop"));
+                QVERIFY(!Enabled(Page(), 1073));
+                QCOMPARE(dlg_->Busy(), 1);
+                midBatch = dlg_->grab().toImage();
+            }
+        });
+        RunBatch();
+        QCOMPARE(Statuses(), (std::vector<std::string>{"Completed", "Failed", "Completed", "Completed"}));
+        for (const char* out : {"out/a_0001.png", "out/a_0002.png", "out/b_0001.png", "out/c_0001.png"})
+            QVERIFY2(QFileInfo::exists(QString::fromStdString(Path(out))), out);
+        QCOMPARE(Ctl<QAbstractButton>(Page(), 1078)->text(), QString("Convert"));
+        QVERIFY(Enabled(Page(), 1073));
+        QCOMPARE(dlg_->Busy(), 0);
+        const QStringList logs = QDir(QString::fromStdString(Path("logs"))).entryList(QDir::Files);
+        QCOMPARE(logs.size(), 1);
+        const std::string log = testsupport::ReadFile(Path("logs/") + logs[0].toStdString());
+        QVERIFY(log.find("[Input]: " + Path("in/bad.pcl")) != std::string::npos);
+        QVERIFY(log.find("[State]: Failed") != std::string::npos);
+        // "Open Output" ran for the destination folder.
+        QCOMPARE(runner_->Commands().size(), size_t(1));
+        QVERIFY(runner_->Commands()[0].find("xdg-open file://" + Path("out")) == 0);
+        QDir().mkpath(PIXMORA_ARTIFACT_DIR);
+        QVERIFY(!midBatch.isNull() && midBatch.save(PIXMORA_ARTIFACT_DIR "/convert_page_mid_batch.png"));
+    }
+
+    // Stop while the second of five converts: it completes, the rest wait, the
+    // log is written and no action runs. The next Convert asks to continue.
+    void stopEndsAfterTheCurrentFileAndContinueConvertsTheRest() {
+        Open();
+        std::vector<std::string> files;
+        for (const char* n : {"1.pcl", "2.pcl", "3.pcl", "4.pcl", "5.pcl"}) files.push_back(Pcl(n, 1));
+        Page().OnDropFiles(files);
+        auto stopper = connect(Page().fileList->model(), &QAbstractItemModel::dataChanged, this,
+                               [&](const QModelIndex& i) {
+                                   if (i.row() == 1 && i.column() == 2 && i.data().toString() == "1")
+                                       Ctl<QAbstractButton>(Page(), 1078)->click();
+                               });
+        RunBatch();
+        disconnect(stopper);
+        QCOMPARE(Statuses(), (std::vector<std::string>{"Completed", "Completed", "-", "-", "-"}));
+        QVERIFY(runner_->Commands().empty());
+        QCOMPARE(QDir(QString::fromStdString(Path("logs"))).entryList(QDir::Files).size(), 1);
+        QVERIFY(box_->messages.empty());
+
+        box_->answers.push_back(platform::MessageAnswer::Yes);
+        RunBatch();
+        QCOMPARE(box_->messages.size(), size_t(1));
+        QCOMPARE(box_->messages[0].text, std::string("Some files has been processed,\r\nYes = Continue convert, No = New convert"));
+        QCOMPARE(Statuses(), (std::vector<std::string>(5, "Completed")));
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(Path("out/1_0001001.png"))));  // rows 1-2 not again
+
+        // Rows 3 and 4 started again after a stop; No converts all of them anew.
+        Page().files[3].processedFlag = 0;
+        box_->answers.push_back(platform::MessageAnswer::No);
+        RunBatch();
+        QCOMPARE(box_->messages.size(), size_t(2));
+        QVERIFY(QFileInfo::exists(QString::fromStdString(Path("out/1_0001001.png"))));
+    }
+
+    // "Ask always": the source is refused and asked again; Cancel gives a numbered name.
+    void askAlwaysGoesThroughTheDialog() {
+        Open("exists=0\noutMode=0");
+        const std::string source = Pcl("a.pcl", 1);
+        MakeFile(Path("in/a_0001.png"));
+        std::vector<std::string> answers = {source, Path("in/chosen.png")};
+        int asked = 0;
+        std::vector<std::string> seen;
+        Page().saveAsDialog = [&](const std::string& candidate, const std::string& filter) -> std::optional<std::string> {
+            seen.push_back(candidate + " " + filter);
+            if (asked >= int(answers.size())) return std::nullopt;
+            return answers[asked++];
+        };
+        Page().OnDropFiles({source});
+        RunBatch();
+        QCOMPARE(asked, 2);
+        QCOMPARE(seen, std::vector<std::string>(2, Path("in/a_0001.png") + " PNG File(*.png)|*.png||"));
+        QCOMPARE(Statuses(), std::vector<std::string>{"Completed"});
+        QVERIFY(QFileInfo(QString::fromStdString(Path("in/chosen.png"))).size() > 0);
+        QVERIFY(QFileInfo(QString::fromStdString(source)).size() > 100);  // the print file is intact
+        RunBatch();  // asked once more: Cancel
+        QVERIFY(QFileInfo::exists(QString::fromStdString(Path("in/a_0001001.png"))));
+        // The page's own dialog saves: new names allowed, replacing asks first.
+        std::unique_ptr<QFileDialog> dialog(Page().MakeSaveAsDialog(Path("in/a_0001.png"), "PNG File(*.png)|*.png||"));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+        QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    }
+
+    // A worker that cannot start leaves the page idle.
+    void workerStartFailureReturnsToIdle() {
+        Open();
+        Page().OnDropFiles({Pcl("a.pcl", 1)});
+        Page().startWorker = [](std::function<void()>) -> std::thread {
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        };
+        Ctl<QAbstractButton>(Page(), 1078)->click();
+        QCOMPARE(Page().batchRunning.load(), 0);
+        QCOMPARE(Ctl<QAbstractButton>(Page(), 1078)->text(), QString("Convert"));
+        QVERIFY(Enabled(Page(), 1073) && Enabled(Page(), 1087));
+        QCOMPARE(dlg_->Busy(), 0);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    desktop::CConverterApp::ApplyApplicationLook();
+    ConvertBatchTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "convert_batch_test.moc"
