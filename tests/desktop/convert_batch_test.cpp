@@ -161,6 +161,18 @@ private slots:
         QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
     }
 
+    // An empty destination text means the user's home folder.
+    void emptyDestinationIsTheHomeFolder() {
+        Open();
+        Page().OnDropFiles({Pcl("a.pcl", 1)});
+        Ctl<QLineEdit>(Page(), 1081)->clear();
+        RunBatch();
+        QCOMPARE(Statuses(), std::vector<std::string>{"Completed"});
+        QVERIFY(QFileInfo::exists(QString::fromStdString(scratch_->home + "a_0001.png")));
+        QCOMPARE(runner_->Commands().size(), size_t(1));
+        QVERIFY(runner_->Commands()[0].find("xdg-open file://" + scratch_->home.substr(0, scratch_->home.size() - 1)) == 0);
+    }
+
     // A worker that cannot start leaves the page idle.
     void workerStartFailureReturnsToIdle() {
         Open();
