@@ -1,9 +1,11 @@
 #include "engine/convert.h"
 
+#include <memory>
 #include <utility>
 
 #include "engine/formats.h"
 #include "engine/page_files.h"
+#include "ordered_jobs.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -155,23 +157,27 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
     RunOutputs fileOutputs;
     RunOutputs& runOutputs = services.runOutputs ? *services.runOutputs : fileOutputs;
     bool allWritten = true;
-    // One encoder job; a multi-page TIFF job takes every page.
-    auto encode = [&](const std::string& candidate, RendixOption pathOption, const std::vector<std::string>& images) {
+    // Opens a job and sends it everything but the run: the output name
+    // (chosen and claimed here, on the caller's thread, in page order), the
+    // images and the options. Null when the library gives no handle. A
+    // multi-page TIFF job takes every page.
+    auto prepare = [&](const std::string& candidate, RendixOption pathOption, const std::vector<std::string>& images,
+                       ReservedOutput& name) -> std::shared_ptr<EncoderJob> {
         const bool multiPage = pathOption == RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH;
-        EncoderJob job(api);
-        if (job.Handle() <= 0) {
-            allWritten = false;
-            return;
-        }
+        auto job = std::make_shared<EncoderJob>(api);
+        if (job->Handle() <= 0) return nullptr;
         if (multiPage) progress.Write(50);
-        ReservedOutput name = ReserveOutputPath(candidate, policy.existingFilePolicy, &runOutputs, policy.askSaveAs,
-                                                policy.saveAsFilter);
-        api.setOption(job.Handle(), pathOption, name.Path().c_str(), 0, 0);
-        if (multiPage) api.setOption(job.Handle(), RENDIX_OPTION_MULTIPAGE, nullptr, 1, 0);
-        for (const std::string& image : images) api.addImage(job.Handle(), image.c_str());
+        name = ReserveOutputPath(candidate, policy.existingFilePolicy, &runOutputs, policy.askSaveAs,
+                                 policy.saveAsFilter);
+        api.setOption(job->Handle(), pathOption, name.Path().c_str(), 0, 0);
+        if (multiPage) api.setOption(job->Handle(), RENDIX_OPTION_MULTIPAGE, nullptr, 1, 0);
+        for (const std::string& image : images) api.addImage(job->Handle(), image.c_str());
         if (multiPage) progress.Write(80);
-        if (policy.sendOptions) policy.sendOptions(job.Handle());
-        if (job.Run()) {
+        if (policy.sendOptions) policy.sendOptions(job->Handle());
+        return job;
+    };
+    auto written = [&](bool ok, ReservedOutput& name) {
+        if (ok) {
             name.Keep();
             result.outputs.push_back(name.Path());
         } else {
@@ -180,16 +186,28 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
     };
 
     if (policy.multiPageTiff) {
-        encode(result.outputFolder + input.baseName + "." + FormatOfCode(RENDIX_FORMAT_TIFF)->extension,
-               RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH, pages);
+        ReservedOutput name;
+        auto job = prepare(result.outputFolder + input.baseName + "." + FormatOfCode(RENDIX_FORMAT_TIFF)->extension,
+                           RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH, pages, name);
+        written(job && job->Run(), name);
     } else {
+        // The page jobs are independent: they run side by side on a few
+        // threads, while names, results and percentages follow page order.
         const int n = static_cast<int>(pages.size());
+        OrderedJobs jobs(services.encoderThreads > 0 ? services.encoderThreads : OrderedJobs::ThreadsFor(n));
         for (int j = 1; j <= n; ++j) {
             const std::string& page = pages[j - 1];
-            encode(result.outputFolder + PageOutputBaseName(input.baseName, page) + policy.pageExtension,
-                   RENDIX_OPTION_OUTPUT_PATH, {page});
-            progress.Write((100 * j) / n);
+            auto name = std::make_shared<ReservedOutput>();
+            std::shared_ptr<EncoderJob> job =
+                prepare(result.outputFolder + PageOutputBaseName(input.baseName, page) + policy.pageExtension,
+                        RENDIX_OPTION_OUTPUT_PATH, {page}, *name);
+            jobs.Add([job] { return job && job->Run(); },
+                     [&, j, n, name](bool ok) {
+                         written(ok, *name);
+                         progress.Write((100 * j) / n);
+                     });
         }
+        jobs.Finish();
     }
     pageFolder.Remove();
 

@@ -20,6 +20,7 @@
 #include "gpcl_top.h"
 #include "input_reader.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "std.h"
@@ -36,6 +37,17 @@
 #include "pltop.h"
 
 enum { kReadBlock = 8192 };
+
+/* Device settings of our own, placed ahead of the caller's switches (so a
+ * caller's switch of the same name still wins). A page whose raster fits in
+ * MaxBitmap bytes is rendered whole in memory: the bottom-up BMP writer then
+ * copies finished rows instead of replaying the page's display list band by
+ * band. 256 MiB holds a 24-bit Letter or A4 page up to 900 dpi; larger pages
+ * still go through bands, so memory stays bounded. */
+static const char *const kDeviceDefaults[] = {
+    "-dMaxBitmap=268435456",
+};
+enum { kDeviceDefaultCount = sizeof(kDeviceDefaults) / sizeof(kDeviceDefaults[0]) };
 
 /* Recognition texts at the start of a job's data, by language name. */
 static const struct {
@@ -286,7 +298,8 @@ GpclRun(int argc, char **argv, int *page_count, int *file_number, const char *fo
     TopLevel top;
     int own_page_count, own_file_number;
     gs_memory_t *heap;
-    int code, result;
+    char **args;
+    int code, result, i;
 
     memset(&top, 0, sizeof(top));
     top.messages = messages;
@@ -319,9 +332,21 @@ GpclRun(int argc, char **argv, int *page_count, int *file_number, const char *fo
         return -1;
     }
     /* Library start-up, the interpreters, the PJL job, then the argument
-     * walk, which hands each input file to RunFile(). */
-    pl_main_set_file_runner(top.minst, RunFile, &top);
-    code = pl_main_init_with_args(top.minst, argc, argv);
+     * walk, which hands each input file to RunFile(). The walk sees our
+     * device settings right after the program name. */
+    args = malloc((size_t)(argc + kDeviceDefaultCount + 1) * sizeof(*args));
+    if (args == NULL) {
+        code = gs_error_VMerror;
+    } else {
+        args[0] = argv[0];
+        for (i = 0; i < kDeviceDefaultCount; i++)
+            args[1 + i] = (char *)kDeviceDefaults[i];
+        for (i = 1; i < argc; i++)
+            args[kDeviceDefaultCount + i] = argv[i];
+        args[kDeviceDefaultCount + argc] = NULL;
+        pl_main_set_file_runner(top.minst, RunFile, &top);
+        code = pl_main_init_with_args(top.minst, argc + kDeviceDefaultCount, args);
+    }
     result = (code < 0 || top.failed) ? -1 : 0;
 
     /* Tear-down: end the open job, release the parameter list and the
@@ -335,5 +360,6 @@ GpclRun(int argc, char **argv, int *page_count, int *file_number, const char *fo
         result = -1;
     }
     pjl_set_resident_font_folder(NULL);
+    free(args);
     return result;
 }

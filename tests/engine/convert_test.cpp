@@ -26,7 +26,7 @@ protected:
         return {interpreter.Entry(), &fakes::FakeEncoderApi(), temp.path};
     }
     OptionsSender Options() {
-        return [](int h) { Encoder().calls.push_back("options " + std::to_string(h)); };
+        return [](int h) { fakes::RecordEncoderCall("options " + std::to_string(h)); };
     }
     // The convert page writing beside each input.
     ConvertPageChoices PageChoices(ExistingFilePolicy existing = ExistingFilePolicy_CreateNewFile) {
@@ -69,6 +69,17 @@ protected:
 
 using Texts = std::vector<std::string>;
 
+// The calls one job received, in order ("create 2", "set 2 1 ...", ...).
+Texts CallsOfHandle(int handle) {
+    const std::string h = std::to_string(handle);
+    Texts mine;
+    for (const std::string& call : Encoder().calls) {
+        const std::size_t space = call.find(' ');
+        if (call.compare(space + 1, h.size() + 1, h + " ") == 0 || call.substr(space + 1) == h) mine.push_back(call);
+    }
+    return mine;
+}
+
 TEST_F(ConvertFileTest, ConvertPageOneJobPerPage) {
     interpreter.pages = 3;
     const std::string input = Input("in/report.pcl");
@@ -89,11 +100,51 @@ TEST_F(ConvertFileTest, ConvertPageOneJobPerPage) {
     const std::string pageFolder = argv[3].substr(13, argv[3].rfind('/') + 1 - 13);
     EXPECT_EQ(argv[5], pageFolder + "input");
     EXPECT_EQ(interpreter.inputTargets, Texts{input});
-    EXPECT_EQ(Texts(Encoder().calls.begin(), Encoder().calls.begin() + 6),
+    EXPECT_EQ(CallsOfHandle(1),
               (Texts{"create 1", "set 1 1 " + folder + "report_0001.png", "add 1 " + pageFolder + "page_0001.bmp",
                      "options 1", "run 1", "release 1"}));
     EXPECT_TRUE(platform::IsRegularFile(input));
     ExpectNoPageFolderLeft();
+}
+
+// Page jobs may run side by side; whatever order they end in, names, outputs
+// and percentages follow the pages, and every job sees its calls in order.
+TEST_F(ConvertFileTest, PageJobsOnSeveralThreadsKeepPageOrder) {
+    for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        fakes::ResetEncoder();
+        Encoder().slowRunOfHandle = 1;  // the first page ends last
+        statuses.clear();
+        interpreter.pages = 7;
+        const std::string input = Input("doc.pcl");
+        ConversionServices services = Services();
+        services.encoderThreads = threads;
+        ConvertResult result = ConvertFile(input, ConvertPagePolicy(Settings(4), 0, "", 1, {}, Status(), Options()),
+                                           services, log);
+
+        EXPECT_TRUE(result.Succeeded());
+        EXPECT_EQ(statuses, (Texts{"1", "14", "28", "42", "57", "71", "85", "100", "Completed"}));
+        ASSERT_EQ(result.outputs.size(), 7u);
+        for (int page = 1; page <= 7; ++page) {
+            const std::string name = "doc_000" + std::to_string(page);
+            EXPECT_EQ(result.outputs[page - 1], data.path + name + ".png");
+            EXPECT_EQ(ReadFile(data.path + name + ".png"), "[page " + std::to_string(page) + "]");
+            const Texts calls = CallsOfHandle(page);
+            ASSERT_EQ(calls.size(), 6u);
+            EXPECT_EQ(calls[0], "create " + std::to_string(page));
+            EXPECT_EQ(calls[1], "set " + std::to_string(page) + " 1 " + data.path + name + ".png");
+            EXPECT_EQ(calls[2].rfind("add " + std::to_string(page) + " /", 0), 0u) << calls[2];
+            EXPECT_EQ(calls[2].substr(calls[2].rfind('/') + 1), "page_000" + std::to_string(page) + ".bmp");
+            EXPECT_EQ(Texts(calls.begin() + 3, calls.end()),
+                      (Texts{"options " + std::to_string(page), "run " + std::to_string(page),
+                             "release " + std::to_string(page)}));
+        }
+        // One thread is the plain sequence: each job released before the next is created.
+        if (threads == 1) {
+            EXPECT_EQ(Encoder().calls[6], "create 2");
+        }
+        ExpectNoPageFolderLeft();
+    }
 }
 
 TEST_F(ConvertFileTest, ConvertPageProgressSkipsValuesThatRoundToTheLastOne) {

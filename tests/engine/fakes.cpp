@@ -2,7 +2,10 @@
 
 #include <stdio.h>
 
+#include <chrono>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "platform/files.h"
 
@@ -10,12 +13,14 @@ namespace fakes {
 
 namespace {
 
+std::mutex g_mutex;  // guards everything below
 EncoderLog g_encoder;
 int g_nextHandle = 0;
 std::map<int, std::string> g_outputPath;
 std::map<int, std::vector<std::string>> g_images;
 
 int Create() {
+    std::lock_guard<std::mutex> lock(g_mutex);
     if (g_encoder.refuseHandles > 0) {
         --g_encoder.refuseHandles;
         g_encoder.calls.push_back("create 0");
@@ -26,10 +31,12 @@ int Create() {
     return h;
 }
 void AddImage(int h, const char* path) {
+    std::lock_guard<std::mutex> lock(g_mutex);
     g_encoder.calls.push_back("add " + std::to_string(h) + " " + path);
     g_images[h].push_back(path);
 }
 void SetOption(int h, int id, const char* text, int value, int) {
+    std::lock_guard<std::mutex> lock(g_mutex);
     std::string call = "set " + std::to_string(h) + " " + std::to_string(id) + " ";
     call += text ? std::string(text) : std::to_string(value);
     g_encoder.calls.push_back(call);
@@ -37,14 +44,27 @@ void SetOption(int h, int id, const char* text, int value, int) {
         g_outputPath[h] = text;
 }
 int Run(int h) {
-    g_encoder.calls.push_back("run " + std::to_string(h));
-    if (h == g_encoder.failRunOfHandle) return -1;
+    std::vector<std::string> images;
+    std::string outputPath;
+    {
+        std::unique_lock<std::mutex> lock(g_mutex);
+        g_encoder.calls.push_back("run " + std::to_string(h));
+        if (h == g_encoder.failRunOfHandle) return -1;
+        if (h == g_encoder.slowRunOfHandle) {
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            lock.lock();
+        }
+        images = g_images[h];
+        outputPath = g_outputPath[h];
+    }
     // The output holds the contents of its images, in the order they were added.
     std::string content;
-    for (const std::string& image : g_images[h]) content += ReadFile(image);
-    return WriteFile(g_outputPath[h], content) ? 0 : -1;
+    for (const std::string& image : images) content += ReadFile(image);
+    return WriteFile(outputPath, content) ? 0 : -1;
 }
 void Release(int h) {
+    std::lock_guard<std::mutex> lock(g_mutex);
     g_encoder.calls.push_back("release " + std::to_string(h));
 }
 
@@ -69,7 +89,13 @@ engine::InterpreterEntry FakeInterpreter::Entry() {
 
 EncoderLog& Encoder() { return g_encoder; }
 
+void RecordEncoderCall(const std::string& call) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_encoder.calls.push_back(call);
+}
+
 void ResetEncoder() {
+    std::lock_guard<std::mutex> lock(g_mutex);
     g_encoder = EncoderLog{};
     g_nextHandle = 0;
     g_outputPath.clear();

@@ -22,13 +22,18 @@ struct FakeInterpreter {
     engine::InterpreterEntry Entry();
 };
 
-// Recorder behind the encoder's plain functions (one per test process).
+// Recorder behind the encoder's plain functions (one per test process). The
+// functions may be called from several threads at once; read the log only
+// while no conversion runs.
 struct EncoderLog {
     std::vector<std::string> calls;  // "create 1", "set 1 1 /x.png", "add 1 /p.bmp", "run 1", "release 1"
     int refuseHandles = 0;           // the next N creates return 0
     int failRunOfHandle = 0;         // this handle's run returns -1
+    int slowRunOfHandle = 0;         // this handle's run takes a while, so later jobs end first
 };
 EncoderLog& Encoder();
+// Adds a line to the calls, safely alongside jobs running on other threads.
+void RecordEncoderCall(const std::string& call);
 void ResetEncoder();
 const engine::EncoderApi& FakeEncoderApi();
 

@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
 """Compares morapixcli with the bare interpreter (gpcl6) on the same documents.
 
-For 150 and 300 dpi and the types PNG, JPEG and TIFF, it times
-`morapixcli -t png|jpg|tif` against gpcl6 writing png16m / jpeg / tiff24nc
-directly, and reports wall time and peak memory (resident set) with their
-ratios; peak memory is also given in page rasters (24-bit page at that
-resolution). Then it runs 8 morapixcli processes at once on 8 documents and
-reports the throughput against one process.
+Two documents from pclgen: dense text and graphics pages, and the same pages
+each carrying a large colour raster image. For each, at 150 and 300 dpi, it
+first times gpcl6's nullpage, bmp16m and ppmraw devices (the floor: rendering
+alone, and rendering plus writing raw pages), then every output type of
+`morapixcli -t` against the gpcl6 device writing that type directly (png16m,
+jpeg, tiff24nc, bmp16m, pcx24b; GIF has none). It reports wall time (best of
+--runs, with the spread of gpcl6's runs as the noise) and peak memory
+(resident set) in MiB and in page rasters (24-bit page at that resolution):
+all of it, and the part above gpcl6's nullpage run (the interpreter's fixed
+fonts and code). Last, 8 morapixcli processes at once on 8 copies of each
+document against one process.
 
-    tools/bench/cli_bench.py [--build build] [--pages 10] [--runs 3]
+    tools/bench/cli_bench.py [--build build] [--pages 10] [--runs 3] [--quick]
 """
 import argparse
 import os
@@ -32,13 +37,14 @@ def run_measured(argv, env=None):
 
 
 def best_of(runs, argv, clean, env=None):
+    """Best time, highest peak, and the spread of the times ((max - min) / min)."""
     times, peaks = [], []
     for _ in range(runs):
         clean()
         t, m = run_measured(argv, env)
         times.append(t)
         peaks.append(m)
-    return min(times), max(peaks)
+    return min(times), max(peaks), (max(times) - min(times)) / min(times)
 
 
 def gpcl6_path(build):
@@ -62,6 +68,7 @@ def main():
     ap.add_argument("--build", default="build")
     ap.add_argument("--pages", type=int, default=10)
     ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--quick", action="store_true", help="PNG, JPEG and TIFF only")
     args = ap.parse_args()
     build = os.path.abspath(args.build)
     cli = os.path.join(build, "bin", "morapixcli")
@@ -72,51 +79,81 @@ def main():
 
     work = tempfile.mkdtemp(prefix="pixmora-bench-")
     try:
-        docs = []
-        for i in range(8):
-            doc = os.path.join(work, f"doc{i}.pcl")
-            subprocess.run([pclgen, doc, "--pages", str(args.pages), "--dense"], check=True)
-            docs.append(doc)
+        documents = {"dense": ["--dense"], "raster": ["--dense", "--raster"]}
+        docs = {}
+        for name, flags in documents.items():
+            docs[name] = []
+            for i in range(8):
+                doc = os.path.join(work, f"{name}{i}.pcl")
+                subprocess.run([pclgen, doc, "--pages", str(args.pages)] + flags, check=True)
+                docs[name].append(doc)
         out = os.path.join(work, "out")
 
         def clean():
             shutil.rmtree(out, ignore_errors=True)
             os.makedirs(out)
 
-        print(f"{args.pages}-page documents, best of {args.runs} runs; memory is peak RSS")
-        print(f"{'dpi':>4} {'type':>5} {'morapixcli s':>13} {'gpcl6 s':>8} {'time x':>7} "
-              f"{'cli MiB':>8} {'gpcl6 MiB':>10} {'mem x':>6} {'cli rasters':>12}")
-        devices = {"png": "png16m", "jpg": "jpeg", "tif": "tiff24nc"}
-        for dpi in (150, 300):
-            raster_kib = (8.5 * dpi) * (11 * dpi) * 3 / 1024
-            for kind, device in devices.items():
-                t_cli, m_cli = best_of(args.runs, [cli, "-i", docs[0], "-o", out, "-t", kind,
-                                                   "-x", str(dpi), "-y", str(dpi), "-w", "-g", "off"], clean)
-                t_gs, m_gs = best_of(args.runs, [gpcl6, "-dNOPAUSE", "-dBATCH", "-q", f"-sDEVICE={device}",
-                                                 f"-r{dpi}", f"-sOutputFile={out}/p_%04d.{kind}", docs[0]], clean,
-                                   gpcl6_env)
-                print(f"{dpi:>4} {kind:>5} {t_cli:>13.3f} {t_gs:>8.3f} {t_cli / t_gs:>7.2f} "
-                      f"{m_cli / 1024:>8.1f} {m_gs / 1024:>10.1f} {m_cli / m_gs:>6.2f} {m_cli / raster_kib:>12.2f}")
+        def gpcl6_argv(device, dpi, doc, kind="out"):
+            return [gpcl6, "-dNOPAUSE", "-dBATCH", "-q", f"-sDEVICE={device}", f"-r{dpi}",
+                    f"-sOutputFile={out}/p_%04d.{kind}", doc]
+
+        def cli_argv(kind, dpi, doc, folder):
+            return [cli, "-i", doc, "-o", folder, "-t", kind, "-x", str(dpi), "-y", str(dpi), "-w", "-g", "off"]
+
+        devices = {"png": "png16m", "jpg": "jpeg", "tif": "tiff24nc", "bmp": "bmp16m", "pcx": "pcx24b",
+                   "gif": None}
+        if args.quick:
+            devices = {k: devices[k] for k in ("png", "jpg", "tif")}
+        print(f"{args.pages}-page documents, best of {args.runs} runs; memory is peak RSS, "
+              f"'above' is the part above gpcl6 nullpage's peak")
+        for name in documents:
+            doc = docs[name][0]
+            for dpi in (150, 300):
+                raster_kib = (8.5 * dpi) * (11 * dpi) * 3 / 1024
+                floor = {}
+                for device in ("nullpage", "bmp16m", "ppmraw"):
+                    floor[device] = best_of(args.runs, gpcl6_argv(device, dpi, doc), clean, gpcl6_env)
+                base_kib = floor["nullpage"][1]
+                print(f"\n{name} document, {dpi} dpi (page raster {raster_kib / 1024:.1f} MiB); gpcl6 "
+                      + ", ".join(f"{d} {t:.3f} s" for d, (t, _, _) in floor.items()))
+                print(f"{'type':>5} {'cli s':>7} {'gpcl6 s':>8} {'noise':>6} {'time x':>7} "
+                      f"{'cli MiB':>8} {'gpcl6 MiB':>10} {'rasters':>8} {'above':>6}")
+                for kind, device in devices.items():
+                    t_cli, m_cli, _ = best_of(args.runs, cli_argv(kind, dpi, doc, out), clean)
+                    if device:
+                        t_gs, m_gs, spread = best_of(args.runs, gpcl6_argv(device, dpi, doc, kind), clean,
+                                                     gpcl6_env)
+                        gs = f"{t_gs:>8.3f} {spread:>5.0%} {t_cli / t_gs:>7.2f} {m_cli / 1024:>8.1f} {m_gs / 1024:>10.1f}"
+                    else:
+                        gs = f"{'-':>8} {'-':>6} {'-':>7} {m_cli / 1024:>8.1f} {'-':>10}"
+                    print(f"{kind:>5} {t_cli:>7.3f} {gs} {m_cli / raster_kib:>8.2f} "
+                          f"{(m_cli - base_kib) / raster_kib:>6.2f}")
 
         # Throughput: one document alone, then 8 processes on 8 documents at once.
-        def cli_argv(doc, folder):
-            return [cli, "-i", doc, "-o", folder, "-t", "png", "-x", "150", "-y", "150", "-w", "-g", "off"]
-        clean()
-        single, _ = run_measured(cli_argv(docs[0], out))
-        clean()
-        start = time.perf_counter()
-        procs = []
-        for i, doc in enumerate(docs):
-            folder = os.path.join(out, str(i))
-            os.makedirs(folder)
-            procs.append(subprocess.Popen(cli_argv(doc, folder)))
-        if any(p.wait() != 0 for p in procs):
-            raise SystemExit("a parallel run failed")
-        together = time.perf_counter() - start
         print()
-        print(f"one process, one document: {single:.3f} s ({args.pages / single:.1f} pages/s)")
-        print(f"8 processes, 8 documents:  {together:.3f} s ({8 * args.pages / together:.1f} pages/s), "
-              f"{8 * single / together:.2f}x the throughput of one process")
+        for name in documents:
+            for kind in ("png", "jpg"):
+                singles = []
+                for _ in range(args.runs):
+                    clean()
+                    singles.append(run_measured(cli_argv(kind, 150, docs[name][0], out))[0])
+                single = min(singles)
+                together = None
+                for _ in range(args.runs):
+                    clean()
+                    start = time.perf_counter()
+                    procs = []
+                    for i, doc in enumerate(docs[name]):
+                        folder = os.path.join(out, str(i))
+                        os.makedirs(folder)
+                        procs.append(subprocess.Popen(cli_argv(kind, 150, doc, folder), stdout=subprocess.DEVNULL))
+                    if any(p.wait() != 0 for p in procs):
+                        raise SystemExit("a parallel run failed")
+                    elapsed = time.perf_counter() - start
+                    together = elapsed if together is None else min(together, elapsed)
+                print(f"{name} {kind} 150 dpi: one process {single:.3f} s ({args.pages / single:.1f} pages/s); "
+                      f"8 processes {together:.3f} s ({8 * args.pages / together:.1f} pages/s), "
+                      f"{8 * single / together:.2f}x the throughput of one")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

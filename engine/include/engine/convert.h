@@ -36,6 +36,9 @@ struct ConversionServices {
     // monitor pass); they count as taken. Null: only this file's own outputs.
     RunOutputs* runOutputs = nullptr;
     InterpreterMessageSink interpreterMessages;  // empty: standard error
+    // Page jobs of one input encoded at once: 0 = one per processor (at most
+    // 8); 1 = one after another on the calling thread.
+    int encoderThreads = 0;
 };
 
 enum class LogStyle {

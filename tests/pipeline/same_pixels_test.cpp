@@ -1,0 +1,122 @@
+// Lossless outputs hold the same pixels whichever way the pipeline runs: the
+// reference run renders each page band by band (the interpreter's own device
+// default) and encodes the pages one after another on the calling thread; the
+// normal run renders whole pages in memory and encodes pages side by side.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/convert.h"
+#include "engine/encoder_binding.h"
+#include "engine/interpreter.h"
+#include "engine/naming.h"
+#include "test_files.h"
+
+namespace {
+
+using testsupport::SortedNames;
+using testsupport::TempDir;
+
+// Every frame of an image file as 8-bit RGB, as ImageMagick decodes it.
+std::string DecodeRgb(const std::string& path) {
+    std::string pixels;
+    FILE* pipe = popen(("convert '" + path + "' -depth 8 rgb:- 2>/dev/null").c_str(), "r");
+    if (!pipe) return pixels;
+    char buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) pixels.append(buffer, got);
+    pclose(pipe);
+    return pixels;
+}
+
+std::string MakeDocument(const std::string& folder, const std::vector<std::string>& flags) {
+    std::string path = folder + "doc.pcl";
+    std::string command = std::string(PCLGEN) + " '" + path + "' --pages 3";
+    for (const std::string& flag : flags) command += " " + flag;
+    if (std::system(command.c_str()) != 0) return "";
+    return path;
+}
+
+// The interpreter as it rendered before: MaxBitmap 0 sends every page through bands.
+int RenderInBands(int argc, char** argv, int* pageCount, int* fileNumber) {
+    std::vector<char*> args(argv, argv + argc - 1);
+    static char bands[] = "-dMaxBitmap=0";
+    args.push_back(bands);
+    args.push_back(argv[argc - 1]);  // the input file stays last
+    args.push_back(nullptr);
+    return engine::RunInterpreter(static_cast<int>(args.size()) - 1, args.data(), pageCount, fileNumber);
+}
+
+struct Case {
+    const char* name;
+    int formatIndex;
+    const char* colorText;
+    int tiffCompression;
+    int multiPage;
+    std::vector<std::string> documentFlags;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+const std::vector<std::string> kPhoto = {"--dense", "--raster"};
+const Case kCases[] = {
+    {"PNG", 4, "High Color (24bits)", 0, 0, kPhoto},
+    {"BMP", 0, "High Color (24bits)", 0, 0, kPhoto},
+    {"TIFF_LZW", 6, "High Color (24bits)", 1, 0, kPhoto},
+    {"MultiPageTIFF_LZW", 6, "High Color (24bits)", 1, 1, kPhoto},
+    {"PCX", 7, "High Color (24bits)", 0, 0, kPhoto},
+    {"GIF", 5, "256 Colorized (8bits)", 0, 0, {"--dense"}},
+    {"TIFF_G4", 6, "2 black/white (1bits)", 5, 0, {"--dense"}},
+};
+
+class SamePixels : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SamePixels, LosslessOutputsMatchTheSequentialBandedPipeline) {
+    const Case& c = GetParam();
+    engine::EncoderApi api;
+    ASSERT_TRUE(engine::BindEncoder(api, RENDIX_PATH));
+    {
+        TempDir work;
+        const std::string document = MakeDocument(work.path, c.documentFlags);
+        ASSERT_FALSE(document.empty());
+        engine::ConversionSettings settings;
+        settings.formatIndex = c.formatIndex;
+        settings.colorText = c.colorText;
+        settings.tiffCompression = c.tiffCompression;
+        settings.multiPage = c.multiPage;
+        settings.xDpi = settings.yDpi = 100;
+        auto convert = [&](const std::string& folder, engine::InterpreterEntry interpreter, int threads) {
+            engine::ConversionServices services{std::move(interpreter), &api, work.path};
+            services.encoderThreads = threads;
+            engine::LogBuffer log;
+            engine::CreateDirectoryPath(folder);
+            const engine::ConvertPolicy policy = engine::ConvertPagePolicy(
+                settings, 1, folder, engine::ExistingFilePolicy_Overwrite, {}, {},
+                [&](int handle) { engine::ApplyEncoderOptions(api, handle, settings, false); });
+            return engine::ConvertFile(document, policy, services, log);
+        };
+        const engine::ConvertResult reference = convert(work.path + "reference/", RenderInBands, 1);
+        const engine::ConvertResult current = convert(work.path + "current/", engine::RunInterpreter, 3);
+        ASSERT_TRUE(reference.Succeeded());
+        ASSERT_TRUE(current.Succeeded());
+        ASSERT_EQ(SortedNames(work.path + "current/"), SortedNames(work.path + "reference/"));
+        ASSERT_EQ(current.outputs.size(), c.multiPage ? 1u : 3u);
+        for (const std::string& name : SortedNames(work.path + "reference/")) {
+            const std::string expected = DecodeRgb(work.path + "reference/" + name);
+            const std::string actual = DecodeRgb(work.path + "current/" + name);
+            // A 100 dpi Letter page is 850 x 1100 pixels.
+            ASSERT_EQ(expected.size(), std::size_t{850} * 1100 * 3 * (c.multiPage ? 3 : 1)) << name;
+            EXPECT_TRUE(actual == expected) << name << " decodes to other pixels";
+        }
+    }
+    engine::ReleaseEncoder(api);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, SamePixels, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
