@@ -8,6 +8,7 @@
 #include "ordered_jobs.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/signal_cleanup.h"  // ReservedOutput holds one
 
 namespace engine {
 

@@ -35,7 +35,7 @@ void OrderedJobs::Add(std::function<bool()> run, std::function<void(bool)> done)
         queue_.push_back(std::move(task));
     }
     wake_.notify_one();
-    while (pending_.size() > 2 * threads_.size()) FinishOldest();
+    while (pending_.size() > threads_.size()) FinishOldest();
 }
 
 void OrderedJobs::Finish() {

@@ -23,8 +23,9 @@ public:
     OrderedJobs& operator=(const OrderedJobs&) = delete;
 
     // Queues run; done(result of run) follows in order. While more jobs are
-    // unfinished than twice the threads, finishes the oldest first, so that
-    // a long input never holds more than a few prepared jobs.
+    // unfinished than there are threads, finishes the oldest first: a long
+    // input holds at most one prepared job (and its claimed output name) per
+    // thread.
     void Add(std::function<bool()> run, std::function<void(bool)> done);
     // Waits for every job, running the remaining done steps in order.
     void Finish();
