@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/signal_cleanup.h"
+
 namespace engine {
 
 OrderedJobs::OrderedJobs(int threads) {
@@ -55,6 +57,8 @@ void OrderedJobs::FinishOldest() {
 }
 
 void OrderedJobs::Worker() {
+    // Output names are claimed on the adding thread; stop signals go there.
+    platform::LeaveStopSignalsToOtherThreads();
     for (;;) {
         std::packaged_task<bool()> task;
         {
@@ -64,7 +68,10 @@ void OrderedJobs::Worker() {
             task = std::move(queue_.front());
             queue_.pop_front();
         }
-        task();
+        // A page job under way ends before a stop signal ends the process,
+        // so its output is whole or absent; after a stop none starts.
+        platform::StopWaitsForThis unstoppable;
+        if (unstoppable.Started()) task();
     }
 }
 

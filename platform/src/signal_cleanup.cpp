@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -60,8 +61,20 @@ void RemoveFolderEntries(const char* folder) {
     ::rmdir(folder);
 }
 
+// Work that must not be cut short by a stop (see StopWaitsForThis).
+std::atomic<int> gUnstoppable{0};
+std::atomic<bool> gStopping{false};
+
 void OnStopSignal(int signal) {
     const int savedErrno = errno;
+    // Let work under way on other threads end first, so it leaves no file
+    // half-renamed; no new such work starts from now on. The wait is capped
+    // (10 s), so a stop always ends the process.
+    gStopping.store(true);
+    for (int waited = 0; gUnstoppable.load() > 0 && waited < 10000; ++waited) {
+        struct timespec pause = {0, 1000000};
+        ::nanosleep(&pause, nullptr);
+    }
     for (Slot& slot : gSlots) {
         if (slot.state.load(std::memory_order_acquire) != kActive) continue;
         struct stat st;
@@ -86,10 +99,12 @@ void OnStopSignal(int signal) {
 
 }  // namespace
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 void InstallSignalCleanup() {
     static std::atomic<bool> installed{false};
     if (installed.exchange(true)) return;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal : kStopSignals) {
         struct sigaction old {};
         if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
         struct sigaction action {};
@@ -97,6 +112,26 @@ void InstallSignalCleanup() {
         sigfillset(&action.sa_mask);
         ::sigaction(signal, &action, nullptr);
     }
+}
+
+void LeaveStopSignalsToOtherThreads() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kStopSignals) sigaddset(&set, signal);
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+StopWaitsForThis::StopWaitsForThis() {
+    gUnstoppable.fetch_add(1);
+    if (gStopping.load()) {
+        gUnstoppable.fetch_sub(1);
+        return;
+    }
+    started_ = true;
+}
+
+StopWaitsForThis::~StopWaitsForThis() {
+    if (started_) gUnstoppable.fetch_sub(1);
 }
 
 RemoveOnSignal::RemoveOnSignal(const std::string& path, Kind kind) {

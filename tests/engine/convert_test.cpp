@@ -119,7 +119,7 @@ TEST_F(ConvertFileTest, PageJobsOnSeveralThreadsKeepPageOrder) {
         const std::string input = Input("doc.pcl");
         ConversionServices services = Services();
         services.encoderThreads = threads;
-        ConvertResult result = ConvertFile(input, ConvertPagePolicy(Settings(4), 0, "", 1, {}, Status(), Options()),
+        ConvertResult result = ConvertFile(input, ConvertPagePolicy(Settings(4), PageChoices(ExistingFilePolicy_Overwrite)),
                                            services, log);
 
         EXPECT_TRUE(result.Succeeded());

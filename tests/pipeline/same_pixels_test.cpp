@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -42,13 +43,14 @@ std::string MakeDocument(const std::string& folder, const std::vector<std::strin
 }
 
 // The interpreter as it rendered before: MaxBitmap 0 sends every page through bands.
-int RenderInBands(int argc, char** argv, int* pageCount, int* fileNumber) {
+int RenderInBands(int argc, char** argv, int* pageCount, int* fileNumber,
+                  const engine::InterpreterMessageSink& messages) {
     std::vector<char*> args(argv, argv + argc - 1);
     static char bands[] = "-dMaxBitmap=0";
     args.push_back(bands);
     args.push_back(argv[argc - 1]);  // the input file stays last
     args.push_back(nullptr);
-    return engine::RunInterpreter(static_cast<int>(args.size()) - 1, args.data(), pageCount, fileNumber);
+    return engine::RunInterpreter(static_cast<int>(args.size()) - 1, args.data(), pageCount, fileNumber, messages);
 }
 
 struct Case {
@@ -77,8 +79,9 @@ class SamePixels : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SamePixels, LosslessOutputsMatchTheSequentialBandedPipeline) {
     const Case& c = GetParam();
-    engine::EncoderApi api;
-    ASSERT_TRUE(engine::BindEncoder(api, RENDIX_PATH));
+    const std::optional<engine::EncoderLibrary> library = engine::BindEncoder(RENDIX_PATH);
+    ASSERT_TRUE(library);
+    const engine::EncoderApi& api = library->Api();
     {
         TempDir work;
         const std::string document = MakeDocument(work.path, c.documentFlags);
@@ -94,13 +97,23 @@ TEST_P(SamePixels, LosslessOutputsMatchTheSequentialBandedPipeline) {
             services.encoderThreads = threads;
             engine::LogBuffer log;
             engine::CreateDirectoryPath(folder);
-            const engine::ConvertPolicy policy = engine::ConvertPagePolicy(
-                settings, 1, folder, engine::ExistingFilePolicy_Overwrite, {}, {},
-                [&](int handle) { engine::ApplyEncoderOptions(api, handle, settings, false); });
+            engine::ConvertPageChoices choices;
+            choices.outputMode = 1;
+            choices.destinationFolder = folder;
+            choices.existingFilePolicy = engine::ExistingFilePolicy_Overwrite;
+            choices.sendOptions = [&](int handle) {
+                engine::ApplyEncoderOptions(api, handle, settings, engine::CustomSize::Ignore);
+            };
+            const engine::ConvertPolicy policy = engine::ConvertPagePolicy(settings, choices);
             return engine::ConvertFile(document, policy, services, log);
         };
         const engine::ConvertResult reference = convert(work.path + "reference/", RenderInBands, 1);
-        const engine::ConvertResult current = convert(work.path + "current/", engine::RunInterpreter, 3);
+        const engine::ConvertResult current = convert(
+            work.path + "current/",
+            [](int argc, char** argv, int* pageCount, int* fileNumber, const engine::InterpreterMessageSink& messages) {
+                return engine::RunInterpreter(argc, argv, pageCount, fileNumber, messages);
+            },
+            3);
         ASSERT_TRUE(reference.Succeeded());
         ASSERT_TRUE(current.Succeeded());
         ASSERT_EQ(SortedNames(work.path + "current/"), SortedNames(work.path + "reference/"));
@@ -113,7 +126,6 @@ TEST_P(SamePixels, LosslessOutputsMatchTheSequentialBandedPipeline) {
             EXPECT_TRUE(actual == expected) << name << " decodes to other pixels";
         }
     }
-    engine::ReleaseEncoder(api);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, SamePixels, ::testing::ValuesIn(kCases),

@@ -12,6 +12,27 @@ namespace platform {
 // that was ignored when the program started stays ignored.
 void InstallSignalCleanup();
 
+// Called first on a helper thread that registers no paths: a stop signal is
+// then handled on a thread that does, which cannot register a path while the
+// handler is removing them.
+void LeaveStopSignalsToOtherThreads();
+
+// Marks a piece of work on a helper thread (one that leaves stop signals to
+// other threads) that a stop signal waits for before it removes the
+// registered paths and ends the process. Once a stop has begun, no such work
+// may start: Started() is then false and the work must be skipped.
+class StopWaitsForThis {
+public:
+    StopWaitsForThis();
+    ~StopWaitsForThis();
+    StopWaitsForThis(const StopWaitsForThis&) = delete;
+    StopWaitsForThis& operator=(const StopWaitsForThis&) = delete;
+    bool Started() const { return started_; }
+
+private:
+    bool started_ = false;
+};
+
 // Registers one path for removal on a stop signal while the object lives.
 class RemoveOnSignal {
 public:
