@@ -264,6 +264,11 @@ RunFile(void *data, pl_main_instance_t *minst, const char *name)
 
     UpdatePageCount(top);
     code = RunJobs(top, &r);
+    if (code >= 0 && r.read_error) {
+        /* Pages made from part of the data must not pass for the document. */
+        errprintf(top->mem, "Unable to read %s.\n", name);
+        code = Fail(top, NULL);
+    }
     InputReaderClose(&r);
     if (code < 0)
         return code;

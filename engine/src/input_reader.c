@@ -42,16 +42,21 @@ InputReaderFill(InputReader *r)
     if (r->end == r->capacity) {
         unsigned char *bigger = realloc(r->buf, r->capacity * 2);
 
-        if (bigger == NULL)
+        if (bigger == NULL) {
+            r->read_error = 1;
+            r->at_eof = 1;
             return 0;
+        }
         r->buf = bigger;
         r->capacity *= 2;
     }
     if (r->at_eof)
         return 0;
     got = fread(r->buf + r->end, 1, r->capacity - r->end, r->file);
-    if (got == 0)
+    if (got == 0) {
         r->at_eof = 1;
+        r->read_error = ferror(r->file) != 0;
+    }
     r->end += got;
     return got;
 }

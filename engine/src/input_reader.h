@@ -13,7 +13,8 @@ typedef struct {
     size_t pos;             /* next unread byte */
     size_t end;             /* end of the data in buf */
     long consumed_before;   /* file offset of buf[0] */
-    int at_eof;
+    int at_eof;             /* no more data: the end of the file, or a read error */
+    int read_error;         /* the data ended because a read failed */
 } InputReader;
 
 /* Opens name ("-" is standard input) with a buffer of block bytes and reads
@@ -22,7 +23,9 @@ typedef struct {
 int InputReaderOpen(InputReader *r, const char *name, size_t block);
 
 /* Moves the unread bytes to the front and reads more behind them; grows the
- * buffer when the unread bytes fill it. Returns the number of new bytes. */
+ * buffer when the unread bytes fill it. Returns the number of new bytes; 0
+ * once the data has ended, with read_error set when a read failed (or the
+ * buffer could not grow) rather than the file ending. */
 size_t InputReaderFill(InputReader *r);
 
 /* File offset of the next unread byte. */

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -334,6 +336,50 @@ TEST(RunInterpreter, ACallWaitsUntilTheRunningOneHasReturned) {
               -1);
     first.join();
     EXPECT_TRUE(secondSawFirstReturned);
+}
+
+// Standard input as a stream that hands out data and then either ends or
+// fails, as a disk or network read can part way through a file.
+struct FailingStream {
+    std::string data;
+    bool failAtEnd = false;
+    std::size_t pos = 0;
+    static ssize_t Read(void* cookie, char* buffer, size_t size) {
+        auto* self = static_cast<FailingStream*>(cookie);
+        if (self->pos == self->data.size()) {
+            if (!self->failAtEnd) return 0;
+            errno = EIO;
+            return -1;
+        }
+        const std::size_t n = std::min(size, self->data.size() - self->pos);
+        std::memcpy(buffer, self->data.data() + self->pos, n);
+        self->pos += n;
+        return static_cast<ssize_t>(n);
+    }
+};
+
+TEST(RunInterpreter, AReadErrorFailsTheFileInsteadOfEndingItEarly) {
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "read error" : "end of data");
+        // More than the reader's first block: printer resets after a page.
+        std::string data = fixtures::PclPages(1);
+        for (int i = 0; i < 6000; ++i) data += "\x1b" "E";
+        FailingStream source{data, fail};
+        FILE* stream = fopencookie(&source, "r", cookie_io_functions_t{FailingStream::Read, nullptr, nullptr, nullptr});
+        ASSERT_NE(stream, nullptr);
+        TempDir out;
+        std::string args[] = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path + "p_%04d.bmp",
+                              "-r72", "-"};
+        char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data()};
+        std::string messages;
+        FILE* const standardInput = stdin;
+        stdin = stream;
+        const int result = engine::RunInterpreter(6, argv, nullptr, nullptr, [&](std::string_view t) { messages += t; });
+        stdin = standardInput;
+        fclose(stream);
+        EXPECT_EQ(result, fail ? -1 : 0);
+        EXPECT_EQ(messages, fail ? "Unable to read -.\n" : "");
+    }
 }
 
 TEST(RunInterpreter, LeavesNoFileHandlesOpenAcrossCalls) {
