@@ -6,29 +6,13 @@
 #include "engine/naming.h"
 #include "fakes.h"
 #include "platform/files.h"
-#include "platform/message.h"
+#include "message_recorder.h"
 #include "platform/paths.h"
 
 using fakes::TempDir;
 using Texts = std::vector<std::string>;
 
-namespace {
-
-// Records the messages the batch shows.
-struct MessageRecorder {
-    Texts messages;
-    platform::MessageHandler previous;
-    MessageRecorder() {
-        previous = platform::SetMessageHandler([this](const std::string& caption, const std::string& text,
-                                                      platform::MessageIcon, platform::MessageButtons) {
-            messages.push_back(caption + ": " + text);
-            return platform::MessageAnswer::Ok;
-        });
-    }
-    ~MessageRecorder() { platform::SetMessageHandler(previous); }
-};
-
-}  // namespace
+using testsupport::MessageRecorder;
 
 TEST(PrepareOutputFolder, RefusesANetworkPathAndCreatesALocalOne) {
     MessageRecorder recorder;
@@ -37,7 +21,7 @@ TEST(PrepareOutputFolder, RefusesANetworkPathAndCreatesALocalOne) {
 
     std::string network = "//server/share";
     EXPECT_EQ(cli::PrepareOutputFolder(network), cli::OutputFolderState::Refused);
-    EXPECT_EQ(recorder.messages, Texts{"Pixmora Command Line: Invalid output path."});
+    EXPECT_EQ(recorder.Lines(), Texts{"Pixmora Command Line: Invalid output path."});
 
     TempDir dir;
     ASSERT_EQ(chdir(dir.path.c_str()), 0);
@@ -124,13 +108,13 @@ TEST_F(ConvertAllInputsTest, DoesNothingWithoutInputsOrWithARefusedOutputFolder)
     options.outputFolder = "//server/share";
     options.logFilePath = data.path + "run.log";
     EXPECT_FALSE(Run().ran);
-    EXPECT_TRUE(recorder.messages.empty());  // with no input the -o value is not looked at
+    EXPECT_TRUE(recorder.Lines().empty());  // with no input the -o value is not looked at
 
     Add("a.pcl", "no");
     cli::BatchResult refused = Run();
     EXPECT_FALSE(refused.ran);
     EXPECT_TRUE(refused.outputFolderRefused);
-    EXPECT_EQ(recorder.messages, Texts{"Pixmora Command Line: Invalid output path."});
+    EXPECT_EQ(recorder.Lines(), Texts{"Pixmora Command Line: Invalid output path."});
     EXPECT_TRUE(interpreter.calls.empty());
     EXPECT_FALSE(platform::NameTaken(data.path + "run.log"));
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "message_recorder.h"
+
 #include <string>
 #include <vector>
 
@@ -215,18 +217,16 @@ TEST(ParseCommandLine, RefusesAnOverlongCommandLineWhole) {
 }
 
 TEST(ReportParseErrors, ShowsEachErrorAsAStopMessage) {
-    std::vector<std::string> shown;
-    platform::SetMessageHandler([&](const std::string& caption, const std::string& text,
-                                    platform::MessageIcon icon, platform::MessageButtons) {
-        EXPECT_EQ(caption, "Pixmora Command Line");
-        EXPECT_EQ(icon, platform::MessageIcon::Stop);
-        shown.push_back(text);
-        return platform::MessageAnswer::Ok;
-    });
+    testsupport::MessageRecorder recorder;
     const std::string tooLong(cli::kMaxOptionValueLength + 1, 'c');
     const cli::ParseOutcome outcome = cli::ParseCommandLine("-o " + tooLong + " -g " + tooLong);
     cli::ReportParseErrors(outcome);
-    platform::SetMessageHandler({});
+    std::vector<std::string> shown;
+    for (const auto& message : recorder.shown) {
+        EXPECT_EQ(message.caption, "Pixmora Command Line");
+        EXPECT_EQ(message.icon, platform::MessageIcon::Stop);
+        shown.push_back(message.text);
+    }
     EXPECT_EQ(shown, outcome.errors);
     EXPECT_EQ(shown.size(), 2u);
 }

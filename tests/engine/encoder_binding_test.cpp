@@ -11,30 +11,14 @@
 
 #include "platform/message.h"
 #include "rendix/rendix.h"
+#include "message_recorder.h"
 #include "test_files.h"
 
 using namespace engine;
 
 namespace {
 
-// Every message shown while it lives.
-struct MessageRecorder {
-    struct Shown {
-        std::string caption, text;
-        platform::MessageIcon icon;
-        platform::MessageButtons buttons;
-    };
-    std::vector<Shown> shown;
-    platform::MessageHandler previous;
-    MessageRecorder() {
-        previous = platform::SetMessageHandler([this](const std::string& caption, const std::string& text,
-                                                      platform::MessageIcon icon, platform::MessageButtons buttons) {
-            shown.push_back({caption, text, icon, buttons});
-            return platform::MessageAnswer::Ok;
-        });
-    }
-    ~MessageRecorder() { platform::SetMessageHandler(previous); }
-};
+using testsupport::MessageRecorder;
 
 // The recording stand-in library, bound through BindEncoder.
 class FakeEncoder : public testing::Test {
