@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "converterapp.h"
+#include "product.h"
 #include "platform/signal_cleanup.h"
 
 int main(int argc, char** argv) {
@@ -9,7 +10,7 @@ int main(int argc, char** argv) {
     // conversion under way.
     platform::InstallSignalCleanup();
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Pixmora Converter");
+    QApplication::setApplicationName(desktop::ProductCaption);
     desktop::theApp.InitInstance();
     return 0;
 }

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-#include "platform/ini.h"
+#include "platform/text.h"
 
 namespace desktop {
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/naming.h"
 #include "platform/appfiles.h"
 #include "platform/ini.h"
+#include "platform/text.h"
 #include "platform/paths.h"
 #include "product.h"
 

@@ -12,7 +12,7 @@ OutputFolderState PrepareOutputFolder(std::string& outputFolder) {
     if (outputFolder.empty()) return OutputFolderState::NotGiven;
     // A path that starts with "//" names a network share elsewhere, not a local folder.
     if (outputFolder.rfind("//", 0) == 0) {
-        platform::ShowMessage("Pixmora Command Line", "Invalid output path.", platform::MessageIcon::Stop,
+        platform::ShowMessage(kCommandLineCaption, "Invalid output path.", platform::MessageIcon::Stop,
                               platform::MessageButtons::Ok);
         return OutputFolderState::Refused;
     }
@@ -24,7 +24,7 @@ OutputFolderState PrepareOutputFolder(std::string& outputFolder) {
 std::string OutputFolderFor(const std::string& inputPath, const std::string& inputRoot,
                             OutputFolderState outputState, const CommandLineOptions& options) {
     const platform::PathParts parts = platform::SplitPath(inputPath);
-    const std::string inputFolder = parts.drive + parts.folder;
+    const std::string inputFolder = parts.folder;
     if (outputState == OutputFolderState::NotGiven) return inputFolder;
     if (!(options.includeSubfolders == 1 && options.keepFolderStructure == 1)) return options.outputFolder;
     if (platform::EqualIgnoringAsciiCase(inputRoot, kNoInputRoot)) return options.outputFolder;

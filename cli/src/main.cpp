@@ -19,10 +19,9 @@
 
 namespace {
 
-constexpr const char* kCaption = "Pixmora Command Line";
 
 void Say(const std::string& text) {
-    platform::ShowMessage(kCaption, text, platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+    platform::ShowMessage(cli::kCommandLineCaption, text, platform::MessageIcon::Stop, platform::MessageButtons::Ok);
 }
 
 }  // namespace

@@ -10,10 +10,6 @@
 namespace cli {
 namespace {
 
-bool IsCWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 using namespace engine;
 constexpr CompressionName kCompressionNames[] = {
     {"NONE", CommandLineCompression_None},         {"LZW", CommandLineCompression_Lzw},
@@ -28,7 +24,7 @@ std::string Trimmed(std::string value) {
 }
 
 int ClampedDecimal(const std::string& value, int low, int high) {
-    return std::clamp(DecimalValue(Trimmed(value)), low, high);
+    return std::clamp(platform::LeadingInt(Trimmed(value)), low, high);
 }
 
 void AddInput(ParseOutcome& o, const std::string& v) { o.inputArguments.push_back(v); }
@@ -54,7 +50,7 @@ void SetQuality(ParseOutcome& o, const std::string& v) {
     o.options.quality = ClampedDecimal(v, kMinQuality, kMaxQuality);
 }
 void SetColorDepth(ParseOutcome& o, const std::string& v) {
-    o.options.colorDepth = ColorDepthFromCode(DecimalValue(v)).commandLineCode;
+    o.options.colorDepth = ColorDepthFromCode(platform::LeadingInt(v)).commandLineCode;
 }
 void SetCompression(ParseOutcome& o, const std::string& v) {
     o.options.tiffCompression = LookupTiffCompression(v);
@@ -83,19 +79,6 @@ constexpr OptionEntry kOptionTable[] = {
 };
 
 }  // namespace
-
-int DecimalValue(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && IsCWhiteSpace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    // Accumulate the magnitude with room for INT_MIN, stopping at the limit.
-    const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT_MIN) : INT_MAX;
-    std::int64_t magnitude = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        magnitude = std::min(limit, magnitude * 10 + (text[i] - '0'));
-    return static_cast<int>(negative ? -magnitude : magnitude);
-}
 
 std::span<const CompressionName> CompressionNames() { return kCompressionNames; }
 

@@ -84,7 +84,7 @@ ParseOutcome ParseArguments(int argc, const char* const argv[], const CommandLin
 
 void ReportParseErrors(const ParseOutcome& outcome) {
     for (const std::string& error : outcome.errors)
-        platform::ShowMessage("Pixmora Command Line", error, platform::MessageIcon::Stop,
+        platform::ShowMessage(kCommandLineCaption, error, platform::MessageIcon::Stop,
                               platform::MessageButtons::Ok);
 }
 

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <gif_lib.h>
@@ -22,6 +23,10 @@ GifByteType AspectByte(double xDpi, double yDpi) {
     return static_cast<GifByteType>(value < 1 ? 1 : value > 255 ? 255 : value);
 }
 
+struct GifCloser {
+    void operator()(GifFileType* gif) const { EGifCloseFile(gif, nullptr); }
+};
+
 }  // namespace
 
 void WriteGif(const ConvertedPage& page, const WriteSettings& settings, std::FILE* out) {
@@ -29,35 +34,26 @@ void WriteGif(const ConvertedPage& page, const WriteSettings& settings, std::FIL
     if (page.Width() > 65535 || page.Height() > 65535) Fail(RENDIX_ERROR_OPTIONS, "image too large for GIF");
     const int bits = page.Layout().bits;
     int error = 0;
-    GifFileType* gif = EGifOpen(out, WriteToStream, &error);
+    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(out, WriteToStream, &error));
     if (!gif) Fail(RENDIX_ERROR_MEMORY, "cannot start the GIF file");
-    ColorMapObject* map = GifMakeMapObject(1 << bits, nullptr);
-    struct Close {
-        GifFileType*& gif;
-        ColorMapObject*& map;
-        ~Close() {
-            if (gif) EGifCloseFile(gif, nullptr);
-            if (map) GifFreeMapObject(map);
-        }
-    } close{gif, map};
+    const std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> map(GifMakeMapObject(1 << bits, nullptr),
+                                                                           GifFreeMapObject);
     if (!map) Fail(RENDIX_ERROR_MEMORY, "out of memory");
     for (int i = 0; i < (1 << bits); ++i) {
         const Rgb& c = page.Palette()[static_cast<std::size_t>(i)];
         map->Colors[i] = GifColorType{c.r, c.g, c.b};
     }
     gif->AspectByte = AspectByte(settings.xDpi, settings.yDpi);
-    EGifSetGifVersion(gif, gif->AspectByte != 0);
-    if (EGifPutScreenDesc(gif, page.Width(), page.Height(), bits, 0, map) == GIF_ERROR ||
-        EGifPutImageDesc(gif, 0, 0, page.Width(), page.Height(), false, nullptr) == GIF_ERROR)
+    EGifSetGifVersion(gif.get(), gif->AspectByte != 0);
+    if (EGifPutScreenDesc(gif.get(), page.Width(), page.Height(), bits, 0, map.get()) == GIF_ERROR ||
+        EGifPutImageDesc(gif.get(), 0, 0, page.Width(), page.Height(), false, nullptr) == GIF_ERROR)
         Fail(RENDIX_ERROR_WRITE, "cannot write the GIF file");
     std::vector<GifPixelType> row(page.RowBytes());
     for (int y = 0; y < page.Height(); ++y) {
         page.Row(y, row.data());
-        if (EGifPutLine(gif, row.data(), page.Width()) == GIF_ERROR) Fail(RENDIX_ERROR_WRITE, "cannot write the GIF file");
+        if (EGifPutLine(gif.get(), row.data(), page.Width()) == GIF_ERROR) Fail(RENDIX_ERROR_WRITE, "cannot write the GIF file");
     }
-    GifFileType* finished = gif;
-    gif = nullptr;
-    if (EGifCloseFile(finished, &error) == GIF_ERROR || std::ferror(out))
+    if (EGifCloseFile(gif.release(), &error) == GIF_ERROR || std::ferror(out))
         Fail(RENDIX_ERROR_WRITE, "cannot write the GIF file");
 }
 

@@ -137,7 +137,7 @@ void Job::Write() {
             default: Fail(RENDIX_ERROR_OPTIONS, "unknown format");
         }
     }
-    if (!output->Commit()) Fail(RENDIX_ERROR_WRITE, "cannot write the output file");
+    if (output->Keep() != 0) Fail(RENDIX_ERROR_WRITE, "cannot write the output file");
 }
 
 }  // namespace rendix

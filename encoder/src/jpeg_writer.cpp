@@ -1,6 +1,7 @@
 #include <csetjmp>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -68,10 +69,9 @@ void WriteJpeg(const ConvertedPage& page, const WriteSettings& settings, std::FI
     errors.base.error_exit = OnJpegError;
     errors.base.output_message = OnJpegMessage;
     std::vector<std::uint8_t> row(page.RowBytes());
-    struct Destroy {
-        jpeg_compress_struct& c;
-        ~Destroy() { jpeg_destroy_compress(&c); }
-    } destroy{cinfo};
+    // jpeg_destroy_compress also takes the struct before jpeg_create_compress.
+    const std::unique_ptr<jpeg_compress_struct, decltype(&jpeg_destroy_compress)> destroy(&cinfo,
+                                                                                          jpeg_destroy_compress);
     if (!Compress(cinfo, errors, page, settings, out, row.data()))
         Fail(RENDIX_ERROR_WRITE, "cannot write the JPEG file");
     if (std::ferror(out)) Fail(RENDIX_ERROR_WRITE, "cannot write the JPEG file");

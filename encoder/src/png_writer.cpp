@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include <png.h>
@@ -9,6 +10,14 @@ namespace rendix {
 namespace {
 
 void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+struct PngWriteDeleter {
+    void operator()(png_structp png) const { png_destroy_write_struct(&png, nullptr); }
+};
+struct PngInfoDeleter {
+    png_structp png;
+    void operator()(png_infop info) const { png_destroy_info_struct(png, &info); }
+};
 void OnPngWarning(png_structp, png_const_charp) {}
 
 png_uint_32 PixelsPerMetre(double dpi) {
@@ -58,19 +67,16 @@ bool Encode(png_structp png, png_infop info, const ConvertedPage& page, const Wr
 }  // namespace
 
 void WritePng(const ConvertedPage& page, const WriteSettings& settings, std::FILE* out) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    const std::unique_ptr<png_struct, PngWriteDeleter> png(
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning));
     if (!png) Fail(RENDIX_ERROR_MEMORY, "out of memory");
-    png_infop info = png_create_info_struct(png);
-    struct Destroy {
-        png_structp& png;
-        png_infop& info;
-        ~Destroy() { png_destroy_write_struct(&png, &info); }
-    } destroy{png, info};
+    // Declared after png, so it goes first.
+    const std::unique_ptr<png_info, PngInfoDeleter> info(png_create_info_struct(png.get()), PngInfoDeleter{png.get()});
     if (!info) Fail(RENDIX_ERROR_MEMORY, "out of memory");
-    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+    png_set_user_limits(png.get(), 0x7FFFFFFF, 0x7FFFFFFF);
     std::vector<std::uint8_t> row(page.RowBytes());
     std::vector<std::uint8_t> packed(PackedBytes(page.Width(), page.Layout().bits) + 1);
-    if (!Encode(png, info, page, settings, out, row.data(), packed.data()))
+    if (!Encode(png.get(), info.get(), page, settings, out, row.data(), packed.data()))
         Fail(RENDIX_ERROR_WRITE, "cannot write the PNG file");
     if (std::ferror(out)) Fail(RENDIX_ERROR_WRITE, "cannot write the PNG file");
 }

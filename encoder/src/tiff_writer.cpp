@@ -28,28 +28,26 @@ std::uint16_t Compression(int code) {
 
 }  // namespace
 
+void TiffWriter::Closer::operator()(TIFF* tiff) const { TIFFClose(tiff); }
+
 TiffWriter::TiffWriter(int descriptor, const std::string& name, bool bigTiff) {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    const std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(TIFFOpenOptionsAlloc(),
+                                                                                   TIFFOpenOptionsFree);
     if (!options) {
         platform::CloseDescriptor(descriptor);
         Fail(RENDIX_ERROR_MEMORY, "out of memory");
     }
-    TIFFOpenOptionsSetErrorHandlerExtR(options, IgnoreMessage, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreMessage, nullptr);
-    tiff_ = TIFFFdOpenExt(descriptor, name.c_str(), bigTiff ? "w8" : "w", options);
-    TIFFOpenOptionsFree(options);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), IgnoreMessage, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), IgnoreMessage, nullptr);
+    tiff_.reset(TIFFFdOpenExt(descriptor, name.c_str(), bigTiff ? "w8" : "w", options.get()));
     if (!tiff_) {
         platform::CloseDescriptor(descriptor);
         Fail(RENDIX_ERROR_WRITE, "cannot start the TIFF file");
     }
 }
 
-TiffWriter::~TiffWriter() {
-    if (tiff_) TIFFClose(tiff_);
-}
-
 void TiffWriter::AddPage(const ConvertedPage& page, const WriteSettings& settings, int pageIndex, int pageCount) {
-    TIFF* t = tiff_;
+    TIFF* t = tiff_.get();
     const PixelLayout& layout = page.Layout();
     const std::uint16_t compression = Compression(settings.compression);
     const bool bilevel = page.Indexed() && layout.bits == 1;
@@ -125,10 +123,8 @@ void TiffWriter::AddPage(const ConvertedPage& page, const WriteSettings& setting
 }
 
 void TiffWriter::Finish() {
-    TIFF* t = tiff_;
-    tiff_ = nullptr;
-    const bool flushed = TIFFFlush(t) != 0;
-    TIFFClose(t);
+    const std::unique_ptr<TIFF, Closer> t = std::move(tiff_);
+    const bool flushed = TIFFFlush(t.get()) != 0;
     if (!flushed) Fail(RENDIX_ERROR_WRITE, "cannot write the TIFF file");
 }
 

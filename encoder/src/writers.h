@@ -37,15 +37,15 @@ public:
     // Takes ownership of descriptor (closed by Finish or the destructor).
     // bigTiff selects 64-bit offsets, for files that may pass 4 GB.
     TiffWriter(int descriptor, const std::string& name, bool bigTiff);
-    ~TiffWriter();
-    TiffWriter(const TiffWriter&) = delete;
-    TiffWriter& operator=(const TiffWriter&) = delete;
 
     void AddPage(const ConvertedPage& page, const WriteSettings& settings, int pageIndex, int pageCount);
     void Finish();
 
 private:
-    TIFF* tiff_ = nullptr;
+    struct Closer {
+        void operator()(TIFF* tiff) const;
+    };
+    std::unique_ptr<TIFF, Closer> tiff_;
 };
 
 }  // namespace rendix

@@ -64,7 +64,7 @@ private:
 };
 
 std::string OutputFolderFor(const ConvertPolicy& policy, const platform::PathParts& input) {
-    const std::string inputFolder = input.drive + input.folder;
+    const std::string inputFolder = input.folder;
     switch (policy.outputRule) {
     case OutputFolderRule::SourceFolder:
         return inputFolder;
@@ -83,7 +83,7 @@ std::string OutputFolderFor(const ConvertPolicy& policy, const platform::PathPar
 // A source moves under its own name into a subfolder of its folder; the move
 // never replaces a file already there.
 std::string MoveSource(const std::string& inputPath, const platform::PathParts& input, const char* subfolder) {
-    std::string target = input.drive + input.folder + subfolder + "/" + input.baseName + input.extension;
+    std::string target = input.folder + subfolder + "/" + input.baseName + input.extension;
     return platform::MoveFileNoReplace(inputPath, target) ? target : std::string();
 }
 

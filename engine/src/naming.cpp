@@ -29,7 +29,7 @@ namespace {
 std::string NumberedName(const platform::PathParts& parts, unsigned long long n) {
     std::string digits = std::to_string(n);
     if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-    return parts.drive + parts.folder + parts.baseName + digits + parts.extension;
+    return parts.folder + parts.baseName + digits + parts.extension;
 }
 }  // namespace
 

@@ -66,7 +66,7 @@ std::unique_ptr<AtomicOutputFile> AtomicOutputFile::Create(const std::string& ta
     if (targetPath.empty() || targetPath.back() == '/') return nullptr;
     const std::size_t slash = targetPath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : targetPath.substr(0, slash + 1);
-    // Where the file system can, the file has no name until Commit: a process
+    // Where the file system can, the file has no name until Keep: a process
     // killed while writing leaves nothing behind.
     const int unnamed = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (unnamed >= 0) return std::unique_ptr<AtomicOutputFile>(new AtomicOutputFile(unnamed, "", targetPath));
@@ -119,40 +119,51 @@ void AtomicOutputFile::Discard() {
     targetPath_.clear();
 }
 
-bool AtomicOutputFile::Commit() {
-    if (targetPath_.empty()) return false;
-    bool ok = true;
-    if (stream_) ok = std::fflush(stream_) == 0 && !std::ferror(stream_);
-    if (ok && tempPath_.empty()) {
+int AtomicOutputFile::Keep() {
+    if (targetPath_.empty()) return EINVAL;
+    int error = 0;
+    auto fail = [&error](int code) {
+        if (error == 0) error = code != 0 ? code : EIO;
+    };
+    if (stream_ && (std::fflush(stream_) != 0 || std::ferror(stream_))) fail(errno);
+    // The data reaches the disk before the new name does, so a crash never
+    // leaves a target that is named but empty.
+    if (error == 0) {
+        int syncFd = fd_;
+        if (syncFd < 0 && !tempPath_.empty()) syncFd = ::open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (syncFd < 0 || ::fsync(syncFd) != 0) fail(errno);
+        if (syncFd >= 0 && syncFd != fd_) ::close(syncFd);
+    }
+    if (error == 0 && tempPath_.empty()) {
         // Give the unnamed file a hidden name beside the target first: the
         // rename below then replaces the target in one step.
-        ok = fd_ >= 0;
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        for (int attempt = 0; ok && attempt < 16; ++attempt) {
+        for (int attempt = 0; attempt < 16; ++attempt) {
             std::string temp = HiddenName(targetPath_);
             if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 tempPath_ = temp;
                 break;
             }
-            if (errno != EEXIST) ok = false;
+            if (errno != EEXIST) break;
         }
-        ok = ok && !tempPath_.empty();
+        if (tempPath_.empty()) fail(errno);
     }
     if (stream_) {
-        ok = (std::fclose(stream_) == 0) && ok;
+        if (std::fclose(stream_) != 0) fail(errno);
         stream_ = nullptr;
         fd_ = -1;
     } else if (fd_ >= 0) {
-        ok = (::close(fd_) == 0) && ok;
+        if (::close(fd_) != 0) fail(errno);
         fd_ = -1;
     }
-    if (ok && ::rename(tempPath_.c_str(), targetPath_.c_str()) == 0) {
+    if (error == 0 && ::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) fail(errno);
+    if (error == 0) {
         tempPath_.clear();
         targetPath_.clear();
-        return true;
+        return 0;
     }
     Discard();
-    return false;
+    return error;
 }
 
 }  // namespace platform

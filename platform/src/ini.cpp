@@ -163,26 +163,10 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
     std::FILE* stream = out->Stream();
     bool ok = stream && ::fchmod(out->Descriptor(), mode) == 0;
     ok = ok && std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-    ok = ok && std::fflush(stream) == 0 && ::fsync(out->Descriptor()) == 0;
-    return ok && out->Commit();  // without a Commit the temporary file goes
+    return ok && out->Keep() == 0;  // without a Keep the temporary file goes
 }
 
 }  // namespace
-
-int LeadingInt(const std::string& text) {
-    std::string::size_type i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) value = INT_MAX;
-    return static_cast<int>(value);
-}
 
 std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,
                           const std::string& fallback) {

@@ -27,7 +27,6 @@ TEST(SplitPath, SplitsFolderBaseNameAndExtension) {
     };
     for (const Case& c : cases) {
         platform::PathParts p = platform::SplitPath(c.path);
-        EXPECT_EQ(p.drive, "") << c.path;
         EXPECT_EQ(p.folder, c.folder) << c.path;
         EXPECT_EQ(p.baseName, c.base) << c.path;
         EXPECT_EQ(p.extension, c.ext) << c.path;

@@ -19,10 +19,7 @@ inline constexpr int kMaxDpi = 600;
 inline constexpr int kMinQuality = 1;
 inline constexpr int kMaxQuality = 100;
 
-// A decimal value as the options read it: leading white space skipped, an
-// optional sign, then digits up to the first other character. No digits give 0;
-// a number beyond the int range gives INT_MAX or INT_MIN.
-int DecimalValue(std::string_view text);
+// Numbers are read with platform::LeadingInt.
 
 // One -c name and the tiffCompression code it selects.
 struct CompressionName {

@@ -16,6 +16,9 @@
 
 namespace cli {
 
+// Caption of the command-line program's messages.
+inline constexpr const char* kCommandLineCaption = "Pixmora Command Line";
+
 // Longest command tail the scanner reads, in bytes. A longer tail is refused as a
 // whole: nothing is parsed and nothing is converted.
 inline constexpr std::size_t kMaxCommandLineLength = 1023;

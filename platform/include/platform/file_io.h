@@ -36,8 +36,8 @@ private:
 };
 
 // Writes into a temporary file in the target's folder (unnamed where the file
-// system allows, else hidden); Commit puts it over the target in one step.
-// Destroyed without a successful Commit, it removes the temporary file, so an
+// system allows, else hidden); Keep puts it over the target in one step.
+// Discarded, or destroyed without a successful Keep, it removes the temporary file, so an
 // existing file at the target path is never truncated or replaced by a partial
 // one, and a process killed while writing leaves no partial file (where the
 // file system has unnamed files).
@@ -55,17 +55,20 @@ public:
     std::FILE* Stream();
     int Descriptor() const { return fd_; }
     // Hands a descriptor to a caller that closes it itself (a library that
-    // owns its file); Commit still puts the file in place.
+    // owns its file, and has finished with it before Keep); Keep still puts
+    // the file in place.
     int DetachDescriptor();
 
-    // Flushes and closes the file, then renames it to the target path.
-    // False (and the temporary file removed) when any step fails.
-    bool Commit();
+    // Flushes the file, makes its data durable (fsync), closes it and renames
+    // it to the target path. Returns 0, or the errno of the first step that
+    // failed; the temporary file is then removed and the target left as it was.
+    [[nodiscard]] int Keep();
+    // Closes and removes the temporary file; the target is left as it was.
+    void Discard();
 
 private:
     AtomicOutputFile(int fd, std::string tempPath, std::string targetPath)
         : fd_(fd), tempPath_(std::move(tempPath)), targetPath_(std::move(targetPath)) {}
-    void Discard();
     void CloseFile();
 
     int fd_;

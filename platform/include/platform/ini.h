@@ -17,8 +17,8 @@ namespace platform {
 std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,
                           const std::string& fallback);
 
-// The decimal number the value begins with (blanks, an optional sign, digits);
-// 0 when it begins with no digit; fallback when the key is missing.
+// The decimal number the value begins with (LeadingInt); fallback when the key
+// is missing.
 int ReadIniInt(const std::string& path, const std::string& section, const std::string& key, int fallback);
 
 // Sets key in section to value, creating the file and the section on first use.
@@ -29,10 +29,5 @@ bool WriteIniString(const std::string& path, const std::string& section, const s
 
 // WriteIniString with value formatted as "%d".
 bool WriteIniInt(const std::string& path, const std::string& section, const std::string& key, int value);
-
-// Leading decimal number of text, as the private-profile reads take it: blanks
-// skipped, an optional sign, the digits up to the first other character; 0
-// without digits. Saturates at the int range.
-int LeadingInt(const std::string& text);
 
 }  // namespace platform

@@ -21,10 +21,8 @@ std::string TempFolder();
 // a ".." after a link leads elsewhere than the text says. A trailing '/' stays.
 std::string FullPath(const std::string& path);
 
-// A path split the way the print-file converter names its outputs. There is no
-// drive on Linux: drive is always empty and folder starts at the first '/'.
+// A path split the way the print-file converter names its outputs.
 struct PathParts {
-    std::string drive;      // always empty here
     std::string folder;     // everything up to and including the last '/', or empty
     std::string baseName;   // file name without its extension
     std::string extension;  // from the last '.' of the file name, with the dot, or empty
