@@ -30,6 +30,15 @@ double ChosenDpi(int option, double stored) {
     return kDefaultDpi;
 }
 
+// One side of the written image: the custom size (points) at the written
+// resolution when one is set, else the page's own pixels.
+int SidePixels(int customPoints, double dpi, int pagePixels) {
+    if (customPoints <= 0) return pagePixels;
+    const double pixels = CustomPixels(customPoints, dpi);
+    if (pixels < 1 || pixels > kMaxCustomSide) Fail(RENDIX_ERROR_OPTIONS, "custom size out of range");
+    return static_cast<int>(pixels);
+}
+
 }  // namespace
 
 void Job::SetOption(int id, const char* text, int value) {
@@ -69,7 +78,6 @@ void Job::Write() {
     if (outputPath_.empty()) Fail(RENDIX_ERROR_NO_OUTPUT, "no output path");
     if (images_.empty()) Fail(RENDIX_ERROR_NO_IMAGE, "no image");
     const PixelLayout layout = ChooseLayout(request_);
-    if (width_ > kMaxCustomSide || height_ > kMaxCustomSide) Fail(RENDIX_ERROR_OPTIONS, "custom size out of range");
     const bool tiff = request_.format == RENDIX_FORMAT_TIFF;
     // Several images make pages of one file: a multi-page TIFF job only.
     if (images_.size() > 1 && !(tiff && multiPage_)) Fail(RENDIX_ERROR_OPTIONS, "several images need a multi-page TIFF");
@@ -79,16 +87,13 @@ void Job::Write() {
         page.bmp = BmpPageSource::OpenFile(path);
         if (!page.bmp) Fail(RENDIX_ERROR_INPUT, "not a readable 24-bit BMP image");
         const PageSource& bmp = *page.bmp;
-        const int w = width_ > 0 ? width_ : bmp.Width();
-        const int h = height_ > 0 ? height_ : bmp.Height();
         page.xDpi = ChosenDpi(xDpi_, bmp.XDpi());
         page.yDpi = ChosenDpi(yDpi_, bmp.YDpi());
-        if (w != bmp.Width() || h != bmp.Height()) {
-            page.resampled = Resample(bmp, w, h);
-            // Same printed size at the new pixel count.
-            page.xDpi = page.xDpi * w / bmp.Width();
-            page.yDpi = page.yDpi * h / bmp.Height();
-        }
+        // A custom size scales the page to that printed size at the written
+        // resolution.
+        const int w = SidePixels(width_, page.xDpi, bmp.Width());
+        const int h = SidePixels(height_, page.yDpi, bmp.Height());
+        if (w != bmp.Width() || h != bmp.Height()) page.resampled = Resample(bmp, w, h);
         return page;
     };
     WriteSettings settings;
@@ -105,8 +110,8 @@ void Job::Write() {
         for (const std::string& path : images_) {
             auto bmp = BmpPageSource::OpenFile(path);
             if (!bmp) Fail(RENDIX_ERROR_INPUT, "not a readable 24-bit BMP image");
-            const double w = width_ > 0 ? width_ : bmp->Width();
-            const double h = height_ > 0 ? height_ : bmp->Height();
+            const double w = SidePixels(width_, ChosenDpi(xDpi_, bmp->XDpi()), bmp->Width());
+            const double h = SidePixels(height_, ChosenDpi(yDpi_, bmp->YDpi()), bmp->Height());
             rawBytes += w * h * 3;
         }
         TiffWriter writer(output->DetachDescriptor(), outputPath_, rawBytes > 3.5e9);

@@ -1,6 +1,7 @@
 // EMF and WMF files holding the page as one stretched bitmap. The picture's
 // frame states the page's printed size, so a program that places the
 // metafile shows it at its true size.
+#include <algorithm>
 #include <cmath>
 
 #include "dib.h"
@@ -83,12 +84,16 @@ void WriteWmf(const ConvertedPage& page, const WriteSettings& settings, std::FIL
     const int w = page.Width();
     const int h = page.Height();
     // Logical units per inch: the finer of the two resolutions, so that the
-    // bounding box in those units gives both printed dimensions.
-    const double inch = std::round(std::max(settings.xDpi, settings.yDpi));
+    // bounding box in those units gives both printed dimensions; coarser units
+    // when the box would not fit its 16-bit coordinates (a long page, or very
+    // unequal resolutions).
+    if (w > 32767 || h > 32767) Fail(RENDIX_ERROR_OPTIONS, "image too large for WMF");
+    const double inch = std::min({std::round(std::max(settings.xDpi, settings.yDpi)),
+                                  std::floor(32767.0 * settings.xDpi / w), std::floor(32767.0 * settings.yDpi / h),
+                                  65535.0});
+    if (!(inch >= 1)) Fail(RENDIX_ERROR_OPTIONS, "image too large for WMF");
     const long boxW = std::lround(w * inch / settings.xDpi);
     const long boxH = std::lround(h * inch / settings.yDpi);
-    if (inch < 1 || inch > 65535 || boxW > 32767 || boxH > 32767 || w > 32767 || h > 32767)
-        Fail(RENDIX_ERROR_OPTIONS, "image too large for WMF");
 
     ByteWriter bmi;
     AppendDibInfo(page, settings.xDpi, settings.yDpi, bmi);

@@ -12,6 +12,11 @@ namespace rendix {
 std::unique_ptr<PageSource> Resample(const PageSource& source, int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxCustomSide || height > kMaxCustomSide)
         Fail(RENDIX_ERROR_OPTIONS, "custom size out of range");
+    // The resampler addresses both rasters with int offsets: a raster past
+    // 2^31 bytes is refused instead of overrunning its buffer.
+    const auto rasterBytes = [](int w, int h) { return static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 3; };
+    if (rasterBytes(width, height) > kMaxResampleBytes || rasterBytes(source.Width(), source.Height()) > kMaxResampleBytes)
+        Fail(RENDIX_ERROR_MEMORY, "image too large to resample");
     try {
         const std::vector<std::uint8_t> input = ReadAllRows(source);
         std::vector<std::uint8_t> output(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);

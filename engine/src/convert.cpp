@@ -1,11 +1,14 @@
 #include "engine/convert.h"
 
+#include <cstdio>
 #include <memory>
 #include <utility>
 
 #include "engine/formats.h"
+#include "engine/free_space.h"
 #include "engine/page_files.h"
 #include "ordered_jobs.h"
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/signal_cleanup.h"  // ReservedOutput holds one
@@ -103,6 +106,14 @@ private:
     int handle_;
 };
 
+// What the outputs of these page files may take at most: the raw pages.
+std::uint64_t PagesBytes(const std::vector<std::string>& pages) {
+    std::uint64_t bytes = 0;
+    for (const std::string& page : pages)
+        if (auto file = platform::RandomAccessFile::Open(page)) bytes += file->Size();
+    return bytes;
+}
+
 int RunPages(const ConversionServices& services, std::vector<std::string> arguments) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -158,13 +169,25 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
     RunOutputs fileOutputs;
     RunOutputs& runOutputs = services.runOutputs ? *services.runOutputs : fileOutputs;
     bool allWritten = true;
+    bool outOfSpace = false;
     // Opens a job and sends it everything but the run: the output name
     // (chosen and claimed here, on the caller's thread, in page order), the
-    // images and the options. Null when the library gives no handle. A
-    // multi-page TIFF job takes every page.
+    // images and the options. Null when the library gives no handle or the
+    // output folder has no room left. A multi-page TIFF job takes every page.
     auto prepare = [&](const std::string& candidate, RendixOption pathOption, const std::vector<std::string>& images,
                        ReservedOutput& name) -> std::shared_ptr<EncoderJob> {
         const bool multiPage = pathOption == RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH;
+        std::string message;
+        if (outOfSpace || !RoomFor(result.outputFolder, PagesBytes(images), message)) {
+            if (!outOfSpace) {
+                if (services.interpreterMessages)
+                    services.interpreterMessages(message + "\n");
+                else
+                    std::fprintf(stderr, "%s\n", message.c_str());
+            }
+            outOfSpace = true;
+            return nullptr;
+        }
         auto job = std::make_shared<EncoderJob>(api);
         if (job->Handle() <= 0) return nullptr;
         if (multiPage) progress.Write(50);
@@ -212,6 +235,10 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
     }
     pageFolder.Remove();
 
+    // The pages before an error in the print data are written, but the file
+    // has failed: its source stays where it is.
+    if (status > 0) return fail(ConvertOutcome::PrintDataError);
+    if (outOfSpace) return fail(ConvertOutcome::NoOutputSpace);
     if (!allWritten) return fail(ConvertOutcome::OutputsMissing);
     switch (policy.afterSuccess) {
     case SourceAfterSuccess::Keep:

@@ -19,6 +19,7 @@
  *   do not exist in 10.0; there is nothing to reset. */
 #include "gpcl_top.h"
 #include "input_reader.h"
+#include "rendix/rendix.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -30,6 +31,7 @@
 #include "gsutil.h"
 #include "gsdevice.h"
 #include "gslibctx.h"
+#include "gdevprn.h"
 #include "pjparse.h"
 #include "pjtop.h"
 #include "plmain.h"
@@ -38,16 +40,29 @@
 
 enum { kReadBlock = 8192 };
 
+/* A page whose raster fits in this many bytes is rendered whole in memory:
+ * the bottom-up BMP writer then copies finished rows instead of replaying the
+ * page's display list band by band. 256 MiB holds a 24-bit Letter or A4 page
+ * up to 900 dpi; larger pages still go through bands, so memory stays bounded. */
+#define PAGE_BITMAP_BYTES 268435456
+#define TEXT_OF(x) #x
+#define NUMBER_TEXT(x) TEXT_OF(x)
+
 /* Device settings of our own, placed ahead of the caller's switches (so a
- * caller's switch of the same name still wins). A page whose raster fits in
- * MaxBitmap bytes is rendered whole in memory: the bottom-up BMP writer then
- * copies finished rows instead of replaying the page's display list band by
- * band. 256 MiB holds a 24-bit Letter or A4 page up to 900 dpi; larger pages
- * still go through bands, so memory stays bounded. */
+ * caller's switch of the same name still wins). */
 static const char *const kDeviceDefaults[] = {
-    "-dMaxBitmap=268435456",
+    "-dMaxBitmap=" NUMBER_TEXT(PAGE_BITMAP_BYTES),
 };
 enum { kDeviceDefaultCount = sizeof(kDeviceDefaults) / sizeof(kDeviceDefaults[0]) };
+
+/* The interpreter's allocator stops at this many bytes: about 1 GB for the
+ * print data's own needs beyond the whole-page buffer (larger pages are
+ * banded). An allocation past it fails, and so does the job. */
+static const size_t kMemoryLimit = ((size_t)1 << 30) + (size_t)PAGE_BITMAP_BYTES;
+
+/* The check an embedding program runs before every page is written. */
+static GpclPageCheck *page_check = NULL;
+static void *page_check_data = NULL;
 
 /* Recognition texts at the start of a job's data, by language name. */
 static const struct {
@@ -67,6 +82,8 @@ typedef struct {
     long file_start_pages; /* the instance's page count when the file started */
     int failed;            /* a step failed: the call returns -1 */
     GpclMessages messages;
+    int data_errors;       /* a job ended with an error in its print data */
+    int page_refused;      /* the page check refused a page: stop at once */
 } TopLevel;
 
 /* ---------------- input reader ---------------- */
@@ -95,6 +112,14 @@ Fail(TopLevel *top, const char *message)
         errprintf(top->mem, "%s", message);
     top->failed = 1;
     return gs_error_Fatal;
+}
+
+/* A refused page (too large, or no room for it) ends the call: the
+ * interpreter would go on at the old page size. */
+static int
+PageRefused(const TopLevel *top)
+{
+    return top->page_refused || gdev_prn_pages_refused() > 0;
 }
 
 static void
@@ -173,6 +198,8 @@ RunJobs(TopLevel *top, InputReader *r)
         size_t pos_before;
         int was_in_pjl = in_pjl;
 
+        if (PageRefused(top))
+            return Fail(top, NULL);
         if (!first && InputReaderFill(r) == 0 && (r->pos == r->end || !progress))
             break;
         first = 0;
@@ -213,6 +240,9 @@ RunJobs(TopLevel *top, InputReader *r)
                 if (StartPjlJob(top) < 0)
                     return Fail(top, "Unable to init PJL job.\n");
             } else if (code < 0 && code != gs_error_NeedInput) {
+                top->data_errors = 1;
+                if (PageRefused(top))
+                    return Fail(top, NULL);
                 errprintf(top->mem, "Warning interpreter exited with error code %d\n", code);
                 errprintf(top->mem, "Flushing to end of job\n");
                 for (;;) {
@@ -242,7 +272,7 @@ RunJobs(TopLevel *top, InputReader *r)
         if (EndJob(impl) < 0)
             return Fail(top, "Unable to deinit PDL job.\n");
     }
-    return 0;
+    return PageRefused(top) ? Fail(top, NULL) : 0;
 }
 
 /* Called by the library's argument walker for every input-file name. */
@@ -286,6 +316,26 @@ RunFile(void *data, pl_main_instance_t *minst, const char *name)
 
 /* ---------------- the call ---------------- */
 
+void
+GpclSetPageCheck(GpclPageCheck *check, void *data)
+{
+    page_check = check;
+    page_check_data = data;
+}
+
+/* Runs the embedding program's check before a page is written; a refusal
+ * stops the whole call. */
+static int
+CheckPage(void *data, gx_device *dev, int copies)
+{
+    TopLevel *top = data;
+
+    if (page_check == NULL || page_check(page_check_data, dev->width, dev->height, copies) >= 0)
+        return 0;
+    top->page_refused = 1;
+    return gs_note_error(gs_error_ioerror);
+}
+
 /* The library's error stream, handed to the caller's message sink. */
 static int GSDLLCALL
 WriteMessage(void *handle, const char *text, int length)
@@ -320,6 +370,8 @@ GpclRun(int argc, char **argv, int *page_count, int *file_number, const char *fo
     /* Interpreter memory: a chunk allocator over the C heap, so that
      * everything the call allocates is released with it. */
     heap = gs_malloc_init();
+    if (heap != NULL)
+        ((gs_malloc_memory_t *)heap)->limit = kMemoryLimit;
     if (heap == NULL || gs_memory_chunk_wrap(&top.mem, heap) < 0) {
         if (heap != NULL)
             gs_malloc_release(heap);
@@ -350,9 +402,10 @@ GpclRun(int argc, char **argv, int *page_count, int *file_number, const char *fo
             args[kDeviceDefaultCount + i] = argv[i];
         args[kDeviceDefaultCount + argc] = NULL;
         pl_main_set_file_runner(top.minst, RunFile, &top);
+        gdev_prn_set_page_limits(RENDIX_MAX_SIDE, CheckPage, &top);
         code = pl_main_init_with_args(top.minst, argc + kDeviceDefaultCount, args);
     }
-    result = (code < 0 || top.failed) ? -1 : 0;
+    result = (code < 0 || top.failed) ? -1 : top.data_errors ? 1 : 0;
 
     /* Tear-down: end the open job, release the parameter list and the
      * argument walker, then the interpreters, the device and the memory. */
@@ -364,6 +417,7 @@ GpclRun(int argc, char **argv, int *page_count, int *file_number, const char *fo
         errprintf(top.mem, "%s", "Unable to close out PDL instance.\n");
         result = -1;
     }
+    gdev_prn_set_page_limits(0, NULL, NULL);
     pjl_set_resident_font_folder(NULL);
     free(args);
     return result;

@@ -15,9 +15,18 @@ typedef struct {
 
 /* Runs the interpreter over argv as engine::RunInterpreter documents it, with
  * the resident PCL fonts taken from font_folder (a folder path ending in '/').
- * Not re-entrant: RunInterpreter serialises the calls. */
+ * Pages wider or taller than the encoder writes (RENDIX_MAX_SIDE pixels at the
+ * chosen resolution) are refused before they are rendered. Returns 0, 1 when
+ * every input was processed but a job ended with an error in its print data,
+ * or -1. Not re-entrant: RunInterpreter serialises the calls. */
 int GpclRun(int argc, char **argv, int *page_count, int *file_number,
             const char *font_folder, GpclMessages messages);
+
+/* Called before every page is written, with its size in pixels and its number
+ * of copies. A negative result refuses the page and ends the call with -1; the
+ * check reports its own message. NULL: no check. Process-wide, like GpclRun. */
+typedef int GpclPageCheck(void *data, int width, int height, int copies);
+void GpclSetPageCheck(GpclPageCheck *check, void *data);
 
 #ifdef __cplusplus
 }

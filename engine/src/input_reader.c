@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/input_file.h"
+
 int
 InputReaderOpen(InputReader *r, const char *name, size_t block)
 {
@@ -12,7 +14,7 @@ InputReaderOpen(InputReader *r, const char *name, size_t block)
     if (strcmp(name, "-") == 0) {
         r->file = stdin;
     } else {
-        r->file = fopen(name, "rb");
+        r->file = PlatformOpenRegularFile(name);
         r->owns_file = 1;
     }
     if (r->buf == NULL || r->file == NULL) {

@@ -19,7 +19,7 @@ typedef struct {
 
 /* Opens name ("-" is standard input) with a buffer of block bytes and reads
  * the first block. Returns 0, or -1 (reader closed) when the file cannot be
- * opened or read. */
+ * opened or read, or is not a regular file when it is opened. */
 int InputReaderOpen(InputReader *r, const char *name, size_t block);
 
 /* Moves the unread bytes to the front and reads more behind them; grows the

@@ -1,11 +1,15 @@
 // engine::RunInterpreter: finds the resident PCL fonts beside the program and
-// runs our GhostPCL top level (gpcl_top.c), one call at a time.
+// runs our GhostPCL top level (gpcl_top.c), one call at a time, refusing any
+// page whose file would eat into the free-space reserve of the page folder's
+// file system.
 #include "engine/interpreter.h"
 
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 
+#include "engine/free_space.h"
 #include "gpcl_top.h"
 #include "platform/paths.h"
 
@@ -27,6 +31,45 @@ void ToSink(void* context, const char* text, int length) {
     if (length > 0) (*static_cast<const InterpreterMessageSink*>(context))(std::string_view(text, length));
 }
 
+// The folder of the page files: the -sOutputFile= pattern up to its last '/',
+// with the pattern's doubled percent signs made single. "" when none is given.
+std::string PageFolderOf(int argc, char** argv) {
+    constexpr std::string_view kSwitch = "-sOutputFile=";
+    std::string pattern;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] != nullptr && std::string_view(argv[i]).starts_with(kSwitch)) pattern = argv[i] + kSwitch.size();
+    const std::size_t slash = pattern.rfind('/');
+    if (slash == std::string::npos) return "";
+    std::string folder;
+    for (std::size_t i = 0; i <= slash; ++i) {
+        folder.push_back(pattern[i]);
+        if (pattern[i] == '%' && i + 1 <= slash && pattern[i + 1] == '%') ++i;
+    }
+    return folder;
+}
+
+void Report(const InterpreterMessageSink& messages, const std::string& text) {
+    if (messages)
+        messages(text);
+    else
+        std::fputs(text.c_str(), stderr);
+}
+
+struct PageSpace {
+    std::string folder;
+    const InterpreterMessageSink& messages;
+};
+
+extern "C" int CheckPageSpace(void* data, int width, int height, int copies) {
+    const auto& space = *static_cast<const PageSpace*>(data);
+    std::string message;
+    if (RoomFor(space.folder, PageFileBytes(width, height) * static_cast<std::uint64_t>(copies > 0 ? copies : 1),
+                message))
+        return 0;
+    Report(space.messages, message + "\n");
+    return -1;
+}
+
 }  // namespace
 
 int RunInterpreter(int argc, char** argv, int* pageCount, int* fileNumber, const InterpreterMessageSink& messages) {
@@ -39,16 +82,16 @@ int RunInterpreter(int argc, char** argv, int* pageCount, int* fileNumber, const
     if (argc > 1 && !platform::IsRegularFile(fonts + "NimbusMono-Regular.ttf")) {
         if (fileNumber != nullptr) *fileNumber = 1;
         if (pageCount != nullptr) *pageCount = 0;
-        const std::string text = "Resident PCL fonts not found in " + fonts + "\n";
-        if (messages)
-            messages(text);
-        else
-            std::fputs(text.c_str(), stderr);
+        Report(messages, "Resident PCL fonts not found in " + fonts + "\n");
         return -1;
     }
     GpclMessages sink{nullptr, nullptr};
     if (messages) sink = GpclMessages{ToSink, const_cast<InterpreterMessageSink*>(&messages)};
-    return GpclRun(argc, argv, pageCount, fileNumber, fonts.c_str(), sink);
+    PageSpace space{PageFolderOf(argc, argv), messages};
+    GpclSetPageCheck(space.folder.empty() ? nullptr : CheckPageSpace, &space);
+    const int result = GpclRun(argc, argv, pageCount, fileNumber, fonts.c_str(), sink);
+    GpclSetPageCheck(nullptr, nullptr);
+    return result;
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "platform/file_io.h"
+#include "platform/input_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,6 +7,27 @@
 
 #include <cerrno>
 #include <random>
+
+namespace platform {
+
+}  // namespace platform
+
+// O_NONBLOCK keeps the open of a FIFO without a writer from waiting; the
+// descriptor goes back to blocking reads once it is known to be a regular file.
+extern "C" FILE* PlatformOpenRegularFile(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) ::close(fd);
+    return file;
+}
 
 namespace platform {
 

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,6 +169,14 @@ void RemoveFolderAndFiles(const std::string& folder) {
         ::closedir(dir);
     }
     ::rmdir(base.c_str());
+}
+
+bool SpaceOfFileSystem(const std::string& path, FileSystemSpace& space) {
+    struct statvfs fs {};
+    if (::statvfs(path.c_str(), &fs) != 0) return false;
+    space.available = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+    space.total = static_cast<unsigned long long>(fs.f_blocks) * fs.f_frsize;
+    return true;
 }
 
 bool DeleteFile(const std::string& path) {

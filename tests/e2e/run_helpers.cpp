@@ -1,9 +1,14 @@
 #include "run_helpers.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -12,7 +17,7 @@
 namespace e2e {
 
 StartedProgram StartProgram(const std::vector<std::string>& argv, const std::string& cwd,
-                            const std::map<std::string, std::string>& env) {
+                            const std::map<std::string, std::string>& env, const RunLimits& limits) {
     StartedProgram started;
     started.capture = std::make_unique<TempDir>();
     const std::string outPath = started.capture->path + "out";
@@ -26,6 +31,14 @@ StartedProgram StartProgram(const std::vector<std::string>& argv, const std::str
         dup2(out, 1);
         dup2(err, 2);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        if (limits.addressSpaceBytes > 0) {
+            const rlimit as{limits.addressSpaceBytes, limits.addressSpaceBytes};
+            if (setrlimit(RLIMIT_AS, &as) != 0) _exit(126);
+        }
+        if (limits.cpuSeconds > 0) {
+            const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds)};
+            if (setrlimit(RLIMIT_CPU, &cpu) != 0) _exit(126);
+        }
         for (const auto& [name, value] : env) {
             if (value.empty()) {
                 unsetenv(name.c_str());
@@ -40,13 +53,20 @@ StartedProgram StartProgram(const std::vector<std::string>& argv, const std::str
         _exit(127);
     }
     started.pid = pid;
+    started.wallSeconds = limits.wallSeconds;
     return started;
 }
 
 RunResult WaitProgram(StartedProgram& started) {
     RunResult result;
     int status = 0;
-    waitpid(started.pid, &status, 0);
+    rusage usage{};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(started.wallSeconds);
+    while (wait4(started.pid, &status, started.wallSeconds > 0 ? WNOHANG : 0, &usage) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) kill(started.pid, SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    result.maxRssKiB = usage.ru_maxrss;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.out = ReadFile(started.capture->path + "out");
@@ -55,8 +75,8 @@ RunResult WaitProgram(StartedProgram& started) {
 }
 
 RunResult RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
-                     const std::map<std::string, std::string>& env) {
-    StartedProgram started = StartProgram(argv, cwd, env);
+                     const std::map<std::string, std::string>& env, const RunLimits& limits) {
+    StartedProgram started = StartProgram(argv, cwd, env, limits);
     return WaitProgram(started);
 }
 

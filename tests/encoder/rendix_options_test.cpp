@@ -53,6 +53,22 @@ TEST(Resolution, WrittenIntoEachFormatsOwnFields) {
     EXPECT_EQ(Le16(wmf, 12), 35u);   // bottom: 23 px at 200 dpi is 34.5 units of 1/300 inch
 }
 
+TEST(Resolution, WmfUnitsPerInchShrinkUntilTheBoxFits) {
+    // 23 rows at 1 dpi are 23 inches: at 3000 units per inch the box would be
+    // 69000 units tall, past WMF's 16-bit coordinates.
+    TempDir dir;
+    const std::string input = WriteBmp(dir, "page.bmp", ColourBlocks(37, 23));
+    const std::string output = dir.path + "out.wmf";
+    ASSERT_EQ(RunJob({output, {input},
+                      {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_WMF}, {RENDIX_OPTION_X_DPI, 3000}, {RENDIX_OPTION_Y_DPI, 1}}}),
+              RENDIX_OK);
+    const std::string wmf = ReadFile(output);
+    ASSERT_GE(wmf.size(), 22u);
+    EXPECT_EQ(Le16(wmf, 14), 1424u);   // units per inch: 32767 / 23, rounded down
+    EXPECT_EQ(Le16(wmf, 10), 18u);     // right: 37 px at 3000 dpi in 1/1424 inch
+    EXPECT_EQ(Le16(wmf, 12), 32752u);  // bottom: 23 inches
+}
+
 TEST(Resolution, DefaultsToTheImagesOwn) {
     TempDir dir;
     const std::string input = WriteBmp(dir, "page.bmp", ColourBlocks(), {false, 240, 120});
@@ -63,7 +79,7 @@ TEST(Resolution, DefaultsToTheImagesOwn) {
     EXPECT_NEAR(y, 120, 0.5);
 }
 
-TEST(CustomSize, ShrinkingAveragesAreasAndKeepsThePrintedSize) {
+TEST(CustomSize, PointsAtTheWrittenResolutionAndShrinkingAveragesAreas) {
     TempDir dir;
     Image checker(40, 40);
     for (int y = 0; y < 40; ++y)
@@ -73,10 +89,10 @@ TEST(CustomSize, ShrinkingAveragesAreasAndKeepsThePrintedSize) {
     const std::string output = dir.path + "out.png";
     ASSERT_EQ(RunJob({output, {input},
                       {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG},
-                       {RENDIX_OPTION_X_DPI, 300},
-                       {RENDIX_OPTION_Y_DPI, 300},
-                       {RENDIX_OPTION_WIDTH, 20},
-                       {RENDIX_OPTION_HEIGHT, 20}}}),
+                       {RENDIX_OPTION_X_DPI, 144},
+                       {RENDIX_OPTION_Y_DPI, 144},
+                       {RENDIX_OPTION_WIDTH, 10},  // points: 20 pixels at 144 dpi
+                       {RENDIX_OPTION_HEIGHT, 10}}}),
               RENDIX_OK);
     const Image decoded = Decode(output, RENDIX_FORMAT_PNG);
     ASSERT_EQ(decoded.width, 20);
@@ -86,36 +102,56 @@ TEST(CustomSize, ShrinkingAveragesAreasAndKeepsThePrintedSize) {
         EXPECT_LE(v, 135);
     }
     const auto [x, y] = IdentifiedDpi(output);
-    EXPECT_NEAR(x, 150, 0.5);
-    EXPECT_NEAR(y, 150, 0.5);
+    EXPECT_NEAR(x, 144, 0.5) << "the resolution asked is written";
+    EXPECT_NEAR(y, 144, 0.5);
 }
 
-TEST(CustomSize, SizesAtOrBelowZeroKeepThePageSizeAndAbsurdSizesFail) {
+TEST(CustomSize, PointSizesKeepTheirBoundsAndNeverOverrunTheResampler) {
     TempDir dir;
     const std::string input = WriteBmp(dir, "page.bmp", ColourBlocks(37, 23));
     struct Case {
-        int width, height;
+        int width, height;  // points
+        int dpi;
         int status;
-        const char* size;
+        const char* size;  // pixels written
     };
     const Case cases[] = {
-        {0, 0, RENDIX_OK, "37 23"},       {-5, 10, RENDIX_OK, "37 10"},
-        {90, 0, RENDIX_OK, "90 23"},      {500, 700, RENDIX_OK, "500 700"},
-        {30001, 10, RENDIX_ERROR_OPTIONS, ""}, {10, 2000000000, RENDIX_ERROR_OPTIONS, ""},
+        {0, 0, 72, RENDIX_OK, "37 23"},
+        {-5, 10, 72, RENDIX_OK, "37 10"},
+        {90, 0, 72, RENDIX_OK, "90 23"},
+        {594, 842, 300, RENDIX_OK, "2475 3508"},  // A4 at 300 dpi
+        {3600, 1, 600, RENDIX_OK, "30000 8"},     // the widest side at the finest resolution
+        {3601, 1, 600, RENDIX_ERROR_OPTIONS, ""},
+        {30001, 10, 72, RENDIX_ERROR_OPTIONS, ""},
+        {10, 2000000000, 72, RENDIX_ERROR_OPTIONS, ""},
+        // Both sides allowed, but 30000 x 23870 x 3 bytes pass 2^31.
+        {30000, 23870, 72, RENDIX_ERROR_MEMORY, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.dpi);
         const std::string output = dir.path + "out.png";
         std::filesystem::remove(output);
         ASSERT_EQ(RunJob({output, {input},
                           {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG},
+                           {RENDIX_OPTION_X_DPI, c.dpi},
+                           {RENDIX_OPTION_Y_DPI, c.dpi},
                            {RENDIX_OPTION_WIDTH, c.width},
                            {RENDIX_OPTION_HEIGHT, c.height}}}),
                   c.status);
-        if (c.status == RENDIX_OK)
-            EXPECT_EQ(Identify(output, "%w %h"), c.size);
-        else
+        if (c.status == RENDIX_OK) {
+            // The size from the PNG header (ImageMagick's policy refuses the widest).
+            const std::string png = ReadFile(output);
+            ASSERT_GE(png.size(), 24u);
+            const auto be32 = [&](std::size_t at) {
+                std::uint32_t v = 0;
+                for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<std::uint8_t>(png[at + i]);
+                return v;
+            };
+            EXPECT_EQ(std::to_string(be32(16)) + " " + std::to_string(be32(20)), c.size);
+            if (be32(16) < 10000) EXPECT_NEAR(IdentifiedDpi(output).first, c.dpi, 0.5);
+        } else {
             EXPECT_FALSE(std::filesystem::exists(output));
+        }
     }
 }
 

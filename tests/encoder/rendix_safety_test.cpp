@@ -122,11 +122,6 @@ TEST(Output, JobsThatCannotWriteFailWithTheirStatus) {
         {"unknown TIFF compression",
          {dir.path + "out.tif", {input}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_TIFF}, {RENDIX_OPTION_COMPRESSION, 7}}},
          RENDIX_ERROR_OPTIONS},
-        // 23 rows at 1 dpi are 3000 x 23 units of 1/3000 inch: beyond WMF's 16-bit frame.
-        {"too tall for WMF",
-         {dir.path + "out.wmf", {input},
-          {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_WMF}, {RENDIX_OPTION_X_DPI, 3000}, {RENDIX_OPTION_Y_DPI, 1}}},
-         RENDIX_ERROR_OPTIONS},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RunJob(c.job), c.status) << c.name;

@@ -139,7 +139,7 @@ TEST(RunInterpreter, AnErrorInALaterJobKeepsEarlierPagesAndGoesOn) {
     TempDir in, out;
     fixtures::WriteFile(in.path + "jobs.pcl", data);
     const Outcome run = Render(out.path, {in.path + "jobs.pcl"});
-    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.result, 1) << "processed, with an error in the print data";
     EXPECT_NE(run.errors.find("Warning interpreter exited with error code "), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("Flushing to end of job\n"), std::string::npos) << run.errors;
     EXPECT_EQ(run.fileNumber, 2);
@@ -186,37 +186,36 @@ TEST(RunInterpreter, EachFileStartsAFreshPjlJob) {
 }
 
 TEST(RunInterpreter, CountersFollowThePagesWhileAFileIsRead) {
-    // The input comes through a FIFO: the first 8 KiB block ends page 1, then
-    // the writer waits until the counters show it before sending page 2.
+    // Page 1, then megabytes of commands that mark nothing, then page 2: while
+    // the padding is read, the counters must already show page 1 of file 1.
     TempDir in, out;
-    const std::string fifo = in.path + "input.pcl";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::string first = "\x1b" "E\x1b*p150x300YFirst page\r\n\f";
-    while (first.size() < 3 * 8192) first += "\x1b*p0X";  // moves the cursor, marks nothing
-    const std::string second = "\x1b*p150x300YSecond page\r\n\f\x1b" "E";
+    std::string data = "\x1b" "E\x1b*p150x300YFirst page\r\n\f";
+    while (data.size() < (8u << 20)) data += "\x1b*p0X";
+    data += "\x1b*p150x300YSecond page\r\n\f\x1b" "E";
+    fixtures::WriteFile(in.path + "input.pcl", data);
 
     int pageCount = -7, fileNumber = -7;
-    int seenPages = -1, seenFile = -1;
-    std::thread writer([&] {
-        FILE* f = std::fopen(fifo.c_str(), "wb");
-        if (f == nullptr) return;
-        std::fwrite(first.data(), 1, first.size(), f);
-        std::fflush(f);
+    std::atomic<int> seenPages{-1}, seenFile{-1};
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
         std::atomic_ref<int> pages(pageCount), file(fileNumber);
-        for (int i = 0; i < 2000 && pages.load() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        seenPages = pages.load();
-        seenFile = file.load();
-        std::fwrite(second.data(), 1, second.size(), f);
-        std::fclose(f);
+        while (!done.load()) {
+            if (pages.load() == 1) {
+                seenPages = 1;
+                seenFile = file.load();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     });
     std::string args[] = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path + "page_%04d.bmp",
-                          "-r72", fifo};
+                          "-r72", in.path + "input.pcl"};
     char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data()};
     const int result = engine::RunInterpreter(6, argv, &pageCount, &fileNumber);
-    writer.join();
+    done = true;
+    watcher.join();
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(seenPages, 1) << "pageCount did not follow the pages during the file";
-    EXPECT_EQ(seenFile, 1);
+    EXPECT_EQ(seenPages.load(), 1) << "pageCount did not follow the pages during the file";
+    EXPECT_EQ(seenFile.load(), 1);
     EXPECT_EQ(pageCount, 0);
     EXPECT_EQ(fileNumber, 2);
     EXPECT_EQ(SortedNames(out.path), PageNames(2));
@@ -266,7 +265,10 @@ TEST(RunInterpreter, UnopenableFileFailsAfterEarlierFilesWereProcessed) {
     TempDir in;
     fixtures::WriteFile(in.path + "good.pcl", fixtures::PclPages(1));
     // A missing file cannot be opened; a folder opens but its first read fails.
-    for (const std::string& bad : {in.path + "missing.pcl", in.path}) {
+    // A FIFO (here without a writer, which would block an open) is refused
+    // when it is opened, like anything else that is not a regular file.
+    ASSERT_EQ(mkfifo((in.path + "fifo.pcl").c_str(), 0600), 0);
+    for (const std::string& bad : {in.path + "missing.pcl", in.path, in.path + "fifo.pcl"}) {
         SCOPED_TRACE(bad);
         TempDir out;
         const Outcome run = Render(out.path, {in.path + "good.pcl", bad, in.path + "good.pcl"});
@@ -291,7 +293,7 @@ TEST(RunInterpreter, MessagesGoToTheCallersSinkInsteadOfStandardError) {
         std::string expected;  // a part of the messages
     };
     const Case cases[] = {
-        {"-r150", in.path + "broken.pcl", 0, "Warning interpreter exited with error code "},
+        {"-r150", in.path + "broken.pcl", 1, "Warning interpreter exited with error code "},
         {"-Xbogus", in.path + "good.pcl", -1, "Unrecognized switch: -Xbogus\n"},
         {"-r150", in.path + "missing.pcl", -1, "Unable to open " + in.path + "missing.pcl for reading.\n"},
     };
@@ -379,6 +381,21 @@ TEST(RunInterpreter, AReadErrorFailsTheFileInsteadOfEndingItEarly) {
         fclose(stream);
         EXPECT_EQ(result, fail ? -1 : 0);
         EXPECT_EQ(messages, fail ? "Unable to read -.\n" : "");
+    }
+}
+
+TEST(RunInterpreter, PageWriteErrorsEndTheJobCleanly) {
+    // Page files that cannot be written (a full disk): one page, and one page
+    // of three copies, whose first copy fails.
+    for (const char* copies : {"1", "3"}) {
+        SCOPED_TRACE(copies);
+        TempDir in, out;
+        fixtures::WriteFile(in.path + "a.pcl", std::string("\x1b" "E\x1b&l") + copies + "XFull disk\f\x1b" "E");
+        ASSERT_EQ(symlink("/dev/full", (out.path + "page_0001.bmp").c_str()), 0);
+        const Outcome run = Render(out.path, {in.path + "a.pcl"}, "72");
+        EXPECT_EQ(run.result, 1) << run.errors;
+        EXPECT_NE(run.errors.find("Warning interpreter exited with error code "), std::string::npos) << run.errors;
+        EXPECT_EQ(run.fileNumber, 2);
     }
 }
 

@@ -59,6 +59,9 @@ TEST(PjlLockdown, FileSystemCommandsChangeNothingAndPagesStillRender) {
     pjl += "@PJL FSDIRLIST NAME=\"0:\\..\" ENTRY=1 COUNT=99\r\n";
     pjl += "@PJL FSUPLOAD NAME=\"" + up + "-victim\" OFFSET=0 SIZE=8\r\n";
     pjl += "@PJL FSQUERY NAME=\"" + up + "-victim\"\r\n";
+    // A name longer than the path buffers, whose data (form feeds, which would
+    // make pages) is skipped.
+    pjl += "@PJL FSDOWNLOAD FORMAT:BINARY NAME=\"0:" + std::string(1019, 'a') + "\" SIZE=6\r\n\f\f\f\f\f\f";
     // Interpreter and device parameters: the output file (a path, or a
     // command through %pipe%), the page range, and a parameter without value.
     pjl += "@PJL GSSETSTRING OutputFile=/tmp/" + tag + "-page_%d.bmp\r\n";

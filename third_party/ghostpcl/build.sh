@@ -20,7 +20,7 @@ log() { echo "ghostpcl: $*" >&2; }
 
 # apt-get source unpacks with dpkg-source (dpkg-dev); say so plainly instead
 # of failing after the download (tools/install-deps.sh installs them all).
-for tool in apt-get dpkg-source patch make flock /usr/bin/python3; do
+for tool in apt-get dpkg-source dpkg-buildflags patch make flock /usr/bin/python3; do
   command -v "$tool" >/dev/null || { log "$tool is missing: run tools/install-deps.sh first"; exit 1; }
 done
 
@@ -84,6 +84,10 @@ for p in "$here"/patches/*.patch; do
 done
 
 log "configuring"
+# The distribution's hardening flags: stack protector, _FORTIFY_SOURCE, full
+# RELRO (for the plain gpcl6; our programs link the library with their own).
+hardening() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+CFLAGS="$(hardening CFLAGS) $(hardening CPPFLAGS)" LDFLAGS="$(hardening LDFLAGS)" \
 ./configure --with-pcl=gpcl6 --without-x --disable-cups --without-tesseract \
   --with-system-libtiff --without-libidn --without-libpaper --disable-fontconfig \
   --disable-dbus --disable-gtk --without-ijs \

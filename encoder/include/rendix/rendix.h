@@ -14,6 +14,9 @@ extern "C" {
 
 #define RENDIX_API __attribute__((visibility("default")))
 
+/* The largest width or height, in pixels, of an image a job writes. */
+#define RENDIX_MAX_SIDE 30000
+
 /* Option ids of rendixSetOption. Text options take the text and ignore the
  * value; the others take the value and ignore the text. */
 enum RendixOption {
@@ -27,8 +30,8 @@ enum RendixOption {
     RENDIX_OPTION_COMPRESSION = 10,          /* RendixTiffCompression, default PACKBITS */
     RENDIX_OPTION_MULTIPAGE = 11,            /* 1: every added image is a page of one file */
     RENDIX_OPTION_GRAYSCALE = 12,            /* 1: grey levels instead of colours */
-    RENDIX_OPTION_WIDTH = 13,                /* > 0: resample to this width in pixels */
-    RENDIX_OPTION_HEIGHT = 14                /* > 0: resample to this height in pixels */
+    RENDIX_OPTION_WIDTH = 13,                /* > 0: scale to this width in points (1/72 inch) */
+    RENDIX_OPTION_HEIGHT = 14                /* > 0: scale to this height in points, at the written resolution */
 };
 
 enum RendixFormat {

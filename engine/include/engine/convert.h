@@ -77,6 +77,8 @@ enum class ConvertOutcome {
     NoPageFolder,       // the private page folder could not be made
     InterpreterFailed,  // the interpreter returned -1
     NoPages,            // the interpreter left no page image
+    PrintDataError,     // a job of the print data ended with an error; its earlier pages were written
+    NoOutputSpace,      // an output would have eaten into the output file system's free-space reserve
     OutputsMissing,     // an output was not written (no job handle, or the run failed)
 };
 
@@ -90,6 +92,8 @@ struct ConvertResult {
 
 // Converts one input. The source is deleted or moved only when every output
 // was written; the page images live in a private folder removed before return.
+// No output is started that would leave less than the free-space reserve on
+// its file system.
 ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& policy,
                           const ConversionServices& services, LogBuffer& log);
 

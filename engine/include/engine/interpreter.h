@@ -14,10 +14,15 @@ using InterpreterMessageSink = std::function<void(std::string_view text)>;
 
 // argv[0] is a program name and is skipped; the rest are interpreter switches
 // and input-file names. pageCount and fileNumber may be null. Returns 0 when
-// every input was processed (even if its print data held errors), -1 otherwise.
-// The interpreter's messages go to messages, or to standard error when it is
-// empty. The interpreter holds process-wide state, so calls from several
-// threads take turns: a call waits until the one running has returned.
+// every input was processed, 1 when every input was processed but a job ended
+// with an error in its print data (the pages before it are written), -1
+// otherwise. Only regular files are read. Pages wider or taller than 30000
+// pixels are refused, and so is a page (with its copies) whose file would leave
+// less than the free-space reserve on the page folder's file system: that ends
+// the call with -1. The interpreter's messages go to messages, or to standard
+// error when it is empty. The interpreter holds process-wide state, so calls
+// from several threads take turns: a call waits until the one running has
+// returned.
 int RunInterpreter(int argc, char** argv, int* pageCount, int* fileNumber,
                    const InterpreterMessageSink& messages = {});
 

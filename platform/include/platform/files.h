@@ -76,6 +76,14 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, bool appe
 // False when any step failed.
 bool AppendToRegularFile(const std::string& path, const std::string& bytes);
 
+// Bytes an unprivileged user may still write on the file system that holds
+// path, and that file system's whole size; false when it cannot be read.
+struct FileSystemSpace {
+    unsigned long long available = 0;
+    unsigned long long total = 0;
+};
+bool SpaceOfFileSystem(const std::string& path, FileSystemSpace& space);
+
 // Deletes one file; false when it could not be deleted.
 bool DeleteFile(const std::string& path);
 

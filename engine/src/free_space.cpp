@@ -1,0 +1,33 @@
+#include "engine/free_space.h"
+
+#include <algorithm>
+
+#include "platform/files.h"
+
+namespace engine {
+
+namespace {
+constexpr std::uint64_t kMiB = 1024 * 1024;
+constexpr std::uint64_t kMaxReserve = 512 * kMiB;
+
+std::string InMiB(std::uint64_t bytes) { return std::to_string((bytes + kMiB - 1) / kMiB) + " MiB"; }
+}  // namespace
+
+std::uint64_t FreeSpaceReserve(std::uint64_t totalBytes) { return std::min(totalBytes / 10, kMaxReserve); }
+
+bool RoomFor(const std::string& folder, std::uint64_t bytes, std::string& message) {
+    platform::FileSystemSpace space;
+    if (!platform::SpaceOfFileSystem(folder, space)) return true;
+    const std::uint64_t reserve = FreeSpaceReserve(space.total);
+    if (space.available >= reserve && space.available - reserve >= bytes) return true;
+    message = "Not enough free space in " + folder + ": " + InMiB(bytes) + " more would leave less than " +
+              InMiB(reserve) + " free; the conversion stops.";
+    return false;
+}
+
+std::uint64_t PageFileBytes(int width, int height) {
+    const std::uint64_t row = (static_cast<std::uint64_t>(std::max(width, 0)) * 3 + 3) / 4 * 4;
+    return 54 + row * static_cast<std::uint64_t>(std::max(height, 0));
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+/* Opening an input print file for reading, for the interpreter's C top level. */
+#ifndef PIXMORA_PLATFORM_INPUT_FILE_H
+#define PIXMORA_PLATFORM_INPUT_FILE_H
+
+#include <stdio.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Opens path for binary reading when, at the moment it is opened, it names a
+ * regular file (links are followed). Anything else (a FIFO, a device, a
+ * socket, a folder) is refused without waiting for it. NULL when refused or
+ * when the file cannot be opened. */
+FILE *PlatformOpenRegularFile(const char *path);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,243 @@
+// Print files made to hurt, run through morapixcli under a memory and time
+// bound: each must end with a clear status and message, and leave nothing in
+// the temporary page folder. Runs that could fill a disk get a small tmpfs of
+// their own in a private mount namespace, never the machine's real folders.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "run_helpers.h"
+
+using namespace e2e;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+const std::string kCli = MORAPIXCLI;
+const std::string kUel = "\x1b%-12345X";
+const std::string kPage = "\x1b" "E\x1b*p150x300YHello\r\n\f";
+constexpr unsigned long long kGiB = 1ull << 30;
+// The address space every run may take: the interpreter's own bound is about
+// 1 GiB beyond its page buffer, plus the program and its libraries.
+const RunLimits kLimits{3 * kGiB, 120, 240};
+
+std::string Pjl(const std::string& commands, const std::string& pcl) {
+    return kUel + commands + "@PJL ENTER LANGUAGE=PCL\r\n" + pcl + kUel;
+}
+
+// PCL XL, little-endian binding, one session with one page whose
+// CustomMediaSize is side x side inches.
+std::string PclXlCustomPage(float side) {
+    std::string xl = ") HP-PCL XL;2;0\r\n";
+    xl += std::string("\xd1\x58\x02\x58\x02\xf8\x89", 7);  // UnitsPerMeasure 600 600
+    xl += std::string("\xc0\x00\xf8\x86\xc0\x00\xf8\x8f\x41", 9);  // Measure inch, ErrorReport none, BeginSession
+    xl += std::string("\xc0\x00\xf8\x88\xc0\x01\xf8\x82\x48", 9);  // OpenDataSource
+    xl += std::string("\xc0\x00\xf8\x28\xd5", 5);                  // Orientation portrait, CustomMediaSize
+    char bytes[4];
+    std::memcpy(bytes, &side, 4);
+    xl.append(bytes, 4).append(bytes, 4);
+    xl += std::string("\xf8\x2f\xc0\x00\xf8\x30\x43", 7);  // CustomMediaSizeUnits inch, BeginPage
+    xl += std::string("\x44\x49\x42", 3);                  // EndPage, CloseDataSource, EndSession
+    return xl;
+}
+
+// Eight PCL user-defined patterns whose headers claim 65535 x 65535 pixels.
+std::string HugePatterns() {
+    std::string pcl = "\x1b" "E";
+    for (int id = 1; id <= 8; ++id) {
+        const std::string header("\x00\x00\x01\x00\xff\xff\xff\xff", 8);
+        const std::string data(24, '\x55');
+        pcl += "\x1b*c" + std::to_string(id) + "G\x1b*c" + std::to_string(header.size() + data.size()) + "W" + header +
+               data;
+    }
+    return pcl + "\x1b*c4Q\x1b*c1G\x1b*v4T\x1b*c600a600b0P\f";
+}
+
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+class HostileFiles : public ::testing::Test {
+protected:
+    RunResult Cli(const std::string& input, Texts extra = {}) {
+        Texts args = {kCli, "-i", input, "-o", out.path, "-x", "72", "-y", "72", "-g", log()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunProgram(args, "", {{"TMPDIR", tmp.path}}, kLimits);
+    }
+    std::string log() const { return dir.path + "run.log"; }
+    void ExpectNoPagesLeft() {
+        if (Exists(tmp.path + "qelt")) {
+            EXPECT_EQ(SortedNames(tmp.path + "qelt"), Texts{});
+        }
+    }
+    TempDir tmp, dir, out;
+};
+
+TEST_F(HostileFiles, EndInBoundedTimeAndMemoryWithAMessage) {
+    struct Case {
+        const char* name;
+        std::string data;
+        int status;
+        const char* message;  // a part of standard error
+        int outputs;
+    };
+    const std::string overLongName = "\"0:" + std::string(1019, 'a') + "\"";
+    const Case cases[] = {
+        {"huge PJL paper",
+         Pjl("@PJL SET PAPER=CUSTOM\r\n@PJL SET PAPERWIDTH=2000000\r\n@PJL SET PAPERLENGTH=2000000\r\n", kPage), 1,
+         "pages are refused above 30000 pixels a side", 0},
+        {"huge PCL XL page", PclXlCustomPage(10000), 1, "pages are refused above 30000 pixels a side", 0},
+        {"patterns claiming 4 GB", HugePatterns(), 1, "", -1},
+        // The line buffer grows by doubling and keeps 64 KiB; the PJL after it
+        // and the page still count.
+        {"4 MB PJL line", Pjl("@PJL COMMENT " + std::string(4 << 20, 'x') + "\r\n", kPage), 0, "", 1},
+        // The download is refused before its name is read, and its data (form
+        // feeds that would be pages) is skipped.
+        {"over-long PJL file name",
+         Pjl("@PJL FSDOWNLOAD FORMAT:BINARY NAME=" + overLongName + " SIZE=8\r\n" + std::string(8, '\f'), kPage), 0,
+         "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = dir.path + "hostile.pcl";
+        WriteFile(input, c.data);
+        std::filesystem::remove_all(out.path);
+        const RunResult r = Cli(input);
+        EXPECT_EQ(r.signal, 0) << "killed by a signal (crash, or over its time)";
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_LT(r.maxRssKiB, static_cast<long>(3 * kGiB / 2 / 1024));
+        if (c.outputs >= 0) {
+            EXPECT_EQ(Exists(out.path) ? SortedNames(out.path).size() : 0u, static_cast<size_t>(c.outputs));
+        }
+        EXPECT_NE(ReadFile(log()).find(c.status == 0 ? "Status=Succeed" : "Status=Failed"), std::string::npos);
+        ExpectNoPagesLeft();
+    }
+}
+
+// A PCL XL document of five pages whose third page holds an operator that
+// does not exist.
+std::string PclXlWithBadThirdPage() {
+    RunResult made = RunProgram({"sh", "-c",
+                                 "printf '%%!PS\\n/Helvetica findfont 36 scalefont setfont\\n"
+                                 "1 1 5 { 72 600 moveto 3 string cvs show showpage } for\\n' |"
+                                 " gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pxlmono -sOutputFile=- -"});
+    std::string xl = made.out;
+    // Every page ends with its copy count and EndPage.
+    const std::string endPage("\xf8\x31\x44", 3);
+    std::size_t at = 0;
+    for (int page = 0; page < 2 && at != std::string::npos; ++page) {
+        at = xl.find(endPage, at);
+        if (at != std::string::npos) at += endPage.size();
+    }
+    if (at == std::string::npos || at == 0) return "";
+    // Into the third page, after its BeginPage: a tag no operator has.
+    const std::size_t begin = xl.find('\x43', at);
+    return begin == std::string::npos ? "" : xl.insert(begin + 1, "\xbf\xbf");
+}
+
+TEST_F(HostileFiles, AnErrorMidDocumentFailsTheFileKeepsItsPagesAndItsSource) {
+    const std::string input = dir.path + "broken.pxl";
+    const std::string xl = PclXlWithBadThirdPage();
+    ASSERT_FALSE(xl.empty()) << "no PCL XL fixture";
+    WriteFile(input, xl);
+    const RunResult r = Cli(input, {"-s", "-t", "png"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Warning interpreter exited with error code"), std::string::npos) << r.err;
+    EXPECT_TRUE(Exists(input)) << "-s deleted the source of a failed file";
+    const Texts outputs = SortedNames(out.path);
+    ASSERT_GE(outputs.size(), 2u);
+    EXPECT_EQ(Texts(outputs.begin(), outputs.begin() + 2), (Texts{"broken_0001.png", "broken_0002.png"}));
+    EXPECT_LT(outputs.size(), 5u);
+    EXPECT_NE(ReadFile(log()).find("Status=Failed"), std::string::npos);
+    ExpectNoPagesLeft();
+}
+
+// Runs morapixcli in a mount namespace of its own with a tmpfs of sizeMiB at a
+// private folder: the temporary folder lies in it when tempInside, else in the
+// test's own, and the outputs always do. Reports what was left there.
+struct SmallDiskRun {
+    RunResult run;
+    bool skipped = false;
+    std::string leftInPageFolder;
+    long outputs = -1;
+    unsigned long long freeKiB = 0;
+};
+
+SmallDiskRun RunOnSmallDisk(const std::string& input, int sizeMiB, bool tempInside, const std::string& outsideTemp,
+                            Texts extra) {
+    TempDir mountPoint;
+    const std::string script =
+        "mount -t tmpfs -o size=" + std::to_string(sizeMiB) +
+        "m pixmora-test \"$1\" || exit 99\n"
+        "disk=$1; temp=$2; shift 2\n"
+        "mkdir -p \"$temp\" \"$disk/out\"\n"
+        "TMPDIR=$temp \"$@\" -o \"$disk/out\"; status=$?\n"
+        "echo \"left:$(ls -A \"$temp/qelt\" 2>/dev/null | tr '\\n' ' ')\"\n"
+        "echo \"outputs:$(ls -A \"$disk/out\" | wc -l)\"\n"
+        "echo \"free:$(df -k --output=avail \"$disk\" | tail -n 1)\"\n"
+        "exit $status\n";
+    Texts args = {"unshare", "-rm", "sh", "-c", script, "sh", mountPoint.path,
+                  tempInside ? mountPoint.path + "tmp" : outsideTemp, kCli, "-i", input, "-x", "72", "-y", "72",
+                  "-g", "off"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    SmallDiskRun result;
+    result.run = RunProgram(args, "", {}, kLimits);
+    if (result.run.status == 99 || result.run.err.find("unshare") != std::string::npos) {
+        result.skipped = true;
+        return result;
+    }
+    std::istringstream lines(result.run.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("left:", 0) == 0) result.leftInPageFolder = line.substr(5);
+        if (line.rfind("outputs:", 0) == 0) result.outputs = std::stol(line.substr(8));
+        if (line.rfind("free:", 0) == 0) result.freeKiB = std::stoull(line.substr(5));
+    }
+    return result;
+}
+
+TEST_F(HostileFiles, EndlessPagesAndCopiesStopBeforeTheDiskIsFull) {
+    // A 32 MiB disk keeps a reserve of 3.2 MiB; a page at 72 dpi takes 1.4 MiB.
+    constexpr int kDiskMiB = 32;
+    constexpr unsigned long long kReserveKiB = kDiskMiB * 1024 / 10;
+    struct Case {
+        const char* name;
+        std::string data;
+        bool tempInside;  // else only the outputs are on the small disk
+        Texts extra;
+        int status;
+        long outputs;  // -1: any number
+    };
+    const Case cases[] = {
+        {"a real ten-page document fits", "\x1b" "E" + Repeat("Page\f", 10), true, {}, 0, 10},
+        {"32767 copies", "\x1b" "E\x1b&l32767XOne page\f", true, {}, 1, 0},
+        {"PJL COPIES=200", Pjl("@PJL SET COPIES=200\r\n", kPage), true, {}, 1, 0},
+        {"thousands of form feeds", "\x1b" "E" + Repeat("x\f", 3000), true, {}, 1, 0},
+        {"uncompressed outputs of a long document", "\x1b" "E" + Repeat("x\f", 40), false, {"-t", "bmp"}, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = dir.path + "pages.pcl";
+        WriteFile(input, c.data);
+        const SmallDiskRun r = RunOnSmallDisk(input, kDiskMiB, c.tempInside, tmp.path, c.extra);
+        if (r.skipped) GTEST_SKIP() << "no private tmpfs here: " << r.run.err;
+        EXPECT_EQ(r.run.signal, 0);
+        EXPECT_EQ(r.run.status, c.status) << r.run.err;
+        if (c.status != 0) {
+            EXPECT_NE(r.run.err.find("Not enough free space in "), std::string::npos) << r.run.err;
+        }
+        if (c.outputs >= 0) {
+            EXPECT_EQ(r.outputs, c.outputs);
+        }
+        EXPECT_GE(r.freeKiB, kReserveKiB) << "the reserve was not kept";
+        EXPECT_EQ(r.leftInPageFolder, "");
+        ExpectNoPagesLeft();
+    }
+}
+
+}  // namespace
