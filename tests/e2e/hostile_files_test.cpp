@@ -9,14 +9,12 @@
 #include <filesystem>
 #include <sstream>
 
-#include "run_helpers.h"
+#include "cli_fixture.h"
 
 using namespace e2e;
-using Texts = std::vector<std::string>;
 
 namespace {
 
-const std::string kCli = MORAPIXCLI;
 const std::string kUel = "\x1b%-12345X";
 const std::string kPage = "\x1b" "E\x1b*p150x300YHello\r\n\f";
 constexpr unsigned long long kGiB = 1ull << 30;
@@ -62,20 +60,19 @@ std::string Repeat(const std::string& text, int times) {
     return out;
 }
 
-class HostileFiles : public ::testing::Test {
+class HostileFiles : public Morapixcli {
 protected:
-    RunResult Cli(const std::string& input, Texts extra = {}) {
+    // One bounded run; its page folder's parent must be there, and empty.
+    RunResult Bounded(const std::string& input, Texts extra = {}) {
         Texts args = {kCli, "-i", input, "-o", out.path, "-x", "72", "-y", "72", "-g", log()};
         args.insert(args.end(), extra.begin(), extra.end());
-        return RunProgram(args, "", {{"TMPDIR", tmp.path}}, kLimits);
+        RunResult r = RunProgram(args, "", {{"TMPDIR", tmp.path}}, kLimits);
+        EXPECT_TRUE(Exists(PageParent())) << "the run made no page folder";
+        ExpectNoPagesLeft();
+        return r;
     }
     std::string log() const { return dir.path + "run.log"; }
-    void ExpectNoPagesLeft() {
-        if (Exists(tmp.path + "qelt")) {
-            EXPECT_EQ(SortedNames(tmp.path + "qelt"), Texts{});
-        }
-    }
-    TempDir tmp, dir, out;
+    TempDir out;
 };
 
 TEST_F(HostileFiles, EndInBoundedTimeAndMemoryWithAMessage) {
@@ -107,7 +104,7 @@ TEST_F(HostileFiles, EndInBoundedTimeAndMemoryWithAMessage) {
         const std::string input = dir.path + "hostile.pcl";
         WriteFile(input, c.data);
         std::filesystem::remove_all(out.path);
-        const RunResult r = Cli(input);
+        const RunResult r = Bounded(input);
         EXPECT_EQ(r.signal, 0) << "killed by a signal (crash, or over its time)";
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -116,7 +113,6 @@ TEST_F(HostileFiles, EndInBoundedTimeAndMemoryWithAMessage) {
             EXPECT_EQ(Exists(out.path) ? SortedNames(out.path).size() : 0u, static_cast<size_t>(c.outputs));
         }
         EXPECT_NE(ReadFile(log()).find(c.status == 0 ? "Status=Succeed" : "Status=Failed"), std::string::npos);
-        ExpectNoPagesLeft();
     }
 }
 
@@ -146,7 +142,7 @@ TEST_F(HostileFiles, AnErrorMidDocumentFailsTheFileKeepsItsPagesAndItsSource) {
     const std::string xl = PclXlWithBadThirdPage();
     ASSERT_FALSE(xl.empty()) << "no PCL XL fixture";
     WriteFile(input, xl);
-    const RunResult r = Cli(input, {"-s", "-t", "png"});
+    const RunResult r = Bounded(input, {"-s", "-t", "png"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("Warning interpreter exited with error code"), std::string::npos) << r.err;
     EXPECT_TRUE(Exists(input)) << "-s deleted the source of a failed file";
@@ -155,7 +151,6 @@ TEST_F(HostileFiles, AnErrorMidDocumentFailsTheFileKeepsItsPagesAndItsSource) {
     EXPECT_EQ(Texts(outputs.begin(), outputs.begin() + 2), (Texts{"broken_0001.png", "broken_0002.png"}));
     EXPECT_LT(outputs.size(), 5u);
     EXPECT_NE(ReadFile(log()).find("Status=Failed"), std::string::npos);
-    ExpectNoPagesLeft();
 }
 
 // Runs morapixcli in a mount namespace of its own with a tmpfs of sizeMiB at a
@@ -178,7 +173,7 @@ SmallDiskRun RunOnSmallDisk(const std::string& input, int sizeMiB, bool tempInsi
         "disk=$1; temp=$2; shift 2\n"
         "mkdir -p \"$temp\" \"$disk/out\"\n"
         "TMPDIR=$temp \"$@\" -o \"$disk/out\"; status=$?\n"
-        "echo \"left:$(ls -A \"$temp/qelt\" 2>/dev/null | tr '\\n' ' ')\"\n"
+        "echo \"left:$(ls -A \"$temp\"/qelt-*/ 2>&1 | tr '\\n' ' ')\"\n"
         "echo \"outputs:$(ls -A \"$disk/out\" | wc -l)\"\n"
         "echo \"free:$(df -k --output=avail \"$disk\" | tail -n 1)\"\n"
         "exit $status\n";
@@ -235,8 +230,7 @@ TEST_F(HostileFiles, EndlessPagesAndCopiesStopBeforeTheDiskIsFull) {
             EXPECT_EQ(r.outputs, c.outputs);
         }
         EXPECT_GE(r.freeKiB, kReserveKiB) << "the reserve was not kept";
-        EXPECT_EQ(r.leftInPageFolder, "");
-        ExpectNoPagesLeft();
+        EXPECT_EQ(r.leftInPageFolder, "") << "the page folder's parent is missing, or holds a page folder";
     }
 }
 

@@ -148,7 +148,9 @@ TEST(CustomSize, PointSizesKeepTheirBoundsAndNeverOverrunTheResampler) {
                 return v;
             };
             EXPECT_EQ(std::to_string(be32(16)) + " " + std::to_string(be32(20)), c.size);
-            if (be32(16) < 10000) EXPECT_NEAR(IdentifiedDpi(output).first, c.dpi, 0.5);
+            if (be32(16) < 10000) {
+                EXPECT_NEAR(IdentifiedDpi(output).first, c.dpi, 0.5);
+            }
         } else {
             EXPECT_FALSE(std::filesystem::exists(output));
         }

@@ -249,6 +249,38 @@ TEST_F(ConvertFileTest, InterpreterFailureInEveryCaller) {
     ExpectNoPageFolderLeft();
 }
 
+TEST_F(ConvertFileTest, AnErrorInThePrintDataWritesItsPagesButFailsInEveryCaller) {
+    interpreter.pages = 2;  // the pages before the error
+    interpreter.result = 1;
+    const std::string input = Input("broken.pcl");
+
+    ConvertResult page = Run(input, ConvertPagePolicy(Settings(4), PageChoices()));
+    EXPECT_EQ(page.outcome, ConvertOutcome::PrintDataError);
+    EXPECT_EQ(page.outputs, (Texts{data.path + "broken_0001.png", data.path + "broken_0002.png"}));
+    EXPECT_EQ(statuses, (Texts{"1", "50", "100", "Failed"}));
+    EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[Output]: " + data.path + "\r\n[State]: Failed\r\n");
+
+    // Neither the monitor (deleting, in interval mode) nor -s touches the source.
+    MonitorOptions monitor{.monitorInputFolder = data.path,
+                           .monitorOutputFolder = data.path + "out/",
+                           .keepFolderStructure = false,
+                           .deleteSource = true,
+                           .intervalMode = true,
+                           .sendOptions = Options()};
+    mkdir((data.path + "_converted").c_str(), 0777);
+    mkdir((data.path + "_failed").c_str(), 0777);
+    EXPECT_EQ(Run(input, MonitorPolicy(Settings(4), monitor)).outcome, ConvertOutcome::PrintDataError);
+    EXPECT_TRUE(platform::IsRegularFile(input));
+    log.Clear();
+    EXPECT_FALSE(Run(input, CommandLinePolicy({.outputFolder = data.path + "o/",
+                                               .outputExtension = "png",
+                                               .deleteSource = true,
+                                               .sendOptions = Options()})).Succeeded());
+    EXPECT_EQ(log.Text(), "Input=" + input + "\r\nOutput=" + data.path + "o/\r\nStatus=Failed\r\n");
+    EXPECT_TRUE(platform::IsRegularFile(input));
+    ExpectNoPageFolderLeft();
+}
+
 TEST_F(ConvertFileTest, NoPageFailureLogsTheOutputFolderAndRemovesThePageFolder) {
     interpreter.pages = 0;
     const std::string input = Input("empty.pcl");
