@@ -1,5 +1,6 @@
 #include "engine/convert.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -170,6 +171,9 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
     RunOutputs& runOutputs = services.runOutputs ? *services.runOutputs : fileOutputs;
     bool allWritten = true;
     bool outOfSpace = false;
+    // Bytes of outputs prepared but not yet written: jobs side by side all
+    // draw on the free space the check sees.
+    std::uint64_t unwrittenBytes = 0;
     // Opens a job and sends it everything but the run: the output name
     // (chosen and claimed here, on the caller's thread, in page order), the
     // images and the options. Null when the library gives no handle or the
@@ -178,7 +182,8 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
                        ReservedOutput& name) -> std::shared_ptr<EncoderJob> {
         const bool multiPage = pathOption == RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH;
         std::string message;
-        if (outOfSpace || !RoomFor(result.outputFolder, PagesBytes(images), message)) {
+        const std::uint64_t bytes = PagesBytes(images);
+        if (outOfSpace || !RoomFor(result.outputFolder, unwrittenBytes + bytes, message)) {
             if (!outOfSpace) {
                 if (services.interpreterMessages)
                     services.interpreterMessages(message + "\n");
@@ -190,6 +195,7 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
         }
         auto job = std::make_shared<EncoderJob>(api);
         if (job->Handle() <= 0) return nullptr;
+        unwrittenBytes += bytes;
         if (multiPage) progress.Write(50);
         name = ReserveOutputPath(candidate, policy.existingFilePolicy, &runOutputs, policy.askSaveAs,
                                  policy.saveAsFilter);
@@ -226,7 +232,8 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
                 prepare(result.outputFolder + PageOutputBaseName(input.baseName, page) + policy.pageExtension,
                         RENDIX_OPTION_OUTPUT_PATH, {page}, *name);
             jobs.Add([job] { return job && job->Run(); },
-                     [&, j, n, name](bool ok) {
+                     [&, j, n, name, bytes = job ? PagesBytes({page}) : 0](bool ok) {
+                         unwrittenBytes -= bytes;
                          written(ok, *name);
                          progress.Write((100 * j) / n);
                      });
