@@ -37,10 +37,7 @@ void AddInputArgument(const std::string& argument, bool includeSubfolders, Input
 
 void ScanFolder(std::string& folder, const std::string& root, InputList& inputs) {
     folder = platform::WithTrailingSlash(folder);
-    for (const std::string& name : engine::SortedFileNames(folder)) {
-        // Only regular files: a pipe or device named like a print file would
-        // block the interpreter for ever.
-        if (!IsSupportedInput(name) || !platform::IsRegularFile(folder + name)) continue;
+    for (const std::string& name : engine::SupportedFilesIn(folder)) {
         inputs.InputFiles.push_back(folder + name);
         inputs.InputRoots.push_back(root);
     }

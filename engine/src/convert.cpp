@@ -84,11 +84,19 @@ std::string OutputFolderFor(const ConvertPolicy& policy, const platform::PathPar
     return inputFolder;
 }
 
-// A source moves under its own name into a subfolder of its folder; the move
-// never replaces a file already there.
+// A source moves into a subfolder of its folder under its own name, or under
+// the first free numbered form of it when that name is taken; the move never
+// replaces a file already there. "" when the move failed otherwise.
 std::string MoveSource(const std::string& inputPath, const platform::PathParts& input, const char* subfolder) {
-    std::string target = input.folder + subfolder + "/" + input.baseName + input.extension;
-    return platform::MoveFileNoReplace(inputPath, target) ? target : std::string();
+    const std::string ownName = input.folder + subfolder + "/" + input.baseName + input.extension;
+    std::string target = ownName;
+    // Another process may take the free name first: try the next one a few times.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (platform::MoveFileNoReplace(inputPath, target)) return target;
+        if (!platform::NameTaken(target)) break;
+        target = MakeNumberedPath(ownName);
+    }
+    return std::string();
 }
 
 class EncoderJob {
@@ -161,7 +169,7 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
         lines.Output(result.outputFolder);
     }
     if (pages.empty()) {
-        if (policy.moveNoPageSourceToFailed) result.movedSourceTo = MoveSource(inputPath, input, "_failed");
+        if (policy.moveFailedSourceToFailed) result.movedSourceTo = MoveSource(inputPath, input, "_failed");
         return fail(ConvertOutcome::NoPages);
     }
 
@@ -246,7 +254,12 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
     // has failed: its source stays where it is.
     if (status > 0) return fail(ConvertOutcome::PrintDataError);
     if (outOfSpace) return fail(ConvertOutcome::NoOutputSpace);
-    if (!allWritten) return fail(ConvertOutcome::OutputsMissing);
+    if (!allWritten) {
+        // In interval mode the source leaves the monitored folder, or every
+        // later pass would convert it again.
+        if (policy.moveFailedSourceToFailed) result.movedSourceTo = MoveSource(inputPath, input, "_failed");
+        return fail(ConvertOutcome::OutputsMissing);
+    }
     switch (policy.afterSuccess) {
     case SourceAfterSuccess::Keep:
         break;

@@ -22,4 +22,13 @@ std::vector<std::string> SortedFileNames(const std::string& folder) {
     return names;
 }
 
+std::vector<std::string> SupportedFilesIn(const std::string& folder) {
+    const std::string base = platform::WithTrailingSlash(folder);
+    std::vector<std::string> names;
+    for (std::string& name : SortedFileNames(base)) {
+        if (IsSupportedInput(name) && platform::IsRegularFile(base + name)) names.push_back(std::move(name));
+    }
+    return names;
+}
+
 }  // namespace engine

@@ -45,7 +45,7 @@ ConvertPolicy MonitorPolicy(const ConversionSettings& settings, MonitorOptions m
     policy.afterSuccess = monitor.deleteSource   ? SourceAfterSuccess::Delete
                           : monitor.intervalMode ? SourceAfterSuccess::MoveToConverted
                                                  : SourceAfterSuccess::Keep;
-    policy.moveNoPageSourceToFailed = monitor.intervalMode;
+    policy.moveFailedSourceToFailed = monitor.intervalMode;
     return policy;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,7 +114,8 @@ int CreateFileExclusive(const std::string& path) {
     return 0;
 }
 
-std::vector<std::string> ListTreeFolders(const std::string& root) {
+std::vector<std::string> ListTreeFolders(const std::string& root,
+                                         const std::function<bool(const std::string& name)>& enter) {
     std::vector<std::string> folders;
     std::set<std::pair<dev_t, ino_t>> seen;
     // Depth first, pre-order: an explicit stack of the folders still to visit.
@@ -128,6 +130,7 @@ std::vector<std::string> ListTreeFolders(const std::string& root) {
         std::vector<std::string> subs;
         ForEachEntry(folder, [&](const std::string& name, bool) {
             struct stat sub;
+            if (enter && !enter(name)) return;
             if (::lstat((folder + name).c_str(), &sub) == 0 && S_ISDIR(sub.st_mode)) subs.push_back(name);
         });
         std::sort(subs.begin(), subs.end(), ListingOrderLess);
@@ -205,6 +208,20 @@ long long FileSize(const std::string& path) {
 
 bool MakeSymbolicLink(const std::string& target, const std::string& path) {
     return !target.empty() && !path.empty() && ::symlink(target.c_str(), path.c_str()) == 0;
+}
+
+bool LookAtFile(const std::string& path, FileLook& look) {
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+    look.size = static_cast<long long>(st.st_size);
+    look.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return true;
+}
+
+long long WallClockNs() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
 bool IsSymbolicLink(const std::string& path) {

@@ -20,11 +20,16 @@ std::string WithTrailingSlash(std::string text) {
     return text;
 }
 
-std::string ProgramFolder() {
+std::string ProgramPath() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "./";
-    return WithTrailingSlash(exe.parent_path().string());
+    return ec ? std::string() : exe.string();
+}
+
+std::string ProgramFolder() {
+    const std::string exe = ProgramPath();
+    if (exe.empty()) return "./";
+    return WithTrailingSlash(std::filesystem::path(exe).parent_path().string());
 }
 
 std::string HomeFolder() {

@@ -316,12 +316,14 @@ TEST_F(ConvertFileTest, MonitorIntervalModeMovesSourcesWithoutEverReplacingAFile
     EXPECT_EQ(converted.movedSourceTo, data.path + "in/_converted/a.pcl");
     EXPECT_FALSE(platform::NameTaken(good));
 
-    // The same name is already in _converted: the source stays where it is.
+    // The same name is already in _converted (twice): the source takes the
+    // first free numbered name there and the files already there stay as they are.
     Input("in/a.pcl");
-    WriteFile(data.path + "in/_converted/a.pcl", "older");
-    EXPECT_TRUE(Run(good, policy).Succeeded());
-    EXPECT_TRUE(platform::IsRegularFile(good));
-    EXPECT_EQ(ReadFile(data.path + "in/_converted/a.pcl"), "older");
+    WriteFile(data.path + "in/_converted/a001.pcl", "older 2");
+    EXPECT_EQ(Run(good, policy).movedSourceTo, data.path + "in/_converted/a002.pcl");
+    EXPECT_FALSE(platform::NameTaken(good));
+    EXPECT_EQ(ReadFile(data.path + "in/_converted/a001.pcl"), "older 2");
+    EXPECT_EQ(ReadFile(data.path + "in/_converted/a002.pcl"), "PCL");
 
     interpreter.pages = 0;
     const std::string empty = Input("in/empty.pcl");
@@ -329,6 +331,19 @@ TEST_F(ConvertFileTest, MonitorIntervalModeMovesSourcesWithoutEverReplacingAFile
     EXPECT_EQ(failed.outcome, ConvertOutcome::NoPages);
     EXPECT_TRUE(platform::IsRegularFile(data.path + "in/_failed/empty.pcl"));
     EXPECT_FALSE(platform::NameTaken(empty));
+
+    // Outputs not all written: the source goes to _failed, never deleted, even
+    // with "Delete source file when success".
+    interpreter.pages = 1;
+    fakes::ResetEncoder();
+    Encoder().refuseHandles = 1;
+    const std::string half = Input("in/half.pcl");
+    MonitorOptions deleting = monitor;
+    deleting.deleteSource = true;
+    ConvertResult missing = Run(half, MonitorPolicy(Settings(4), deleting, 2, {}, Options()));
+    EXPECT_EQ(missing.outcome, ConvertOutcome::OutputsMissing);
+    EXPECT_EQ(ReadFile(data.path + "in/_failed/half.pcl"), "PCL");
+    EXPECT_FALSE(platform::NameTaken(half));
     ExpectNoPageFolderLeft();
 }
 

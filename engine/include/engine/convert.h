@@ -69,7 +69,9 @@ struct ConvertPolicy {
     OptionsSender sendOptions;
     StatusSink status;                   // convert page only
     SourceAfterSuccess afterSuccess = SourceAfterSuccess::Keep;
-    bool moveNoPageSourceToFailed = false;  // monitor in interval mode
+    // Monitor in interval mode: a source without pages, or whose outputs were
+    // not all written, moves into "_failed" so the next pass does not find it.
+    bool moveFailedSourceToFailed = false;
 };
 
 enum class ConvertOutcome {

@@ -14,4 +14,9 @@ bool IsSupportedInput(const std::string& path);
 // shown (platform::ListingOrderLess). An unreadable folder gives none.
 std::vector<std::string> SortedFileNames(const std::string& folder);
 
+// The supported regular files among them (links followed). Only regular
+// files: a pipe or device named like a print file would block the
+// interpreter for ever.
+std::vector<std::string> SupportedFilesIn(const std::string& folder);
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 // private working folders, listings, deletes and name tests.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,10 @@ int CreateFileExclusive(const std::string& path);
 // Folders of the tree at root, root first, then depth first with each
 // folder's sub-folders in listing order. Linked folders are never descended
 // into (a link to a folder elsewhere would lead the walk out of the tree);
-// root itself may be a link. Every path ends with '/'.
-std::vector<std::string> ListTreeFolders(const std::string& root);
+// root itself may be a link. Every path ends with '/'. When enter is given,
+// a sub-folder whose name it refuses is left out with everything below it.
+std::vector<std::string> ListTreeFolders(const std::string& root,
+                                         const std::function<bool(const std::string& name)>& enter = {});
 
 // Names of the entries of folder that are not folders (files, links, others),
 // in no particular order. An unreadable folder gives an empty list.
@@ -103,6 +106,18 @@ long long FileSize(const std::string& path);
 
 // Creates the symbolic link path pointing at target; false when it cannot.
 bool MakeSymbolicLink(const std::string& target, const std::string& path);
+
+// Size and last-modification time of a file (following links), for telling
+// whether someone is still writing it.
+struct FileLook {
+    long long size = 0;
+    long long modifiedNs = 0;  // nanoseconds since the epoch
+    bool operator==(const FileLook&) const = default;
+};
+bool LookAtFile(const std::string& path, FileLook& look);
+
+// The wall-clock time in nanoseconds since the epoch, as file times count it.
+long long WallClockNs();
 
 // True when path itself is a symbolic link (the link is not followed).
 bool IsSymbolicLink(const std::string& path);

@@ -9,6 +9,9 @@ namespace platform {
 // Folder of the running program file (/proc/self/exe), with a trailing '/'.
 std::string ProgramFolder();
 
+// Full path of the running program file; "" when it cannot be read.
+std::string ProgramPath();
+
 // The user's home folder with a trailing '/' ($HOME, else the password entry).
 std::string HomeFolder();
 

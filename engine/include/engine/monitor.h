@@ -1,0 +1,96 @@
+// The folder monitor's run: passes over an input folder (or tree) that convert
+// every print file found, once or repeatedly with a wait between passes, until
+// a stop request. Everything here runs on the monitor's worker thread; the
+// window's part is reached only through the hooks.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/convert.h"
+#include "engine/log.h"
+#include "engine/naming.h"
+#include "engine/records.h"
+#include "platform/files.h"
+
+namespace engine {
+
+// Shown as "Current: %s" when a pass finds nothing to convert.
+inline constexpr const char* kNoSupportedFilesText = "Please add more supported files to the folder!";
+
+// The subfolders handled sources move into; a tree scan never enters them.
+inline constexpr const char* kConvertedFolder = "_converted";
+inline constexpr const char* kFailedFolder = "_failed";
+
+// The status line's text for a pass's message or file: "Current: %s", or ""
+// for an empty text.
+std::string MonitorStatusText(const std::string& text);
+
+struct MonitorRunSettings {
+    std::string inputFolder;    // scanned every pass; gets a trailing '/' at the first scan
+    std::string outputFolder;   // handed to the after-conversion action, as typed
+    bool intervalMode = false;  // passes repeat until a stop request
+    bool includeSubfolders = false;
+    int intervalSeconds = 0;    // one-second waits between passes; 0 or less: none
+    // In interval mode a file whose size or time changed between the scan and
+    // its conversion, or that was modified less than this long ago, is still
+    // being written: it is left for a later pass.
+    int quietSeconds = 2;
+};
+
+struct MonitorHooks {
+    // Converts one file (ConvertFile with the monitor's policy, into the run's
+    // log); passOutputs are the output names the pass has claimed so far.
+    std::function<ConvertResult(const std::string& path, RunOutputs& passOutputs)> convert;
+    // Sets the status line to the text (already formed; "" empties it).
+    std::function<void(const std::string& statusText)> status;
+    // Writes the run's log records out (single run, before the action).
+    std::function<void()> flushLog;
+    // The after-conversion action of a single run that was not stopped, with
+    // the run's output folder.
+    std::function<void(const std::string& outputFolder)> afterConversion;
+};
+
+class MonitorWorker {
+public:
+    MonitorWorker(MonitorRunSettings settings, MonitorHooks hooks, const std::atomic<int>& stopRequested,
+                  LogBuffer& log);
+
+    // The run: one pass (and the after-conversion action unless stopped), or in
+    // interval mode passes with one-second stop checks until a stop request.
+    void Run();
+
+    // One scan-and-convert pass over the input folder.
+    void Pass();
+
+    // Append the supported files of one folder to Files(); folder gets its
+    // trailing '/' in place.
+    void ScanFolder(std::string& folder);
+    // The same for folder and, depth first in listing order, its subfolders;
+    // "_converted" and "_failed" (any case) and linked folders are not entered.
+    // In interval mode every folder visited gets its "_converted" and "_failed".
+    void ScanFolderTree(std::string& folder);
+
+    const std::vector<FileEntry>& Files() const { return files_; }
+    const MonitorRunSettings& Settings() const { return settings_; }
+
+private:
+    bool Stopped() const { return stopRequested_.load() == 1; }
+    void MakeSourceFolders(const std::string& folder) const;
+    bool StillBeingWritten(std::size_t index) const;
+    void ConvertEntry(std::size_t index, bool& timeWritten);
+
+    MonitorRunSettings settings_;
+    MonitorHooks hooks_;
+    const std::atomic<int>& stopRequested_;
+    LogBuffer& log_;
+    std::vector<FileEntry> files_;
+    std::vector<platform::FileLook> looks_;  // first look at each entry, taken by the scan
+    std::set<std::string> passedOver_;      // sources that could not leave the input folder
+    RunOutputs passOutputs_;                // output names of the current pass
+};
+
+}  // namespace engine

@@ -1,0 +1,305 @@
+// The folder monitor's passes and runs on real folders, with the fake
+// interpreter and encoder: what a pass finds, where sources go, stops, files
+// still being written, the status texts and the log records.
+#include "engine/monitor.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "engine/naming.h"
+#include "fakes.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+using namespace engine;
+using fakes::Encoder;
+using fakes::ReadFile;
+using fakes::TempDir;
+using fakes::WriteFile;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+// Sets a file's modification time back, as a file written a while ago has it.
+void Age(const std::string& path, int seconds = 60) {
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0) << path;
+    timespec times[2] = {st.st_atim, st.st_mtim};
+    times[0].tv_sec -= seconds;
+    times[1].tv_sec -= seconds;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+class MonitorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fakes::ResetEncoder();
+        run.inputFolder = data.path + "in";  // without its slash: the first scan adds it
+        run.outputFolder = data.path + "out";
+        CreateDirectoryPath(data.path + "in/");
+        CreateDirectoryPath(data.path + "out/");
+    }
+
+    // A print file in the input folder, written a minute ago.
+    std::string Source(const std::string& relative, const std::string& content = "PCL") {
+        const std::string path = data.path + "in/" + relative;
+        CreateDirectoryPath(path);
+        WriteFile(path, content);
+        Age(path);
+        return path;
+    }
+
+    MonitorWorker Worker() {
+        MonitorHooks hooks;
+        hooks.convert = [this](const std::string& path, RunOutputs& passOutputs) {
+            // A source whose name says "empty" has no pages.
+            interpreter.pages = path.find("empty") != std::string::npos ? 0 : 1;
+            converted.push_back(path);
+            contents.push_back(ReadFile(path));
+            if (onConvert) onConvert(path);
+            MonitorOptions monitor{run.inputFolder, run.outputFolder, keepStructure, deleteSource, run.intervalMode};
+            ConversionSettings settings;
+            settings.formatIndex = 4;
+            ConversionServices services{interpreter.Entry(), &fakes::FakeEncoderApi(), temp.path, &passOutputs};
+            return ConvertFile(path, MonitorPolicy(settings, monitor, 2, {}, {}), services, log);
+        };
+        hooks.status = [this](const std::string& text) {
+            statuses.push_back(text);
+            ++statusCalls;
+        };
+        hooks.flushLog = [this] { events.push_back("flush " + std::to_string(log.Text().size())); };
+        hooks.afterConversion = [this](const std::string& folder) { events.push_back("after " + folder); };
+        return MonitorWorker(run, hooks, stop, log);
+    }
+
+    Texts Outputs() { return testsupport::SortedNames(data.path + "out"); }
+    std::string In(const std::string& relative) { return data.path + "in/" + relative; }
+
+    TempDir temp;
+    TempDir data;
+    fakes::FakeInterpreter interpreter;
+    MonitorRunSettings run;
+    bool keepStructure = false;
+    bool deleteSource = false;
+    std::atomic<int> stop{0};
+    std::atomic<int> statusCalls{0};  // read while a run goes on
+    LogBuffer log;
+    Texts converted, contents, statuses, events;
+    std::function<void(const std::string&)> onConvert;
+};
+
+TEST_F(MonitorTest, APassFindsPrintFilesOwnFilesBeforeSubfolders) {
+    for (const char* name : {"b.pcl", "A.PCL", "d.Px3", "e.prn", "f.pxl", "c.pcl.bak", "notes.txt", "sub/g.pcl",
+                             "sub/deeper/h.PRN", "_FAILED/x.pcl", "_converted/y.pcl", "sub/_Converted/z.pcl",
+                             "Folder.pcl/i.pcl"})
+        Source(name);
+    symlink((data.path + "in/sub").c_str(), (data.path + "in/link").c_str());
+    mkfifo((data.path + "in/pipe.pcl").c_str(), 0600);
+
+    const Texts ownFiles = {In("A.PCL"), In("b.pcl"), In("d.Px3"), In("e.prn"), In("f.pxl")};
+    struct Case { bool subfolders; Texts expected; };
+    const Case cases[] = {
+        {false, ownFiles},
+        {true, [&] {
+             Texts all = ownFiles;
+             for (const char* name : {"Folder.pcl/i.pcl", "sub/g.pcl", "sub/deeper/h.PRN"}) all.push_back(In(name));
+             return all;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subfolders ? "with subfolders" : "without subfolders");
+        converted.clear();
+        run.includeSubfolders = c.subfolders;
+        MonitorWorker worker = Worker();
+        worker.Pass();
+        EXPECT_EQ(converted, c.expected);
+        EXPECT_EQ(worker.Settings().inputFolder, data.path + "in/");
+    }
+    // A single run moves nothing and makes no _converted or _failed folder.
+    EXPECT_TRUE(platform::IsRegularFile(In("b.pcl")));
+    EXPECT_FALSE(platform::NameTaken(In("Folder.pcl/_converted")));
+}
+
+TEST_F(MonitorTest, SingleRunConvertsFlushesThenRunsTheActionWithTheOutputFolder) {
+    const std::string a = Source("a.pcl"), b = Source("b.pcl");
+    Worker().Run();
+    EXPECT_EQ(converted, (Texts{a, b}));
+    EXPECT_EQ(Outputs(), (Texts{"a_0001.png", "b_0001.png"}));
+    EXPECT_EQ(statuses, (Texts{"Current: " + a, "Current: " + b, ""}));
+    const std::string out = data.path + "out/";
+    const std::regex records("\r\n\\[Time\\]: \\d{4}/\\d\\d/\\d\\d \\d{1,2}:\\d\\d:\\d\\d\r\n"
+                             "\\[Input\\]: " + a + "\r\n\\[Output\\]: " + out + "\r\n\\[State\\]: Succeed\r\n"
+                             "\\[Input\\]: " + b + "\r\n\\[Output\\]: " + out + "\r\n\\[State\\]: Succeed\r\n");
+    EXPECT_TRUE(std::regex_match(log.Text(), records)) << log.Text();
+    // The records are written out before the action, which may end the program.
+    EXPECT_EQ(events, (Texts{"flush " + std::to_string(log.Text().size()), "after " + data.path + "out"}));
+    EXPECT_TRUE(platform::IsRegularFile(a));
+}
+
+TEST_F(MonitorTest, AnEmptyFolderShowsItsMessageAndStillRunsTheAction) {
+    Source("readme.txt");
+    Worker().Run();
+    EXPECT_EQ(statuses, (Texts{"Current: Please add more supported files to the folder!"}));
+    EXPECT_TRUE(log.Empty());
+    EXPECT_EQ(events.back(), "after " + data.path + "out");
+
+    // A folder that cannot be listed is the same empty pass.
+    statuses.clear();
+    run.inputFolder = data.path + "gone/";
+    run.intervalMode = true;
+    Worker().Pass();
+    EXPECT_EQ(statuses, (Texts{"Current: Please add more supported files to the folder!"}));
+}
+
+TEST_F(MonitorTest, IntervalModeMovesSourcesOutSoTheNextPassFindsNothing) {
+    run.intervalMode = true;
+    run.includeSubfolders = true;
+    const std::string a = Source("a.pcl"), empty = Source("sub/empty.pcl");
+    Source("_converted/a.pcl", "earlier a");  // the name is taken in _converted
+    MonitorWorker worker = Worker();
+    worker.Pass();
+    EXPECT_EQ(converted, (Texts{a, empty}));
+    EXPECT_EQ(ReadFile(In("_converted/a001.pcl")), "PCL");
+    EXPECT_EQ(ReadFile(In("_converted/a.pcl")), "earlier a");
+    EXPECT_TRUE(platform::IsRegularFile(In("sub/_failed/empty.pcl")));
+    EXPECT_TRUE(platform::IsDirectory(In("sub/_converted")));
+
+    converted.clear();
+    statuses.clear();
+    worker.Pass();
+    EXPECT_TRUE(converted.empty());
+    EXPECT_EQ(statuses, (Texts{"Current: Please add more supported files to the folder!"}));
+    EXPECT_EQ(Outputs(), (Texts{"a_0001.png"}));
+}
+
+TEST_F(MonitorTest, SourcesAreDeletedOnlyWhenEveryOutputWasWritten) {
+    deleteSource = true;
+    for (bool interval : {false, true}) {
+        SCOPED_TRACE(interval ? "interval" : "single run");
+        fakes::ResetEncoder();
+        run.intervalMode = interval;
+        const std::string good = Source("good.pcl");
+        const std::string bad = Source("zbad.pcl");
+        Encoder().failRunOfHandle = 2;  // the second file's output is not written
+        Worker().Pass();
+        EXPECT_FALSE(platform::NameTaken(good));
+        // Kept in place in a single run; moved to _failed in interval mode.
+        EXPECT_EQ(platform::IsRegularFile(bad), !interval);
+        EXPECT_EQ(platform::IsRegularFile(In("_failed/zbad.pcl")), interval);
+        platform::DeleteFile(bad);
+    }
+}
+
+TEST_F(MonitorTest, ASourceThatCannotLeaveIsPassedOverForTheRestOfTheRunAndLoggedOnce) {
+    run.intervalMode = true;
+    WriteFile(In("_converted"), "a file where the folder should be");
+    const std::string a = Source("a.pcl");
+    MonitorWorker worker = Worker();
+    worker.Pass();
+    worker.Pass();
+    worker.Pass();
+    EXPECT_EQ(converted, (Texts{a}));
+    EXPECT_EQ(Outputs(), (Texts{"a_0001.png"}));
+    const std::string skipped = "[Skipped]: " + a + " could not leave the monitored folder\r\n";
+    const std::string& text = log.Text();
+    ASSERT_NE(text.find(skipped), std::string::npos) << text;
+    EXPECT_EQ(text.find(skipped), text.rfind(skipped));
+    EXPECT_EQ(text.find("[Time]"), text.rfind("[Time]"));  // passes that convert nothing add no record
+
+    // An interpreter failure is tried again on the next pass, as the file may be fine later.
+    interpreter.result = -1;
+    const std::string b = Source("b.pcl");
+    worker.Pass();
+    worker.Pass();
+    EXPECT_EQ(converted, (Texts{a, b, b}));
+}
+
+TEST_F(MonitorTest, AFileStillBeingWrittenIsConvertedOnceWholeOnALaterPass) {
+    run.intervalMode = true;
+    const std::string early = Source("a.pcl");
+    const std::string copying = data.path + "in/b.pcl";
+    WriteFile(copying, "first half");  // modified just now
+    // A file whose size changes between the scan and its turn, even with an old time.
+    const std::string growing = Source("c.pcl", "old");
+    onConvert = [&](const std::string& path) {
+        if (path != early) return;
+        WriteFile(growing, "old and more");
+        Age(growing);
+    };
+    MonitorWorker worker = Worker();
+    worker.Pass();
+    EXPECT_EQ(converted, (Texts{early}));
+
+    WriteFile(copying, "first half, second half");
+    Age(copying);
+    worker.Pass();
+    EXPECT_EQ(converted, (Texts{early, copying, growing}));
+    EXPECT_EQ(contents, (Texts{"PCL", "first half, second half", "old and more"}));
+    EXPECT_EQ(Outputs(), (Texts{"a_0001.png", "b_0001.png", "c_0001.png"}));
+
+    // A single run converts what it finds.
+    run.intervalMode = false;
+    converted.clear();
+    const std::string fresh = data.path + "in/d.pcl";
+    WriteFile(fresh, "new");
+    Worker().Pass();
+    EXPECT_EQ(converted, (Texts{fresh}));
+}
+
+TEST_F(MonitorTest, AStopDuringAConversionFinishesThatFileOnly) {
+    for (bool interval : {false, true}) {
+        SCOPED_TRACE(interval ? "interval" : "single run");
+        stop = 0;
+        converted.clear();
+        events.clear();
+        run.intervalMode = interval;
+        const std::string a = Source("a.pcl"), b = Source("b.pcl");
+        onConvert = [&](const std::string&) { stop = 1; };
+        Worker().Run();
+        EXPECT_EQ(converted, (Texts{a}));
+        EXPECT_TRUE(events.empty());  // no action after a stopped run
+        EXPECT_EQ(statuses.back(), "");
+        EXPECT_TRUE(platform::IsRegularFile(b));
+    }
+}
+
+TEST_F(MonitorTest, AStopDuringTheWaitEndsTheRunWithinASecond) {
+    run.intervalMode = true;
+    run.intervalSeconds = 30;
+    MonitorWorker worker = Worker();
+    std::thread runner([&] { worker.Run(); });
+    while (statusCalls == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto asked = std::chrono::steady_clock::now();
+    stop = 1;
+    runner.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1300));
+    EXPECT_EQ(statuses.size(), 1u);  // no further pass
+}
+
+TEST_F(MonitorTest, IntervalPassesFollowEachOtherWithoutAWaitAtZeroAndNoneAfterAnEarlyStop) {
+    run.intervalMode = true;
+    stop = 1;
+    Worker().Run();
+    EXPECT_TRUE(statuses.empty());
+
+    stop = 0;
+    run.intervalSeconds = 0;
+    MonitorWorker worker = Worker();
+    std::thread runner([&] { worker.Run(); });
+    const auto start = std::chrono::steady_clock::now();
+    while (statusCalls < 3 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stop = 1;
+    runner.join();
+    EXPECT_GE(statuses.size(), 3u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+}
+
+}  // namespace
