@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -39,6 +40,14 @@ QPushButton* AddPushButton(QWidget* parent, int id, const QString& text, QRect g
     button->setObjectName(QString::number(id));
     button->setGeometry(geometry);
     return button;
+}
+
+QCheckBox* AddCheckBox(QWidget* parent, int id, const QString& text, QRect geometry) {
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(QString::number(id));
+    geometry.setWidth(std::max(geometry.width(), box->sizeHint().width()));
+    box->setGeometry(geometry);
+    return box;
 }
 
 }  // namespace desktop

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -24,5 +25,8 @@ inline constexpr int kGroupFrameTop = 6;
 QGroupBox* AddGroupBox(QWidget* parent, int id, const QString& title, QRect geometry);
 
 QPushButton* AddPushButton(QWidget* parent, int id, const QString& text, QRect geometry);
+
+// A check box at geometry, grown to the right where its text needs more room.
+QCheckBox* AddCheckBox(QWidget* parent, int id, const QString& text, QRect geometry);
 
 }  // namespace desktop

@@ -98,6 +98,7 @@ bool IsDialogKey(const QEvent* event) {
 
 CConverterDlg::CConverterDlg(std::string settingsFilePath, std::string editionKey)
     : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      monitorPage(editionKey),
       settingsPathOverride_(std::move(settingsFilePath)),
       editionKey_(std::move(editionKey)) {
     setObjectName("102");

@@ -1,14 +1,157 @@
-// The monitor page: watches an input folder and converts what it finds.
+// The monitor page: watches an input folder and converts every print file
+// that lands in it, once or in passes until stopped, on a worker thread.
 #pragma once
 
+#include <QBrush>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "edition.h"
+#include "engine/convert.h"
+#include "engine/encoder_api.h"
+#include "engine/log.h"
+#include "engine/monitor.h"
+#include "engine/records.h"
 #include "page.h"
 
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
 namespace desktop {
+
+class CConverterDlg;
+
+// True when path names an existing folder (relative to the current folder
+// when not absolute). Never changes the process's current folder.
+bool FolderExists(const std::string& path);
+
+// Name and file of the login autostart entry of "Start with windows".
+inline constexpr const char* kAutostartFileName = "pixmora-converter.desktop";
 
 class CDirectory : public CPage {
     Q_OBJECT
 public:
-    CDirectory() : CPage("9") {}
+    explicit CDirectory(std::string editionKey = EditionKey);
+    ~CDirectory() override;
+
+    // What the page converts with; tests replace the parts before the first show.
+    struct Services {
+        std::function<bool(engine::EncoderApi&)> bindEncoder;
+        engine::InterpreterEntry interpreter;
+        std::string tempFolder;  // "" = the user's temporary folder
+        // The after-conversion action of a single run (key "after" and the output folder).
+        std::function<void(int action, const std::string& folder)> afterConversion;
+        // The program to start at login ("" = this program).
+        std::string programPath;
+        // The folder-browse dialog: the chosen folder, "" on Cancel.
+        std::function<std::string(QWidget* owner, const QString& title)> chooseFolder;
+        // A file changed less than this long ago is left for the next pass (interval mode).
+        int quietSeconds = 2;
+    };
+    Services& ServicesForRun() { return services_; }
+
+    // The main window that receives WM_CONVERT_BUSY and WM_CLOSE.
+    void SetMainWindow(CConverterDlg* window) { mainWindow = window; }
+
+    void InitMonitorPage();
+    void LoadMonitorSettings();
+    void LoadMonitorConversionSettings();
+    void SaveMonitorSettings();
+    void EnableMonitorControls(int enable);
+    int ValidateMonitorFolders();
+    void SetMonitorStatus(const char* text);
+
+    void OnBnClickedBrowseInput();
+    void OnBnClickedOpenInput();
+    void OnBnClickedBrowseOutput();
+    void OnBnClickedOpenOutput();
+    void OnBnClickedStartWithWindows();
+    void OnBnClickedMonitoringInterval();
+    void OnBnClickedStart();
+    void OnCbnSelchangeImageType();
+
+    // The worker (on the monitor thread).
+    void MonitorThreadProc();
+    void MonitorRun();
+    void MonitorPass();
+    void ScanFolder(std::string& folder);
+    void ScanFolderTree(std::string& folder);
+
+    // Read-only views for the main window and tests.
+    bool MonitorRunning() const { return monitorRunning.load() != 0; }
+    const engine::ConversionSettings& Settings() const { return settings; }
+    const std::vector<engine::FileEntry>& Files() const;
+    const std::string& MonitorInputFolder() const { return monitorInputFolder; }
+    const std::string& MonitorOutputFolder() const { return monitorOutputFolder; }
+    int IntervalSeconds() const { return intervalSeconds; }
+    bool EncoderBound() const { return encoder.IsBound(); }
+
+protected:
+    void OnInitDialog() override;
+    void OnShowWindow(bool show) override;
+    void OnDestroy() override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildControls();
+    void ControlsToMembers();
+    void MembersToControls();
+    bool ImageEdition() const { return IsImageEdition(editionKey_); }
+    // Runs fn on the window's thread; from the worker it waits until fn is done.
+    void OnWindowThread(const std::function<void()>& fn);
+    void JoinWorker();
+    void ShowStatus(const std::string& text);  // the status line's whole text, from any thread
+    engine::ConvertResult ConvertFile(const std::string& path, engine::RunOutputs& passOutputs);
+    engine::MonitorWorker MakeWorker();
+    engine::MonitorWorker& Worker();  // the current run's worker, made from the members when missing
+
+    // Check boxes, combo and settings (key in brackets).
+    int includeSubfolders = 0;    // 1052 ["subdir"]
+    int deleteSource = 0;         // 1053 ["del_success"]
+    int autoRun = 0;              // 1049 ["autorun"]
+    int startWithWindows = 0;     // 1048 ["winstart"]
+    int intervalMode = 0;         // 1050 ["runsec"]
+    int keepFolderStructure = 0;  // 1065 ["keepsub"]
+    int typeIndex = -1;           // 1131 ["type"]
+    QBrush backgroundBrush{Qt::white};
+    int logEnabled = 0;
+    std::string logFolder;
+    engine::LogBuffer LogBuffer;
+    int pageShown = 0;
+    std::atomic<int> monitorRunning{0};
+    std::atomic<int> stopRequested{0};
+    std::string monitorInputFolder;
+    std::string monitorOutputFolder;
+    int intervalSeconds = 5;
+    int existingFilePolicy = 2;
+    engine::ConversionSettings settings;
+    engine::EncoderApi encoder;
+    CConverterDlg* mainWindow = nullptr;
+
+    QLineEdit* inputEdit = nullptr;    // 1051
+    QLineEdit* outputEdit = nullptr;   // 1062
+    QLineEdit* secondsEdit = nullptr;  // 1066
+    QCheckBox* subfolderCheck = nullptr;
+    QCheckBox* deleteCheck = nullptr;
+    QCheckBox* keepCheck = nullptr;
+    QCheckBox* winstartCheck = nullptr;
+    QCheckBox* autorunCheck = nullptr;
+    QCheckBox* intervalCheck = nullptr;
+    QComboBox* typeCombo = nullptr;    // 1131
+    QLabel* statusLine = nullptr;      // 1069
+    QToolButton* startButton = nullptr;  // 1070
+
+    std::string editionKey_;
+    Services services_;
+    std::unique_ptr<engine::MonitorWorker> worker_;
+    std::thread thread_;
 };
 
 }  // namespace desktop

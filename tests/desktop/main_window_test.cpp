@@ -306,17 +306,16 @@ private slots:
             QCOMPARE(page->geometry(), QRect(0, 0, 550, 420));
     }
 
-    void autorunOpensOnTheMonitorPageBusy() {
+    // The "autorun" start shows the monitor page busy; the page's start is
+    // refused here (no input folder stored), and its report frees the window.
+    void autorunOpensOnTheMonitorPageAndIsFreedByARefusedStart() {
         QVERIFY(platform::WriteIniInt(SettingsPath().toStdString(), "settings", "AutoRun", 1));
         CConverterDlg dlg(SettingsPath().toStdString());
         dlg.Create();
         ExpectOnPage(dlg, 2);
-        QCOMPARE(dlg.Busy(), 1);
-        Click(dlg, Centre(dlg, 1010));
-        ExpectOnPage(dlg, 2);
         QCOMPARE(messages_.size(), size_t(1));
-        // The monitor page could not start: its report frees the window.
-        dlg.OnConvertBusy(0);
+        QCOMPARE(messages_[0].text, std::string("You must select a folder for monitoring."));
+        QCOMPARE(dlg.Busy(), 0);
         Click(dlg, Centre(dlg, 1010));
         ExpectOnPage(dlg, 1);
     }

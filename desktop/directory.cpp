@@ -1,0 +1,308 @@
+// The monitor page's window: controls, settings, folder checks and the
+// autostart entry. The run itself is in directory_run.cpp.
+#include "directory.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+#include "controls.h"
+#include "converterdlg.h"
+#include "dlu.h"
+#include "engine/after_action.h"
+#include "engine/encoder_binding.h"
+#include "engine/interpreter.h"
+#include "engine/naming.h"
+#include "platform/autostart.h"
+#include "platform/launch.h"
+#include "platform/message.h"
+#include "platform/paths.h"
+#include "product.h"
+#include "settings.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr const char* kNoInputFolderText = "You must select a folder for monitoring.";
+constexpr const char* kNoOutputFolderText = "You must select a output folder which the image file will be saved to.";
+constexpr const char* kTypeNames[] = {"BMP", "EMF", "WMF", "JPEG", "PNG", "GIF", "TIFF", "PCX"};
+
+template <typename T>
+T* Place(T* widget, QWidget* parent, int id, int x, int y, int w, int h) {
+    widget->setParent(parent);
+    widget->setObjectName(QString::number(id));
+    widget->setGeometry(DluRect(x, y, w, h));
+    return widget;
+}
+
+QString ChooseFolderWithDialog(QWidget* owner, const QString& title) {
+    return QFileDialog::getExistingDirectory(owner, title, QString(),
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
+}  // namespace
+
+bool FolderExists(const std::string& path) { return !path.empty() && platform::IsDirectory(platform::FullPath(path)); }
+
+CDirectory::CDirectory(std::string editionKey) : CPage("9"), editionKey_(std::move(editionKey)) {
+    services_.bindEncoder = [](engine::EncoderApi& api) { return engine::BindEncoder(api); };
+    services_.interpreter = engine::RunInterpreter;
+    services_.afterConversion = engine::RunAfterConversionAction;
+    services_.chooseFolder = [](QWidget* owner, const QString& title) {
+        return ChooseFolderWithDialog(owner, title).toStdString();
+    };
+    BuildControls();
+}
+
+CDirectory::~CDirectory() {
+    JoinWorker();
+    engine::ReleaseEncoder(encoder);
+}
+
+void CDirectory::BuildControls() {
+    // Group boxes and check boxes are drawn on the page's white.
+    QPalette white = palette();
+    white.setBrush(QPalette::Window, backgroundBrush);
+    setPalette(white);
+    // Made in template order: group boxes lie below the controls inside them.
+    AddGroupBox(this, 1040, "Input", DluRect(12, 6, 372, 54));
+    AddStaticText(this, -1, "Input Folder:", DluRect(24, 25, 43, 8));
+    inputEdit = Place(new QLineEdit, this, 1051, 78, 24, 216, 12);
+    auto* browseInput = AddPushButton(this, 1056, "Browse...", DluRect(300, 24, 42, 14));
+    auto* openInput = AddPushButton(this, 1057, "Open", DluRect(348, 24, 24, 14));
+    subfolderCheck = AddCheckBox(this, 1052, "Include Subfolder", DluRect(78, 42, 72, 10));
+    deleteCheck = AddCheckBox(this, 1053, "Delete source file when success", DluRect(180, 42, 117, 10));
+    AddGroupBox(this, 1041, "Output", DluRect(12, 66, 372, 54));
+    AddStaticText(this, -1, "Out Folder:", DluRect(24, 86, 38, 8));
+    outputEdit = Place(new QLineEdit, this, 1062, 78, 84, 216, 12);
+    auto* browseOutput = AddPushButton(this, 1058, "Browse...", DluRect(300, 84, 43, 14));
+    auto* openOutput = AddPushButton(this, 1059, "Open", DluRect(348, 84, 24, 14));
+    keepCheck = AddCheckBox(this, 1065, "Keep original subfolder", DluRect(78, 102, 89, 10));
+    AddGroupBox(this, 1047, "Setting", DluRect(12, 126, 204, 66));
+    winstartCheck = AddCheckBox(this, 1048, "Start with windows", DluRect(24, 139, 77, 10));
+    autorunCheck = AddCheckBox(this, 1049, "Auto run at next", DluRect(24, 156, 69, 10));
+    intervalCheck = AddCheckBox(this, 1050, "Monitoring interval", DluRect(24, 173, 75, 10));
+    secondsEdit = Place(new QLineEdit, this, 1066, 102, 172, 36, 12);
+    secondsEdit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), secondsEdit));
+    QLabel* secondsLabel = AddStaticText(this, -1, "seconds", DluRect(144, 174, 27, 8));
+    // The check box's text may need more room than its box had: the seconds move right.
+    if (const int overlap = intervalCheck->geometry().right() + DluX(2) - secondsEdit->x(); overlap > 0) {
+        secondsEdit->move(secondsEdit->pos() + QPoint(overlap, 0));
+        secondsLabel->move(secondsLabel->pos() + QPoint(overlap, 0));
+    }
+    AddGroupBox(this, 1067, "Image Type", DluRect(222, 126, 162, 66));
+    typeCombo = Place(new QComboBox, this, 1131, 240, 156, 126, 14);
+    for (const char* name : kTypeNames) typeCombo->addItem(name);
+    AddGroupBox(this, 1068, "State", DluRect(12, 198, 372, 30));
+    statusLine = AddStaticText(this, 1069, "Static", DluRect(24, 210, 348, 12));
+    startButton = Place(new QToolButton, this, 1070, 144, 234, 102, 36);
+    startButton->setText("Start");
+    startButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+
+    connect(browseInput, &QPushButton::clicked, this, &CDirectory::OnBnClickedBrowseInput);
+    connect(openInput, &QPushButton::clicked, this, &CDirectory::OnBnClickedOpenInput);
+    connect(browseOutput, &QPushButton::clicked, this, &CDirectory::OnBnClickedBrowseOutput);
+    connect(openOutput, &QPushButton::clicked, this, &CDirectory::OnBnClickedOpenOutput);
+    connect(winstartCheck, &QCheckBox::clicked, this, &CDirectory::OnBnClickedStartWithWindows);
+    connect(intervalCheck, &QCheckBox::clicked, this, &CDirectory::OnBnClickedMonitoringInterval);
+    connect(startButton, &QToolButton::clicked, this, &CDirectory::OnBnClickedStart);
+    connect(typeCombo, &QComboBox::activated, this, &CDirectory::OnCbnSelchangeImageType);
+}
+
+void CDirectory::OnInitDialog() {
+    if (!mainWindow) mainWindow = qobject_cast<CConverterDlg*>(window());
+    if (!ImageEdition()) typeCombo->setEnabled(false);
+}
+
+void CDirectory::OnShowWindow(bool show) {
+    if (!show) {
+        if (pageShown == 1) SaveMonitorSettings();
+        return;
+    }
+    const bool firstShow = pageShown == 0;
+    if (firstShow) {
+        pageShown = 1;
+        InitMonitorPage();
+    }
+    logEnabled = ReadSettingInt("log");
+    logFolder = ReadSettingText("logpath");
+    LoadMonitorConversionSettings();
+    MembersToControls();
+    SetMonitorStatus("");
+    if (firstShow && autoRun == 1) OnBnClickedStart();
+}
+
+void CDirectory::InitMonitorPage() {
+    // A failed binding has shown its message; the program is closing, and
+    // Start refuses to run without the encoder until it has.
+    if (!services_.bindEncoder || !services_.bindEncoder(encoder)) {
+        if (mainWindow) mainWindow->RequestClose();
+    }
+    startButton->setIcon(QIcon(":/skin/icon150.png"));
+    startButton->setIconSize(QSize(32, 32));
+    LoadMonitorSettings();
+}
+
+void CDirectory::LoadMonitorSettings() {
+    keepFolderStructure = ReadSettingInt("keepsub");
+    includeSubfolders = ReadSettingInt("subdir");
+    deleteSource = ReadSettingInt("del_success");
+    autoRun = ReadSettingInt("autorun");
+    startWithWindows = ReadSettingInt("winstart");
+    intervalMode = ReadSettingInt("runsec");
+    secondsEdit->setText(QString::fromStdString(ReadSettingText("second")));
+    const std::string input = ReadSettingText("input");
+    inputEdit->setText(QString::fromStdString(input));
+    engine::CreateDirectoryPath(input);
+    const std::string output = ReadSettingText("doutput");
+    outputEdit->setText(QString::fromStdString(output));
+    engine::CreateDirectoryPath(output);
+    secondsEdit->setMaxLength(3);
+    secondsEdit->setEnabled(intervalMode == 1);
+    MembersToControls();
+}
+
+void CDirectory::LoadMonitorConversionSettings() {
+    settings = engine::ConversionSettings::Zeroed();
+    settings.customSize = ReadSettingInt("sizecustom");
+    settings.sizeType = ReadSettingText("sizetype");
+    settings.customWidth = ReadSettingInt("width");
+    settings.customHeight = ReadSettingInt("height");
+    settings.xDpi = ReadSettingInt("xdpi");
+    settings.yDpi = ReadSettingInt("ydpi");
+    settings.formatIndex = ImageEdition() ? ReadSettingInt("type") : 6;
+    typeIndex = settings.formatIndex;
+    settings.colorIndex = ReadSettingInt("color");
+    settings.colorText = ReadSettingText("scolor");
+    settings.tiffCompression = ReadSettingInt("compression");
+    settings.multiPage = ReadSettingInt("multpage");
+    settings.jpegQuality = ReadSettingInt("jpg_pos");
+    settings.tiffQuality = ReadSettingInt("tif_pos");
+}
+
+void CDirectory::SaveMonitorSettings() {
+    ControlsToMembers();
+    WriteSettingText("input", inputEdit->text().toStdString());
+    WriteSettingText("doutput", outputEdit->text().toStdString());
+    WriteSettingInt("keepsub", keepFolderStructure);
+    WriteSettingInt("subdir", includeSubfolders);
+    WriteSettingInt("del_success", deleteSource);
+    WriteSettingInt("autorun", autoRun);
+    WriteSettingInt("winstart", startWithWindows);
+    WriteSettingInt("runsec", intervalMode);
+    WriteSettingText("second", secondsEdit->text().toStdString());
+    if (ImageEdition()) WriteSettingInt("type", typeIndex);
+}
+
+void CDirectory::ControlsToMembers() {
+    includeSubfolders = subfolderCheck->isChecked();
+    deleteSource = deleteCheck->isChecked();
+    autoRun = autorunCheck->isChecked();
+    startWithWindows = winstartCheck->isChecked();
+    intervalMode = intervalCheck->isChecked();
+    keepFolderStructure = keepCheck->isChecked();
+    typeIndex = typeCombo->currentIndex();
+}
+
+void CDirectory::MembersToControls() {
+    subfolderCheck->setChecked(includeSubfolders == 1);
+    deleteCheck->setChecked(deleteSource == 1);
+    autorunCheck->setChecked(autoRun == 1);
+    winstartCheck->setChecked(startWithWindows == 1);
+    intervalCheck->setChecked(intervalMode == 1);
+    keepCheck->setChecked(keepFolderStructure == 1);
+    typeCombo->setCurrentIndex(typeIndex >= 0 && typeIndex < typeCombo->count() ? typeIndex : -1);
+}
+
+void CDirectory::OnDestroy() {
+    JoinWorker();
+    if (pageShown == 1) SaveMonitorSettings();
+    engine::ReleaseEncoder(encoder);
+}
+
+void CDirectory::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) return;
+    CPage::keyPressEvent(event);
+}
+
+void CDirectory::OnBnClickedBrowseInput() {
+    const std::string folder = services_.chooseFolder ? services_.chooseFolder(this, "Select Input Folder") : "";
+    if (!folder.empty()) inputEdit->setText(QString::fromStdString(platform::WithTrailingSlash(folder)));
+}
+
+void CDirectory::OnBnClickedBrowseOutput() {
+    const std::string folder = services_.chooseFolder ? services_.chooseFolder(this, "Select Output Folder") : "";
+    if (!folder.empty()) outputEdit->setText(QString::fromStdString(platform::WithTrailingSlash(folder)));
+}
+
+// Only an existing local folder is opened; anything else is silently ignored.
+void CDirectory::OnBnClickedOpenInput() {
+    const std::string folder = inputEdit->text().toStdString();
+    if (FolderExists(folder)) platform::OpenLocalPath(folder);
+}
+
+void CDirectory::OnBnClickedOpenOutput() {
+    const std::string folder = outputEdit->text().toStdString();
+    if (FolderExists(folder)) platform::OpenLocalPath(folder);
+}
+
+void CDirectory::OnBnClickedStartWithWindows() {
+    ControlsToMembers();
+    if (startWithWindows == 1) {
+        const std::string program = services_.programPath.empty() ? platform::ProgramPath() : services_.programPath;
+        platform::WriteAutostartEntry(kAutostartFileName, ProductCaption, program);
+    } else {
+        platform::RemoveAutostartEntry(kAutostartFileName);
+    }
+}
+
+void CDirectory::OnBnClickedMonitoringInterval() {
+    ControlsToMembers();
+    secondsEdit->setEnabled(intervalMode == 1);
+}
+
+void CDirectory::OnCbnSelchangeImageType() {
+    ControlsToMembers();
+    if (!ImageEdition()) return;
+    WriteSettingInt("type", typeIndex);
+    settings.formatIndex = typeIndex;
+}
+
+int CDirectory::ValidateMonitorFolders() {
+    const std::string input = inputEdit->text().toStdString();
+    if (!FolderExists(input)) {
+        platform::ShowMessage(ProductCaption, kNoInputFolderText, platform::MessageIcon::Stop);
+        return 0;
+    }
+    monitorInputFolder = input;
+    const std::string output = outputEdit->text().toStdString();
+    if (!FolderExists(output)) {
+        platform::ShowMessage(ProductCaption, kNoOutputFolderText, platform::MessageIcon::Stop);
+        return 0;
+    }
+    monitorOutputFolder = output;
+    return 1;
+}
+
+void CDirectory::SetMonitorStatus(const char* text) { ShowStatus(engine::MonitorStatusText(text ? text : "")); }
+
+// A path longer than the line is shortened in its middle; the whole text is
+// the line's tool tip.
+void CDirectory::ShowStatus(const std::string& text) {
+    OnWindowThread([this, text] {
+        const QString full = QString::fromStdString(text);
+        statusLine->setText(statusLine->fontMetrics().elidedText(full, Qt::ElideMiddle, statusLine->width()));
+        statusLine->setToolTip(full);
+    });
+}
+
+}  // namespace desktop

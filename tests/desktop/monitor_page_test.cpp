@@ -1,0 +1,339 @@
+// The monitor page offscreen: its settings, folder checks, the autostart
+// entry, a run driven through the Start/Stop button on the fake interpreter
+// and encoder, and the "autorun" start of the main window.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "converterapp.h"
+#include "converterdlg.h"
+#include "directory.h"
+#include "engine/log.h"
+#include "engine/naming.h"
+#include "fakes.h"
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/message.h"
+#include "settings.h"
+
+using namespace desktop;
+
+namespace {
+
+template <typename T = QWidget>
+T* Ctl(QWidget& w, int id) {
+    T* c = w.findChild<T*>(QString::number(id));
+    if (!c) qFatal("no control %d", id);
+    return c;
+}
+
+// A Settings.ini of the test's own folder.
+void Write(const std::string& key, const std::string& value) {
+    QVERIFY(platform::WriteIniString(SettingsFilePath, "Settings", key, value));
+}
+std::string Read(const std::string& key) { return platform::ReadIniString(SettingsFilePath, "Settings", key, "<none>"); }
+
+}  // namespace
+
+class MonitorPageTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    std::vector<std::string> messages_;
+    std::vector<std::string> actions_;
+    fakes::FakeInterpreter interpreter_;
+    std::atomic<int> conversionMs_{0};
+
+    std::string Path(const std::string& relative) const { return dir_.filePath(QString::fromStdString(relative)).toStdString(); }
+
+    // The page converts on the fake interpreter and encoder.
+    void Fake(CDirectory& page) {
+        CDirectory::Services& s = page.ServicesForRun();
+        s.bindEncoder = [](engine::EncoderApi& api) {
+            api = fakes::FakeEncoderApi();
+            return true;
+        };
+        s.interpreter = [this](int argc, char** argv, int* pages, int* file) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(conversionMs_.load()));
+            return interpreter_.Entry()(argc, argv, pages, file);
+        };
+        s.tempFolder = Path("temp/");
+        s.afterConversion = [this](int action, const std::string& folder) {
+            // What the log file holds when the action runs ("Exit Program" would end here).
+            const std::string log = Path("logs/") + engine::DesktopLogFileName(engine::DesktopLog::Monitor,
+                                                                                 engine::NowLocal(), true);
+            actions_.push_back(std::to_string(action) + " " + folder + " " +
+                               (testsupport::ReadFile(log).find("[Input]: ") != std::string::npos ? "logged" : "unlogged"));
+        };
+        s.programPath = "/opt/pixmora converter/morapix";
+    }
+
+    // A page in a host window, on the fakes.
+    void Prepare(CDirectory& page, QWidget& host) {
+        Fake(page);
+        host.resize(594, 449);
+        page.Create(&host);
+        page.setGeometry(host.rect());
+    }
+
+    bool WaitUntilIdle(CDirectory& page, int ms = 5000) {
+        return QTest::qWaitFor([&] { return !page.MonitorRunning(); }, ms);
+    }
+
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        SettingsFilePath = Path("Settings.ini");
+        QFile::remove(QString::fromStdString(SettingsFilePath));
+        QDir(QString::fromStdString(Path("in"))).removeRecursively();
+        QDir(QString::fromStdString(Path("out"))).removeRecursively();
+        QDir(QString::fromStdString(Path("logs"))).removeRecursively();
+        QDir().mkpath(QString::fromStdString(Path("in")));
+        QDir().mkpath(QString::fromStdString(Path("out")));
+        messages_.clear();
+        actions_.clear();
+        conversionMs_ = 0;
+        interpreter_ = fakes::FakeInterpreter{};
+        fakes::ResetEncoder();
+        platform::SetMessageHandler([this](const std::string&, const std::string& t, platform::MessageIcon,
+                                           platform::MessageButtons) {
+            messages_.push_back(t);
+            return platform::MessageAnswer::Ok;
+        });
+    }
+    void cleanup() { platform::SetMessageHandler({}); }
+
+    void settingsAreLoadedOnShowAndSavedOnHide() {
+        struct Case { const char* key; int id; const char* stored; };
+        const Case checks[] = {
+            {"subdir", 1052, "1"}, {"del_success", 1053, "1"}, {"autorun", 1049, "0"},
+            {"winstart", 1048, "1"}, {"runsec", 1050, "1"}, {"keepsub", 1065, "1"},
+        };
+        for (const Case& c : checks) Write(c.key, c.stored);
+        Write("second", "12");
+        Write("input", Path("stored/in/"));   // created with its trailing slash
+        Write("doutput", Path("stored/out"));  // only its parent levels are created
+        Write("type", "4");
+        Write("xdpi", "300");
+        Write("sizecustom", "1");
+
+        QWidget host;
+        CDirectory page;
+        Prepare(page, host);
+        page.ShowPage(true);
+        for (const Case& c : checks) QCOMPARE(Ctl<QCheckBox>(page, c.id)->isChecked(), std::string(c.stored) == "1");
+        QCOMPARE(Ctl<QLineEdit>(page, 1066)->text(), QString("12"));
+        QVERIFY(Ctl(page, 1066)->isEnabled());
+        QCOMPARE(Ctl<QLineEdit>(page, 1066)->maxLength(), 3);
+        QCOMPARE(Ctl<QComboBox>(page, 1131)->currentText(), QString("PNG"));
+        QCOMPARE(page.Settings().xDpi, 300);
+        QCOMPARE(page.Settings().customSize, 1);
+        QVERIFY(platform::IsDirectory(Path("stored/in")));
+        QVERIFY(!platform::NameTaken(Path("stored/out")));
+        QCOMPARE(Ctl<QLabel>(page, 1069)->text(), QString());
+
+        // Unchecking the interval disables the seconds, which are still saved.
+        Ctl<QCheckBox>(page, 1050)->click();
+        QVERIFY(!Ctl(page, 1066)->isEnabled());
+        for (int id : {1052, 1053, 1065}) Ctl<QCheckBox>(page, id)->click();
+        Ctl<QLineEdit>(page, 1051)->setText("/typed/in");
+        // The type is written at once, before any hide.
+        Ctl<QComboBox>(page, 1131)->setCurrentIndex(2);
+        emit Ctl<QComboBox>(page, 1131)->activated(2);
+        QCOMPARE(Read("type"), std::string("2"));
+        QCOMPARE(page.Settings().formatIndex, 2);
+
+        page.ShowPage(false);
+        for (const char* key : {"subdir", "del_success", "keepsub", "runsec", "autorun"}) QCOMPARE(Read(key), std::string("0"));
+        QCOMPARE(Read("winstart"), std::string("1"));
+        QCOMPARE(Read("second"), std::string("12"));
+        QCOMPARE(Read("input"), std::string("/typed/in"));
+        QCOMPARE(Read("doutput"), Path("stored/out"));
+
+        // Showing again reloads the image settings the convert page saved meanwhile.
+        Write("xdpi", "600");
+        page.ShowPage(true);
+        QCOMPARE(page.Settings().xDpi, 600);
+    }
+
+    void startChecksBothFoldersAndCreatesNone() {
+        QWidget host;
+        CDirectory page;
+        Prepare(page, host);
+        page.ShowPage(true);
+        auto* input = Ctl<QLineEdit>(page, 1051);
+        auto* output = Ctl<QLineEdit>(page, 1062);
+        const std::string noInput = "You must select a folder for monitoring.";
+        const std::string noOutput = "You must select a output folder which the image file will be saved to.";
+        struct Case { std::string in, out, message; };
+        const Case cases[] = {
+            {"", Path("out"), noInput},
+            {Path("missing/"), Path("out"), noInput},
+            {Path("Settings.ini"), Path("out"), noInput},  // a file is no folder
+            {Path("in"), "", noOutput},
+            {Path("in"), Path("missing-out/"), noOutput},
+        };
+        for (const Case& c : cases) {
+            messages_.clear();
+            input->setText(QString::fromStdString(c.in));
+            output->setText(QString::fromStdString(c.out));
+            QCOMPARE(page.ValidateMonitorFolders(), 0);
+            QCOMPARE(messages_, std::vector<std::string>{c.message});
+        }
+        QVERIFY(!platform::NameTaken(Path("missing")));
+        QVERIFY(!platform::NameTaken(Path("missing-out")));
+
+        // Typed without a trailing slash: kept exactly as typed.
+        input->setText(QString::fromStdString(Path("in")));
+        output->setText(QString::fromStdString(Path("out")));
+        QCOMPARE(page.ValidateMonitorFolders(), 1);
+        QCOMPARE(page.MonitorOutputFolder(), Path("out"));
+
+        // Browse appends the slash; Cancel changes nothing.
+        std::string chosen = Path("in");
+        page.ServicesForRun().chooseFolder = [&](QWidget*, const QString&) { return chosen; };
+        Ctl<QPushButton>(page, 1058)->click();
+        QCOMPARE(output->text().toStdString(), Path("in/"));
+        chosen.clear();
+        Ctl<QPushButton>(page, 1056)->click();
+        QCOMPARE(input->text().toStdString(), Path("in"));
+    }
+
+    void startWithWindowsWritesAndRemovesTheAutostartEntry() {
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Path("config")));
+        const std::string entry = Path("config/autostart/pixmora-converter.desktop");
+        QWidget host;
+        CDirectory page;
+        Prepare(page, host);
+        page.ShowPage(true);
+        Ctl<QCheckBox>(page, 1048)->click();
+        QVERIFY(testsupport::ReadFile(entry).find("\nExec=\"/opt/pixmora converter/morapix\"\n") != std::string::npos);
+        QVERIFY(testsupport::ReadFile(entry).find("\nName=Pixmora Converter\n") != std::string::npos);
+        Ctl<QCheckBox>(page, 1048)->click();
+        QVERIFY(!platform::NameTaken(entry));
+        Ctl<QCheckBox>(page, 1048)->click();
+        Ctl<QCheckBox>(page, 1048)->click();  // removing it twice is no error
+        QVERIFY(!platform::NameTaken(entry));
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    // Interval mode through the button: the status line follows the file, Stop
+    // disables the button until the file is done, the records reach the log.
+    void aRunConvertsMovesAndStopsThroughTheButton() {
+        Write("log", "1");
+        Write("logpath", Path("logs"));
+        Write("input", Path("in/"));
+        Write("doutput", Path("out/"));
+        Write("runsec", "1");
+        Write("second", "1");
+        Write("type", "4");
+        testsupport::WriteFile(Path("in/a.pcl"), "PCL");
+        QWidget host;
+        CDirectory page;
+        Prepare(page, host);
+        CConverterApp::ApplyApplicationLook();
+        host.show();
+        page.ShowPage(true);
+        conversionMs_ = 2500;  // long enough to see the file in the status line and to stop during it
+        auto* button = Ctl<QToolButton>(page, 1070);
+        page.ServicesForRun().quietSeconds = 0;
+        button->click();
+        QVERIFY(page.MonitorRunning());
+        QCOMPARE(button->text(), QString("Stop"));
+        for (int id : {1056, 1058, 1052, 1053, 1065, 1048, 1049, 1050, 1066, 1131}) QVERIFY(!Ctl(page, id)->isEnabled());
+        for (int id : {1051, 1062, 1057, 1059}) QVERIFY(Ctl(page, id)->isEnabled());
+        const QString current = QString::fromStdString("Current: " + Path("in/") + "a.pcl");
+        QVERIFY(QTest::qWaitFor([&] { return Ctl<QLabel>(page, 1069)->text() == current; }, 3000));
+        QDir().mkpath(PIXMORA_ARTIFACT_DIR);
+        QVERIFY(host.grab().save(QString(PIXMORA_ARTIFACT_DIR) + "/monitor_running.png"));
+
+        button->click();  // Stop: the file in hand is finished first
+        QVERIFY(!button->isEnabled());
+        QVERIFY(WaitUntilIdle(page));
+        QCOMPARE(button->text(), QString("Start"));
+        QVERIFY(button->isEnabled());
+        QCOMPARE(Ctl<QLabel>(page, 1069)->text(), QString());
+        QVERIFY(Ctl(page, 1066)->isEnabled());
+        QVERIFY(platform::IsRegularFile(Path("in/_converted/a.pcl")));
+        QVERIFY(platform::IsRegularFile(Path("out/a_0001.png")));
+        QVERIFY(actions_.empty());  // interval mode runs no action
+        const std::string log = testsupport::ReadFile(
+            Path("logs/") + engine::DesktopLogFileName(engine::DesktopLog::Monitor, engine::NowLocal(), true));
+        QVERIFY(log.find("[Input]: " + Path("in/") + "a.pcl\r\r\n") != std::string::npos);
+        QVERIFY(log.find("[State]: Succeed\r\r\n") != std::string::npos);
+    }
+
+    // A single run writes its records before the action runs, which may end the program.
+    void aSingleRunLogsBeforeItsAction() {
+        Write("log", "1");
+        Write("logpath", Path("logs"));
+        Write("after", "5");
+        Write("input", Path("in/"));
+        Write("doutput", Path("out"));
+        testsupport::WriteFile(Path("in/a.pcl"), "PCL");
+        QWidget host;
+        CDirectory page;
+        Prepare(page, host);
+        page.ShowPage(true);
+        Ctl<QToolButton>(page, 1070)->click();
+        QVERIFY(WaitUntilIdle(page));
+        QCOMPARE(actions_, std::vector<std::string>{"5 " + Path("out") + " logged"});
+        QVERIFY(platform::IsRegularFile(Path("in/a.pcl")));  // a single run leaves the source
+        QCOMPARE(Ctl<QLabel>(page, 1069)->text(), QString());
+    }
+
+    void autorunStartsMonitoringFromTheMainWindow() {
+        Write("autorun", "1");
+        Write("input", Path("in/"));
+        Write("doutput", Path("out/"));
+        CConverterDlg dlg(SettingsFilePath);
+        Fake(dlg.MonitorPage());
+        dlg.Create();
+        QCOMPARE(dlg.CurrentPage(), 2);
+        QVERIFY(WaitUntilIdle(dlg.MonitorPage()));
+        QCOMPARE(dlg.Busy(), 0);
+        QCOMPARE(Ctl<QLabel>(dlg, 1069)->text(), QString("Current: Please add more supported files to the folder!"));
+        QCOMPARE(actions_.size(), size_t(1));
+        QVERIFY(messages_.empty());
+    }
+
+    void autorunWithoutTheEncoderStartsNothing() {
+        Write("autorun", "1");
+        Write("input", Path("in/"));
+        Write("doutput", Path("out/"));
+        testsupport::WriteFile(Path("in/a.pcl"), "PCL");
+        CConverterDlg dlg(SettingsFilePath);
+        Fake(dlg.MonitorPage());
+        dlg.MonitorPage().ServicesForRun().bindEncoder = [](engine::EncoderApi&) { return false; };
+        dlg.Create();
+        QVERIFY(!dlg.MonitorPage().MonitorRunning());
+        QCOMPARE(dlg.Busy(), 0);  // the window can close
+        QTest::qWait(200);
+        QVERIFY(!dlg.isVisible());  // the failed binding closed it
+        QVERIFY(interpreter_.calls.empty());
+        QVERIFY(actions_.empty());
+    }
+
+    void autorunWithAMissingFolderIsRefusedAndLeavesTheWindowIdle() {
+        Write("autorun", "1");
+        Write("input", Path("in/never"));  // no trailing slash: not created
+        CConverterDlg dlg(SettingsFilePath);
+        Fake(dlg.MonitorPage());
+        dlg.Create();
+        QVERIFY(!platform::NameTaken(Path("in/never")));
+        QCOMPARE(messages_, std::vector<std::string>{"You must select a folder for monitoring."});
+        QCOMPARE(dlg.Busy(), 0);
+    }
+};
+
+QTEST_MAIN(MonitorPageTest)
+#include "monitor_page_test.moc"
