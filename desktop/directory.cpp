@@ -53,7 +53,11 @@ QString ChooseFolderWithDialog(QWidget* owner, const QString& title) {
 bool FolderExists(const std::string& path) { return !path.empty() && platform::IsDirectory(platform::FullPath(path)); }
 
 CDirectory::CDirectory(std::string editionKey) : CPage("9"), editionKey_(std::move(editionKey)) {
-    services_.bindEncoder = [](engine::EncoderApi& api) { return engine::BindEncoder(api); };
+    services_.bindEncoder = [this](engine::EncoderApi& api) {
+        encoderLibrary = engine::BindEncoder();
+        if (encoderLibrary) api = encoderLibrary->Api();
+        return encoderLibrary.has_value();
+    };
     services_.interpreter = engine::RunInterpreter;
     services_.afterConversion = engine::RunAfterConversionAction;
     services_.chooseFolder = [](QWidget* owner, const QString& title) {
@@ -64,7 +68,7 @@ CDirectory::CDirectory(std::string editionKey) : CPage("9"), editionKey_(std::mo
 
 CDirectory::~CDirectory() {
     JoinWorker();
-    engine::ReleaseEncoder(encoder);
+    ReleaseEncoder();
 }
 
 void CDirectory::BuildControls() {
@@ -225,7 +229,17 @@ void CDirectory::MembersToControls() {
 void CDirectory::OnDestroy() {
     JoinWorker();
     if (pageShown == 1) SaveMonitorSettings();
-    engine::ReleaseEncoder(encoder);
+    ReleaseEncoder();
+}
+
+void CDirectory::ReleaseEncoder() {
+    encoder = engine::EncoderApi{};
+    encoderLibrary.reset();
+}
+
+engine::DesktopLogTarget CDirectory::MonitorLog() const {
+    return {engine::DesktopLog::Monitor, logEnabled == 1, logFolder,
+            ImageEdition() ? engine::Edition::Image : engine::Edition::TiffOnly};
 }
 
 void CDirectory::keyPressEvent(QKeyEvent* event) {

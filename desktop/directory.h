@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "edition.h"
 #include "engine/convert.h"
 #include "engine/encoder_api.h"
+#include "engine/encoder_binding.h"
 #include "engine/log.h"
 #include "engine/monitor.h"
 #include "engine/records.h"
@@ -104,6 +106,8 @@ private:
     void ControlsToMembers();
     void MembersToControls();
     bool ImageEdition() const { return IsImageEdition(editionKey_); }
+    engine::DesktopLogTarget MonitorLog() const;
+    void ReleaseEncoder();
     // Runs fn on the window's thread; from the worker it waits until fn is done.
     void OnWindowThread(const std::function<void()>& fn);
     void JoinWorker();
@@ -132,7 +136,8 @@ private:
     int intervalSeconds = 5;
     int existingFilePolicy = 2;
     engine::ConversionSettings settings;
-    engine::EncoderApi encoder;
+    engine::EncoderApi encoder;                          // entry points of the bound library
+    std::optional<engine::EncoderLibrary> encoderLibrary;  // the library itself, when loaded
     CConverterDlg* mainWindow = nullptr;
 
     QLineEdit* inputEdit = nullptr;    // 1051

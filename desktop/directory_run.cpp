@@ -61,7 +61,7 @@ void CDirectory::EnableMonitorControls(int enable) {
         stopRequested.store(0);
         startButton->setEnabled(true);
     }
-    engine::FlushLog(LogBuffer, engine::DesktopLog::Monitor, logEnabled == 1, logFolder, ImageEdition());
+    engine::FlushLog(LogBuffer, MonitorLog());
     if (mainWindow) mainWindow->SendConvertBusy(monitorRunning.load());
 }
 
@@ -79,7 +79,7 @@ engine::MonitorWorker CDirectory::MakeWorker() {
     };
     hooks.status = [this](const std::string& text) { ShowStatus(text); };
     hooks.flushLog = [this] {
-        engine::FlushLog(LogBuffer, engine::DesktopLog::Monitor, logEnabled == 1, logFolder, ImageEdition());
+        engine::FlushLog(LogBuffer, MonitorLog());
     };
     hooks.afterConversion = [this](const std::string& folder) {
         if (services_.afterConversion) services_.afterConversion(ReadSettingInt("after"), folder);
@@ -94,9 +94,12 @@ engine::ConvertResult CDirectory::ConvertFile(const std::string& path, engine::R
     monitor.keepFolderStructure = keepFolderStructure == 1;
     monitor.deleteSource = deleteSource == 1;
     monitor.intervalMode = intervalMode == 1;
-    const engine::ConvertPolicy policy = engine::MonitorPolicy(
-        settings, monitor, existingFilePolicy, SaveAsPromptFor(this),
-        [this](int handle) { engine::ApplyEncoderOptions(encoder, handle, settings, false); });
+    monitor.existingFilePolicy = engine::ExistingFilePolicyFromValue(existingFilePolicy);
+    monitor.askSaveAs = SaveAsPromptFor(this);
+    monitor.sendOptions = [this](int handle) {
+        engine::ApplyEncoderOptions(encoder, handle, settings, engine::CustomSize::Ignore);
+    };
+    const engine::ConvertPolicy policy = engine::MonitorPolicy(settings, std::move(monitor));
     const engine::ConversionServices services{services_.interpreter, &encoder, services_.tempFolder, &passOutputs};
     return engine::ConvertFile(path, policy, services, LogBuffer);
 }

@@ -62,15 +62,16 @@ class MonitorPageTest : public QObject {
             api = fakes::FakeEncoderApi();
             return true;
         };
-        s.interpreter = [this](int argc, char** argv, int* pages, int* file) {
+        s.interpreter = [this](int argc, char** argv, int* pages, int* file,
+                               const engine::InterpreterMessageSink& messages) {
             std::this_thread::sleep_for(std::chrono::milliseconds(conversionMs_.load()));
-            return interpreter_.Entry()(argc, argv, pages, file);
+            return interpreter_.Entry()(argc, argv, pages, file, messages);
         };
         s.tempFolder = Path("temp/");
         s.afterConversion = [this](int action, const std::string& folder) {
             // What the log file holds when the action runs ("Exit Program" would end here).
             const std::string log = Path("logs/") + engine::DesktopLogFileName(engine::DesktopLog::Monitor,
-                                                                                 engine::NowLocal(), true);
+                                                                                 engine::NowLocal(), engine::Edition::Image);
             actions_.push_back(std::to_string(action) + " " + folder + " " +
                                (testsupport::ReadFile(log).find("[Input]: ") != std::string::npos ? "logged" : "unlogged"));
         };
@@ -267,7 +268,7 @@ private slots:
         QVERIFY(platform::IsRegularFile(Path("out/a_0001.png")));
         QVERIFY(actions_.empty());  // interval mode runs no action
         const std::string log = testsupport::ReadFile(
-            Path("logs/") + engine::DesktopLogFileName(engine::DesktopLog::Monitor, engine::NowLocal(), true));
+            Path("logs/") + engine::DesktopLogFileName(engine::DesktopLog::Monitor, engine::NowLocal(), engine::Edition::Image));
         QVERIFY(log.find("[Input]: " + Path("in/") + "a.pcl\r\r\n") != std::string::npos);
         QVERIFY(log.find("[State]: Succeed\r\r\n") != std::string::npos);
     }

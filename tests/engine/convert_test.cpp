@@ -340,7 +340,7 @@ TEST_F(ConvertFileTest, MonitorIntervalModeMovesSourcesWithoutEverReplacingAFile
     const std::string half = Input("in/half.pcl");
     MonitorOptions deleting = monitor;
     deleting.deleteSource = true;
-    ConvertResult missing = Run(half, MonitorPolicy(Settings(4), deleting, 2, {}, Options()));
+    ConvertResult missing = Run(half, MonitorPolicy(Settings(4), deleting));
     EXPECT_EQ(missing.outcome, ConvertOutcome::OutputsMissing);
     EXPECT_EQ(ReadFile(data.path + "in/_failed/half.pcl"), "PCL");
     EXPECT_FALSE(platform::NameTaken(half));

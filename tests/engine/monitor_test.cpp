@@ -67,7 +67,7 @@ protected:
             ConversionSettings settings;
             settings.formatIndex = 4;
             ConversionServices services{interpreter.Entry(), &fakes::FakeEncoderApi(), temp.path, &passOutputs};
-            return ConvertFile(path, MonitorPolicy(settings, monitor, 2, {}, {}), services, log);
+            return ConvertFile(path, MonitorPolicy(settings, monitor), services, log);
         };
         hooks.status = [this](const std::string& text) {
             statuses.push_back(text);
