@@ -61,7 +61,7 @@ bool WriteAutostartEntry(const std::string& fileName, const std::string& name, c
     std::unique_ptr<AtomicOutputFile> file = AtomicOutputFile::Create(path);
     if (!file) return false;
     if (std::fwrite(text.data(), 1, text.size(), file->Stream()) != text.size()) return false;
-    return file->Commit();
+    return file->Keep() == 0;
 }
 
 bool RemoveAutostartEntry(const std::string& fileName) {
