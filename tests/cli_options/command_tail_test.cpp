@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,16 @@
 
 namespace {
 
+// An argument vector "morapixcli", args..., null. The strings live in a
+// process-wide store, so the pointers stay valid after the arguments given
+// (often a temporary list) are gone.
 std::vector<const char*> Argv(const std::vector<std::string>& args) {
+    static std::vector<std::unique_ptr<std::string>> store;
     std::vector<const char*> argv{"morapixcli"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
+    for (const std::string& a : args) {
+        store.push_back(std::make_unique<std::string>(a));
+        argv.push_back(store.back()->c_str());
+    }
     argv.push_back(nullptr);
     return argv;
 }
