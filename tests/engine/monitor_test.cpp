@@ -99,8 +99,8 @@ TEST_F(MonitorTest, APassFindsPrintFilesOwnFilesBeforeSubfolders) {
                              "sub/deeper/h.PRN", "_FAILED/x.pcl", "_converted/y.pcl", "sub/_Converted/z.pcl",
                              "Folder.pcl/i.pcl"})
         Source(name);
-    symlink((data.path + "in/sub").c_str(), (data.path + "in/link").c_str());
-    mkfifo((data.path + "in/pipe.pcl").c_str(), 0600);
+    ASSERT_EQ(symlink((data.path + "in/sub").c_str(), (data.path + "in/link").c_str()), 0);
+    ASSERT_EQ(mkfifo((data.path + "in/pipe.pcl").c_str(), 0600), 0);
 
     const Texts ownFiles = {In("A.PCL"), In("b.pcl"), In("d.Px3"), In("e.prn"), In("f.pxl")};
     struct Case { bool subfolders; Texts expected; };
