@@ -31,10 +31,15 @@ StartedProgram StartProgram(const std::vector<std::string>& argv, const std::str
         dup2(out, 1);
         dup2(err, 2);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+#ifndef __SANITIZE_ADDRESS__
+        // AddressSanitizer reserves terabytes of address space for its shadow
+        // memory, so a sanitizer build runs without this limit; the plain
+        // build checks it.
         if (limits.addressSpaceBytes > 0) {
             const rlimit as{limits.addressSpaceBytes, limits.addressSpaceBytes};
             if (setrlimit(RLIMIT_AS, &as) != 0) _exit(126);
         }
+#endif
         if (limits.cpuSeconds > 0) {
             const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds)};
             if (setrlimit(RLIMIT_CPU, &cpu) != 0) _exit(126);
