@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/interpreter.h"
-#include "fixtures.h"
+#include "interpreter_fixtures.h"
 
 namespace {
 using fixtures::Bmp;

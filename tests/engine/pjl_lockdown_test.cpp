@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/interpreter.h"
-#include "fixtures.h"
+#include "interpreter_fixtures.h"
 
 namespace {
 namespace fs = std::filesystem;

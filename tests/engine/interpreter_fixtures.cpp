@@ -1,4 +1,4 @@
-#include "fixtures.h"
+#include "interpreter_fixtures.h"
 
 #include <cstdlib>
 #include <map>
