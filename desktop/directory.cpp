@@ -21,6 +21,7 @@
 #include "engine/interpreter.h"
 #include "engine/naming.h"
 #include "platform/autostart.h"
+#include "platform/files.h"
 #include "platform/launch.h"
 #include "platform/message.h"
 #include "platform/paths.h"
@@ -165,10 +166,10 @@ void CDirectory::LoadMonitorSettings() {
     secondsEdit->setText(QString::fromStdString(ReadSettingText("second")));
     const std::string input = ReadSettingText("input");
     inputEdit->setText(QString::fromStdString(input));
-    engine::CreateDirectoryPath(input);
+    platform::CreateDirectoryPath(input);
     const std::string output = ReadSettingText("doutput");
     outputEdit->setText(QString::fromStdString(output));
-    engine::CreateDirectoryPath(output);
+    platform::CreateDirectoryPath(output);
     secondsEdit->setMaxLength(3);
     secondsEdit->setEnabled(intervalMode == 1);
     MembersToControls();

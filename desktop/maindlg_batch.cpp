@@ -113,7 +113,7 @@ void CMaindlg::ConvertBatch() {
         // An empty destination is the user's home folder.
         destinationFolder =
             destinationText_.empty() ? platform::HomeFolder() : platform::WithTrailingSlash(destinationText_);
-        engine::CreateDirectoryPath(destinationFolder);
+        platform::CreateDirectoryPath(destinationFolder);
     }
     engine::RunOutputs runOutputs;
     for (int row = 0; row < count && encoder; ++row) {

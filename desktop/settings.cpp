@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "engine/log.h"
-#include "engine/naming.h"
 #include "platform/appfiles.h"
+#include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/text.h"
 #include "platform/paths.h"
@@ -105,7 +105,7 @@ void WriteSettingText(const std::string& key, const std::string& value) {
 
 std::string DefaultDestinationFolder() {
     std::string folder = platform::HomeFolder() + "Tolvane/" + ProductCaption + "/";
-    engine::CreateDirectoryPath(folder);
+    platform::CreateDirectoryPath(folder);
     return folder;
 }
 

@@ -1,10 +1,10 @@
 #include "cli/batch.h"
-#include "platform/text.h"
-
 
 #include "engine/naming.h"
+#include "platform/files.h"
 #include "platform/message.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace cli {
 
@@ -17,7 +17,7 @@ OutputFolderState PrepareOutputFolder(std::string& outputFolder) {
         return OutputFolderState::Refused;
     }
     outputFolder = platform::WithTrailingSlash(platform::FullPath(outputFolder));
-    engine::CreateDirectoryPath(outputFolder);
+    platform::CreateDirectoryPath(outputFolder);
     return OutputFolderState::Ready;
 }
 
@@ -28,9 +28,7 @@ std::string OutputFolderFor(const std::string& inputPath, const std::string& inp
     if (outputState == OutputFolderState::NotGiven) return inputFolder;
     if (!(options.includeSubfolders == 1 && options.keepFolderStructure == 1)) return options.outputFolder;
     if (platform::EqualIgnoringAsciiCase(inputRoot, kNoInputRoot)) return options.outputFolder;
-    std::string folder = engine::MirrorFolder(inputFolder, inputRoot, options.outputFolder);
-    engine::CreateDirectoryPath(folder);
-    return folder;
+    return engine::KeptStructureFolder(inputFolder, inputRoot, options.outputFolder);
 }
 
 BatchResult ConvertAllInputs(const InputList& inputs, CommandLineOptions& options,

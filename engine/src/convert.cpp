@@ -74,12 +74,8 @@ std::string OutputFolderFor(const ConvertPolicy& policy, const platform::PathPar
         return inputFolder;
     case OutputFolderRule::Fixed:
         return platform::WithTrailingSlash(policy.outputFolder);
-    case OutputFolderRule::KeepStructure: {
-        std::string folder = MirrorFolder(inputFolder, platform::WithTrailingSlash(policy.inputRoot),
-                                          platform::WithTrailingSlash(policy.outputFolder));
-        CreateDirectoryPath(folder);
-        return folder;
-    }
+    case OutputFolderRule::KeepStructure:
+        return KeptStructureFolder(inputFolder, policy.inputRoot, policy.outputFolder);
     }
     return inputFolder;
 }

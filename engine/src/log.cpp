@@ -95,7 +95,7 @@ bool FlushLog(LogBuffer& buffer, const DesktopLogTarget& target, const LocalTime
     if (target.enabled) {
         std::string folder = target.folder.empty() ? LogFolderBesideProgram()
                                                    : platform::WithTrailingSlash(target.folder);
-        CreateDirectoryPath(folder);
+        platform::CreateDirectoryPath(folder);
         written = AppendToFile(folder + DesktopLogFileName(target.log, now, target.edition), buffer.Text());
     }
     buffer.Clear();
@@ -106,7 +106,7 @@ RunLogFlush FlushLog(LogBuffer& buffer, const std::string& logFilePath, const Lo
     std::string path;
     if (!logFilePath.empty()) {
         path = platform::FullPath(logFilePath);
-        CreateDirectoryPath(path);
+        platform::CreateDirectoryPath(path);
     } else {
         path = LogFolderBesideProgram() + RunLogFileName(now);
     }

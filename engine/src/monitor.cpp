@@ -6,6 +6,7 @@
 
 #include "engine/input_files.h"
 #include "engine/naming.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -103,8 +104,8 @@ bool MonitorWorker::StillBeingWritten(std::size_t index) const {
 
 void MonitorWorker::MakeSourceFolders(const std::string& folder) const {
     if (!settings_.intervalMode) return;
-    CreateDirectoryPath(folder + kConvertedFolder + "/");
-    CreateDirectoryPath(folder + kFailedFolder + "/");
+    platform::CreateDirectoryPath(folder + kConvertedFolder + "/");
+    platform::CreateDirectoryPath(folder + kFailedFolder + "/");
 }
 
 void MonitorWorker::ScanFolder(std::string& folder) {

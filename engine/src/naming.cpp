@@ -140,17 +140,14 @@ ReservedOutput ReserveOutputPath(const std::string& candidate, ExistingFilePolic
     }
 }
 
-void CreateDirectoryPath(const std::string& path) {
-    for (std::string::size_type slash = path.find('/'); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        if (slash > 0) platform::MakeFolder(path.substr(0, slash));
-    }
-}
-
-std::string MirrorFolder(const std::string& inputFolder, const std::string& root,
-                         const std::string& outputRoot) {
-    if (root.empty() || inputFolder.compare(0, root.size(), root) != 0) return outputRoot;
-    return outputRoot + inputFolder.substr(root.size());
+std::string KeptStructureFolder(const std::string& inputFolder, const std::string& inputRoot,
+                                const std::string& outputRoot) {
+    const std::string root = platform::WithTrailingSlash(inputRoot);
+    std::string folder = platform::WithTrailingSlash(outputRoot);
+    if (!root.empty() && inputFolder.compare(0, root.size(), root) == 0) folder += inputFolder.substr(root.size());
+    folder = platform::WithTrailingSlash(folder);
+    platform::CreateDirectoryPath(folder);
+    return folder;
 }
 
 }  // namespace engine

@@ -72,7 +72,7 @@ PageFolder::PageFolder(const std::string& tempFolder) {
     // The output pattern must never start with '|' or '%' (a pipe or a device
     // to the interpreter): only absolute folders are used.
     if (temp.empty() || temp.front() != '/') return;
-    CreateDirectoryPath(temp);
+    platform::CreateDirectoryPath(temp);
     // The folder is registered for removal on a stop signal as it is made.
     platform::HoldStopSignals hold;
     const std::string parent = PageFolderParent(tempFolder);

@@ -192,6 +192,15 @@ bool MakeFolder(const std::string& path) {
     return IsDirectory(path);
 }
 
+bool CreateDirectoryPath(const std::string& path) {
+    const std::string::size_type last = path.rfind('/');
+    if (last == std::string::npos) return true;
+    for (std::string::size_type slash = path.find('/'); slash != last; slash = path.find('/', slash + 1)) {
+        if (slash > 0) MakeFolder(path.substr(0, slash));
+    }
+    return last == 0 || MakeFolder(path.substr(0, last));
+}
+
 bool IdentifyFile(const std::string& path, FileIdentity& identity) {
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;

@@ -63,7 +63,7 @@ protected:
     }
     void Add(const std::string& name, const std::string& root) {
         const std::string path = data.path + name;
-        engine::CreateDirectoryPath(path);
+        platform::CreateDirectoryPath(path);
         fakes::WriteFile(path, "PCL");
         inputs.InputFiles.push_back(path);
         inputs.InputRoots.push_back(root);

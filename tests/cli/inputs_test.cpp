@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/naming.h"
 #include "fakes.h"
+#include "platform/files.h"
 
 using cli::InputList;
 using fakes::TempDir;
@@ -13,7 +13,7 @@ using Texts = std::vector<std::string>;
 
 namespace {
 void Touch(const std::string& path) {
-    engine::CreateDirectoryPath(path);
+    platform::CreateDirectoryPath(path);
     fakes::WriteFile(path, "PCL");
 }
 }  // namespace

@@ -45,7 +45,7 @@ protected:
     }
     std::string Input(const std::string& relative) {
         const std::string path = data.path + relative;
-        engine::CreateDirectoryPath(path);
+        platform::CreateDirectoryPath(path);
         WriteFile(path, "PCL");
         return path;
     }

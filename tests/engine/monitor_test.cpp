@@ -42,14 +42,14 @@ protected:
         fakes::ResetEncoder();
         run.inputFolder = data.path + "in";  // without its slash: the first scan adds it
         run.outputFolder = data.path + "out";
-        CreateDirectoryPath(data.path + "in/");
-        CreateDirectoryPath(data.path + "out/");
+        platform::CreateDirectoryPath(data.path + "in/");
+        platform::CreateDirectoryPath(data.path + "out/");
     }
 
     // A print file in the input folder, written a minute ago.
     std::string Source(const std::string& relative, const std::string& content = "PCL") {
         const std::string path = data.path + "in/" + relative;
-        CreateDirectoryPath(path);
+        platform::CreateDirectoryPath(path);
         WriteFile(path, content);
         Age(path);
         return path;

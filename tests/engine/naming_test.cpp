@@ -136,31 +136,20 @@ TEST(ReserveOutputPath, ARunsOwnNamesAreTakenWhateverThePolicy) {
     }
 }
 
-TEST(CreateDirectoryPath, CreatesEveryLevelBeforeTheLastSlash) {
-    struct Case { const char* path; const char* created; const char* notCreated; };
+TEST(KeptStructureFolder, ReplacesOnlyTheLeadingRootAndCreatesTheFolder) {
+    struct Case { const char* folder; const char* root; const char* outputRoot; const char* expected; };
     const Case cases[] = {
-        {"a/b/", "a/b", ""},
-        {"a/b/log.txt", "a/b", "a/b/log.txt"},
-        {"a/b", "a", "a/b"},
+        {"data/", "data/", "out/", "out/"},
+        {"data/sub/", "data/", "out/", "out/sub/"},
+        {"data/x/data/", "data/", "out/", "out/x/data/"},
+        {"other/data/", "data/", "out/", "out/"},
+        {"data/sub/", "data", "out", "out/sub/"},    // roots without their '/'
+        {"data2/sub/", "data", "out", "out/"},       // a longer name is another folder
     };
     for (const Case& c : cases) {
         TempDir dir;
-        CreateDirectoryPath(dir.path + c.path);
-        EXPECT_TRUE(platform::IsDirectory(dir.path + c.created)) << c.path;
-        if (*c.notCreated) {
-            EXPECT_FALSE(platform::NameTaken(dir.path + c.notCreated)) << c.path;
-        }
+        const std::string folder = KeptStructureFolder(dir.path + c.folder, dir.path + c.root, dir.path + c.outputRoot);
+        EXPECT_EQ(folder, dir.path + c.expected) << c.folder;
+        EXPECT_TRUE(platform::IsDirectory(folder)) << c.folder;
     }
-    CreateDirectoryPath("");  // creates nothing, does not fail
-}
-
-TEST(MirrorFolder, ReplacesOnlyTheLeadingRoot) {
-    struct Case { const char* folder; const char* expected; };
-    const Case cases[] = {
-        {"/data/", "/out/"},
-        {"/data/sub/", "/out/sub/"},
-        {"/data/x/data/", "/out/x/data/"},
-        {"/other/data/", "/out/"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(MirrorFolder(c.folder, "/data/", "/out/"), c.expected) << c.folder;
 }

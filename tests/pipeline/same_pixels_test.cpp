@@ -15,6 +15,7 @@
 #include "engine/encoder_binding.h"
 #include "engine/interpreter.h"
 #include "engine/naming.h"
+#include "platform/files.h"
 #include "test_files.h"
 
 namespace {
@@ -96,7 +97,7 @@ TEST_P(SamePixels, LosslessOutputsMatchTheSequentialBandedPipeline) {
             engine::ConversionServices services{std::move(interpreter), &api, work.path};
             services.encoderThreads = threads;
             engine::LogBuffer log;
-            engine::CreateDirectoryPath(folder);
+            platform::CreateDirectoryPath(folder);
             engine::ConvertPageChoices choices;
             choices.outputMode = 1;
             choices.destinationFolder = folder;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/paths.h"
 #include "platform/signal_cleanup.h"
 #include "test_files.h"
 
@@ -16,6 +17,34 @@ namespace fs = std::filesystem;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
+
+TEST(CreateDirectoryPath, CreatesEveryLevelBeforeTheLastSlash) {
+    struct Case { const char* path; const char* created; const char* notCreated; };
+    const Case cases[] = {
+        {"a/b/", "a/b", ""},
+        {"a/b/log.txt", "a/b", "a/b/log.txt"},
+        {"a/b", "a", "a/b"},
+        {"a//b/", "a/b", ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        EXPECT_TRUE(platform::CreateDirectoryPath(dir.path + c.path)) << c.path;
+        EXPECT_TRUE(platform::IsDirectory(dir.path + c.created)) << c.path;
+        if (*c.notCreated) {
+            EXPECT_FALSE(platform::NameTaken(dir.path + c.notCreated)) << c.path;
+        }
+    }
+    EXPECT_TRUE(platform::CreateDirectoryPath(""));  // names nothing to create
+}
+
+TEST(CreateDirectoryPath, FailsWhenAFileStandsInTheWay) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir.path + "a/file", "x"));
+    EXPECT_FALSE(platform::CreateDirectoryPath(dir.path + "a/file/b/"));
+    EXPECT_FALSE(platform::CreateDirectoryPath(dir.path + "a/file/"));
+    EXPECT_TRUE(platform::CreateDirectoryPath(dir.path + "a/file"));  // the file is the last part: not a folder to make
+    EXPECT_FALSE(platform::NameTaken(dir.path + "a/file/b"));
+}
 
 TEST(AppendToRegularFile, BlocksFromSeveralProcessesStayWhole) {
     TempDir dir;

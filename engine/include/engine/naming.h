@@ -1,5 +1,5 @@
 // Output names: the extension tables, the existing-file policy, numbered free
-// names, folder creation and the kept-folder-structure rule.
+// names and the kept-folder-structure rule.
 #pragma once
 
 #include <functional>
@@ -101,14 +101,11 @@ private:
 ReservedOutput ReserveOutputPath(const std::string& candidate, ExistingFilePolicy policy, RunOutputs* run,
                                  const SaveAsPrompt& askSaveAs = {}, const std::string& filter = {});
 
-// Creates, from the left, every folder named by the part of path before each
-// '/'; what follows the last '/' is not created. Failures are ignored.
-void CreateDirectoryPath(const std::string& path);
-
-// The kept-structure output folder: when inputFolder starts with root, that
-// leading root is replaced by outputRoot (only the leading one); otherwise
-// outputRoot. Both roots end with '/'.
-std::string MirrorFolder(const std::string& inputFolder, const std::string& root,
-                         const std::string& outputRoot);
+// The kept-structure output folder of an input in inputFolder, created: when
+// inputFolder starts with inputRoot, that leading root is replaced by
+// outputRoot (only the leading one); otherwise outputRoot. Both roots are
+// taken as folders (a missing trailing '/' is added), and so is the result.
+std::string KeptStructureFolder(const std::string& inputFolder, const std::string& inputRoot,
+                                const std::string& outputRoot);
 
 }  // namespace engine

@@ -93,6 +93,11 @@ bool DeleteFile(const std::string& path);
 // Creates one folder level (mode 0777 less the umask); true when it exists afterwards.
 bool MakeFolder(const std::string& path);
 
+// Creates, from the left, every folder named by the part of path before each
+// '/'; what follows the last '/' is not created. True when the folder before
+// the last '/' exists afterwards (a path without '/' names nothing to create).
+bool CreateDirectoryPath(const std::string& path);
+
 // Device and inode of what path names (following links); false when it cannot be read.
 struct FileIdentity {
     unsigned long long device = 0;
