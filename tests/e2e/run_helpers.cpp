@@ -1,5 +1,7 @@
 #include "run_helpers.h"
 
+#include "argument_vector.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -22,6 +24,7 @@ StartedProgram StartProgram(const std::vector<std::string>& argv, const std::str
     started.capture = std::make_unique<TempDir>();
     const std::string outPath = started.capture->path + "out";
     const std::string errPath = started.capture->path + "err";
+    testsupport::ArgumentVector args(argv);
     pid_t pid = fork();
     if (pid == 0) {
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -51,10 +54,7 @@ StartedProgram StartProgram(const std::vector<std::string>& argv, const std::str
                 setenv(name.c_str(), value.c_str(), 1);
             }
         }
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
+        execvp(args.Data()[0], args.Data());
         _exit(127);
     }
     started.pid = pid;

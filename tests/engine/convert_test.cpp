@@ -52,6 +52,26 @@ protected:
     ConvertResult Run(const std::string& input, const ConvertPolicy& policy) {
         return ConvertFile(input, policy, Services(), log);
     }
+    // The monitor in interval mode, deleting converted sources.
+    MonitorOptions DeletingMonitor() {
+        return {.monitorInputFolder = data.path,
+                .monitorOutputFolder = data.path + "out/",
+                .keepFolderStructure = false,
+                .deleteSource = true,
+                .intervalMode = true,
+                .sendOptions = Options()};
+    }
+    // The command line with -s on an input that fails: reported and logged as
+    // failed, and the source stays.
+    void ExpectCommandLineFailsAndKeepsTheSource(const std::string& input) {
+        log.Clear();
+        EXPECT_FALSE(Run(input, CommandLinePolicy({.outputFolder = data.path + "o/",
+                                                   .outputExtension = "png",
+                                                   .deleteSource = true,
+                                                   .sendOptions = Options()})).Succeeded());
+        EXPECT_EQ(log.Text(), "Input=" + input + "\r\nOutput=" + data.path + "o/\r\nStatus=Failed\r\n");
+        EXPECT_TRUE(platform::IsRegularFile(input));
+    }
     // No page folder may outlive its conversion.
     void ExpectNoPageFolderLeft() {
         EXPECT_TRUE(platform::ListFolderNames(PageParent()).empty());
@@ -227,24 +247,13 @@ TEST_F(ConvertFileTest, InterpreterFailureInEveryCaller) {
     EXPECT_EQ(statuses, (Texts{"1", "Failed"}));
     EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[State]: Failed\r\n");
 
-    MonitorOptions monitor{.monitorInputFolder = data.path,
-                           .monitorOutputFolder = data.path + "out/",
-                           .keepFolderStructure = false,
-                           .deleteSource = true,
-                           .intervalMode = true,
-                           .sendOptions = Options()};
+    const MonitorOptions monitor = DeletingMonitor();
     mkdir((data.path + "_failed").c_str(), 0777);
     log.Clear();
     EXPECT_EQ(Run(input, MonitorPolicy(Settings(4), monitor)).outcome, ConvertOutcome::InterpreterFailed);
     EXPECT_TRUE(platform::IsRegularFile(input));  // neither deleted nor moved
 
-    log.Clear();
-    EXPECT_FALSE(Run(input, CommandLinePolicy({.outputFolder = data.path + "o/",
-                                               .outputExtension = "png",
-                                               .deleteSource = true,
-                                               .sendOptions = Options()})).Succeeded());
-    EXPECT_EQ(log.Text(), "Input=" + input + "\r\nOutput=" + data.path + "o/\r\nStatus=Failed\r\n");
-    EXPECT_TRUE(platform::IsRegularFile(input));
+    ExpectCommandLineFailsAndKeepsTheSource(input);
     EXPECT_TRUE(Encoder().calls.empty());
     ExpectNoPageFolderLeft();
 }
@@ -261,23 +270,12 @@ TEST_F(ConvertFileTest, AnErrorInThePrintDataWritesItsPagesButFailsInEveryCaller
     EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[Output]: " + data.path + "\r\n[State]: Failed\r\n");
 
     // Neither the monitor (deleting, in interval mode) nor -s touches the source.
-    MonitorOptions monitor{.monitorInputFolder = data.path,
-                           .monitorOutputFolder = data.path + "out/",
-                           .keepFolderStructure = false,
-                           .deleteSource = true,
-                           .intervalMode = true,
-                           .sendOptions = Options()};
+    const MonitorOptions monitor = DeletingMonitor();
     mkdir((data.path + "_converted").c_str(), 0777);
     mkdir((data.path + "_failed").c_str(), 0777);
     EXPECT_EQ(Run(input, MonitorPolicy(Settings(4), monitor)).outcome, ConvertOutcome::PrintDataError);
     EXPECT_TRUE(platform::IsRegularFile(input));
-    log.Clear();
-    EXPECT_FALSE(Run(input, CommandLinePolicy({.outputFolder = data.path + "o/",
-                                               .outputExtension = "png",
-                                               .deleteSource = true,
-                                               .sendOptions = Options()})).Succeeded());
-    EXPECT_EQ(log.Text(), "Input=" + input + "\r\nOutput=" + data.path + "o/\r\nStatus=Failed\r\n");
-    EXPECT_TRUE(platform::IsRegularFile(input));
+    ExpectCommandLineFailsAndKeepsTheSource(input);
     ExpectNoPageFolderLeft();
 }
 
@@ -351,12 +349,7 @@ TEST_F(ConvertFileTest, MonitorDeletesTheSourceRatherThanMovingIt) {
     mkdir((data.path + "_converted").c_str(), 0777);
     mkdir((data.path + "out").c_str(), 0777);
     const std::string input = Input("a.pcl");
-    MonitorOptions monitor{.monitorInputFolder = data.path,
-                           .monitorOutputFolder = data.path + "out/",
-                           .keepFolderStructure = false,
-                           .deleteSource = true,
-                           .intervalMode = true,
-                           .sendOptions = Options()};
+    const MonitorOptions monitor = DeletingMonitor();
     EXPECT_TRUE(Run(input, MonitorPolicy(Settings(4), monitor)).Succeeded());
     EXPECT_FALSE(platform::NameTaken(input));
     EXPECT_FALSE(platform::NameTaken(data.path + "_converted/a.pcl"));

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "argument_vector.h"
 #include "engine/interpreter.h"
 #include "interpreter_fixtures.h"
 
@@ -38,13 +39,11 @@ Outcome Render(const std::string& folder, const std::vector<std::string>& inputs
     std::vector<std::string> args = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m",
                                      "-sOutputFile=" + folder + "page_%04d.bmp", "-r" + resolution};
     args.insert(args.end(), inputs.begin(), inputs.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    testsupport::ArgumentVector argv(std::move(args));
 
     Outcome run;
     testing::internal::CaptureStderr();
-    run.result = engine::RunInterpreter(static_cast<int>(args.size()), argv.data(),
+    run.result = engine::RunInterpreter(argv.Count(), argv.Data(),
                                         counters ? &run.pageCount : nullptr,
                                         counters ? &run.fileNumber : nullptr);
     run.errors = testing::internal::GetCapturedStderr();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_vector.h"
 #include "engine/interpreter.h"
 #include "interpreter_fixtures.h"
 
@@ -71,12 +72,11 @@ TEST(PjlLockdown, FileSystemCommandsChangeNothingAndPagesStillRender) {
     const std::string data = pjl + "@PJL ENTER LANGUAGE=PCL\r\n" + fixtures::PclTypefaces() + fixtures::kUel;
 
     fixtures::WriteFile(victims.path + "attack.pcl", data);
-    std::string args[] = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path + "page_%04d.bmp",
-                          "-r100", victims.path + "attack.pcl"};
-    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data()};
+    testsupport::ArgumentVector argv{"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m",
+                                     "-sOutputFile=" + out.path + "page_%04d.bmp", "-r100", victims.path + "attack.pcl"};
     int pageCount = 0, fileNumber = 0;
     testing::internal::CaptureStderr();
-    const int result = engine::RunInterpreter(6, argv, &pageCount, &fileNumber);
+    const int result = engine::RunInterpreter(argv.Count(), argv.Data(), &pageCount, &fileNumber);
     const std::string errors = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(result, 0) << errors;

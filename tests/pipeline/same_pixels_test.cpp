@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_vector.h"
 #include "engine/convert.h"
 #include "engine/encoder_binding.h"
 #include "engine/interpreter.h"
@@ -46,12 +47,11 @@ std::string MakeDocument(const std::string& folder, const std::vector<std::strin
 // The interpreter as it rendered before: MaxBitmap 0 sends every page through bands.
 int RenderInBands(int argc, char** argv, int* pageCount, int* fileNumber,
                   const engine::InterpreterMessageSink& messages) {
-    std::vector<char*> args(argv, argv + argc - 1);
-    static char bands[] = "-dMaxBitmap=0";
-    args.push_back(bands);
+    std::vector<std::string> args(argv, argv + argc - 1);
+    args.push_back("-dMaxBitmap=0");
     args.push_back(argv[argc - 1]);  // the input file stays last
-    args.push_back(nullptr);
-    return engine::RunInterpreter(static_cast<int>(args.size()) - 1, args.data(), pageCount, fileNumber, messages);
+    testsupport::ArgumentVector banded(std::move(args));
+    return engine::RunInterpreter(banded.Count(), banded.Data(), pageCount, fileNumber, messages);
 }
 
 struct Case {
