@@ -3,6 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "platform/file_io.h"
 
 namespace rendix {
@@ -16,7 +20,40 @@ std::int32_t S32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p
 
 double DpiFromPelsPerMetre(std::int32_t ppm) { return ppm > 0 ? ppm * 0.0254 : 0.0; }
 
+void SwapRedBluePlain(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels * 3; i += 3) {
+        out[i] = in[i + 2];
+        out[i + 1] = in[i + 1];
+        out[i + 2] = in[i];
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Five pixels per byte shuffle: 16 bytes are loaded and stored, of which 15
+// hold whole pixels (the 16th is rewritten by the next step). Returns the
+// pixels done; the rest are left to the plain loop.
+__attribute__((target("ssse3"))) std::size_t SwapRedBlueShuffled(const std::uint8_t* in, std::uint8_t* out,
+                                                               std::size_t pixels) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    std::size_t i = 0;
+    for (; i + 6 <= pixels; i += 5) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * i), _mm_shuffle_epi8(v, order));
+    }
+    return i;
+}
+#endif
+
 }  // namespace
+
+void SwapRedAndBlue(const std::uint8_t* bgr, std::uint8_t* rgb, std::size_t pixels) {
+    std::size_t done = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool shuffle = __builtin_cpu_supports("ssse3");
+    if (shuffle) done = SwapRedBlueShuffled(bgr, rgb, pixels);
+#endif
+    SwapRedBluePlain(bgr + 3 * done, rgb + 3 * done, pixels - done);
+}
 
 bool ParseBmpHeader(const std::uint8_t* head, std::size_t headSize, std::uint64_t fileSize, BmpLayout* layout) {
     if (!head || headSize < 14 + 40 || fileSize < 14 + 40) return false;
@@ -83,19 +120,25 @@ std::unique_ptr<BmpPageSource> BmpPageSource::OpenFile(const std::string& path) 
     return source;
 }
 
-bool BmpPageSource::ReadRow(int y, std::uint8_t* rgb) const {
-    if (y < 0 || y >= height_) return false;
-    const int stored = layout_.topDown ? y : height_ - 1 - y;
+bool BmpPageSource::ReadRow(int y, std::uint8_t* rgb) const { return ReadRows(y, 1, rgb); }
+
+bool BmpPageSource::ReadRows(int y, int count, std::uint8_t* rgb) const {
+    if (y < 0 || count <= 0 || y > height_ - count) return count == 0 && y >= 0 && y <= height_;
+    // Rows y .. y + count - 1 are stored next to each other: from the first
+    // in a top-down file, from the last in a bottom-up one.
+    const int firstStored = layout_.topDown ? y : height_ - y - count;
     const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
+    const std::size_t stride = static_cast<std::size_t>(layout_.stride);
+    // The last stored row needs only its pixels, not its padding, in the file.
+    const std::size_t spanBytes = stride * static_cast<std::size_t>(count - 1) + rowBytes;
     thread_local std::vector<std::uint8_t> bgr;
-    bgr.resize(rowBytes);
-    if (!reader_(layout_.dataOffset + layout_.stride * static_cast<std::uint64_t>(stored), bgr.data(), rowBytes))
+    bgr.resize(spanBytes);
+    if (!reader_(layout_.dataOffset + layout_.stride * static_cast<std::uint64_t>(firstStored), bgr.data(), spanBytes))
         return false;
-    const std::uint8_t* in = bgr.data();
-    for (std::size_t i = 0; i < rowBytes; i += 3) {
-        rgb[i] = in[i + 2];
-        rgb[i + 1] = in[i + 1];
-        rgb[i + 2] = in[i];
+    for (int i = 0; i < count; ++i) {
+        const int stored = layout_.topDown ? i : count - 1 - i;
+        SwapRedAndBlue(bgr.data() + stride * static_cast<std::size_t>(stored), rgb + rowBytes * static_cast<std::size_t>(i),
+                 static_cast<std::size_t>(width_));
     }
     return true;
 }

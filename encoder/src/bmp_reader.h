@@ -37,6 +37,10 @@ bool ParseBmpHeader(const std::uint8_t* head, std::size_t headSize, std::uint64_
 // reads exactly count bytes or returns false. Must be thread-safe.
 using ByteReader = std::function<bool(std::uint64_t, void*, std::size_t)>;
 
+// Copies 3-byte pixels swapping their first and third bytes: the blue, green,
+// red order of BMP files to red, green, blue, and back.
+void SwapRedAndBlue(const std::uint8_t* from, std::uint8_t* to, std::size_t pixels);
+
 // A page backed by BMP bytes; rows are read on demand, never held whole.
 class BmpPageSource : public PageSource {
 public:
@@ -46,6 +50,8 @@ public:
     static std::unique_ptr<BmpPageSource> OpenFile(const std::string& path);
 
     bool ReadRow(int y, std::uint8_t* rgb) const override;
+    // One read for the whole block of rows (they lie side by side in the file).
+    bool ReadRows(int y, int count, std::uint8_t* rgb) const override;
 
 private:
     BmpPageSource(ByteReader reader, const BmpLayout& layout);

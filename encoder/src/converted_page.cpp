@@ -2,6 +2,7 @@
 
 #include <libimagequant.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -36,8 +37,9 @@ public:
         width_ = source.Width();
         height_ = source.Height();
     }
-    void Row(int y, std::uint8_t* out) const override {
-        if (!source_.ReadRow(y, out)) Fail(RENDIX_ERROR_INPUT, "image pixels cannot be read");
+    void Row(int y, std::uint8_t* out) const override { Rows(y, 1, out); }
+    void Rows(int y, int count, std::uint8_t* out) const override {
+        if (!source_.ReadRows(y, count, out)) Fail(RENDIX_ERROR_INPUT, "image pixels cannot be read");
     }
 
 private:
@@ -52,27 +54,33 @@ public:
         layout_ = {bits, true};
         palette_ = GreyRamp(bits);
     }
-    void Row(int y, std::uint8_t* out) const override {
+    void Row(int y, std::uint8_t* out) const override { Rows(y, 1, out); }
+    void Rows(int y, int count, std::uint8_t* out) const override {
         thread_local std::vector<std::uint8_t> rgb;
-        rgb.resize(static_cast<std::size_t>(width_) * 3);
-        if (!source_.ReadRow(y, rgb.data())) Fail(RENDIX_ERROR_INPUT, "image pixels cannot be read");
-        const std::uint8_t* p = rgb.data();
-        const int steps = (1 << layout_.bits) - 1;
+        const std::size_t width = static_cast<std::size_t>(width_);
+        rgb.resize(width * 3 * static_cast<std::size_t>(count));
+        if (!source_.ReadRows(y, count, rgb.data())) Fail(RENDIX_ERROR_INPUT, "image pixels cannot be read");
+        for (int i = 0; i < count; ++i)
+            GreyRow(rgb.data() + width * 3 * static_cast<std::size_t>(i), y + i, out + width * static_cast<std::size_t>(i));
+    }
+
+private:
+    void GreyRow(const std::uint8_t* rgb, int y, std::uint8_t* out) const {
+        const std::uint8_t* p = rgb;
+        if (layout_.bits == 8) {
+            for (int x = 0; x < width_; ++x, p += 3) out[x] = Luma(p[0], p[1], p[2]);
+            return;
+        }
+        const unsigned steps = (1u << layout_.bits) - 1;
         const std::uint8_t* bayer = kBayer[y & 7];
         for (int x = 0; x < width_; ++x, p += 3) {
-            const unsigned luma = Luma(p[0], p[1], p[2]);
-            if (steps == 255) {
-                out[x] = static_cast<std::uint8_t>(luma);
-                continue;
-            }
-            const unsigned v = luma * steps;
+            const unsigned v = Luma(p[0], p[1], p[2]) * steps;
             const unsigned level = v / 255;
             const unsigned rest = v - level * 255;
             out[x] = static_cast<std::uint8_t>(level + (rest * 128 > (2u * bayer[x & 7] + 1) * 255u ? 1 : 0));
         }
     }
 
-private:
     const PageSource& source_;
 };
 
@@ -88,8 +96,10 @@ public:
         indices_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
         if (!MapExactColours(source)) Quantise(source);
     }
-    void Row(int y, std::uint8_t* out) const override {
-        std::memcpy(out, indices_.data() + static_cast<std::size_t>(y) * width_, width_);
+    void Row(int y, std::uint8_t* out) const override { Rows(y, 1, out); }
+    void Rows(int y, int count, std::uint8_t* out) const override {
+        std::memcpy(out, indices_.data() + static_cast<std::size_t>(y) * width_,
+                    static_cast<std::size_t>(width_) * static_cast<std::size_t>(count));
     }
 
 private:
@@ -99,14 +109,18 @@ private:
         const std::size_t limit = palette_.size();
         std::unordered_map<std::uint32_t, std::uint8_t> index;
         index.reserve(limit * 2);
-        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width_) * 3);
+        const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
+        const int perBlock = RowsPerBlock(rowBytes);
+        std::vector<std::uint8_t> rgb(rowBytes * static_cast<std::size_t>(std::min(perBlock, height_)));
         std::uint32_t lastKey = 0xFFFFFFFF;
         std::uint8_t lastIndex = 0;
-        for (int y = 0; y < height_; ++y) {
-            if (!source.ReadRow(y, rgb.data())) Fail(RENDIX_ERROR_INPUT, "image pixels cannot be read");
+        for (int y = 0; y < height_; y += perBlock) {
+            const int count = std::min(perBlock, height_ - y);
+            if (!source.ReadRows(y, count, rgb.data())) Fail(RENDIX_ERROR_INPUT, "image pixels cannot be read");
+            // Rows are packed in the block as the indices are in the page.
             std::uint8_t* out = indices_.data() + static_cast<std::size_t>(y) * width_;
             const std::uint8_t* p = rgb.data();
-            for (int x = 0; x < width_; ++x, p += 3) {
+            for (std::size_t x = 0; x < static_cast<std::size_t>(width_) * count; ++x, p += 3) {
                 const std::uint32_t key = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
                 if (key != lastKey) {
                     auto it = index.find(key);
@@ -188,6 +202,24 @@ std::unique_ptr<ConvertedPage> ConvertedPage::Create(const PageSource& source, P
         Fail(RENDIX_ERROR_MEMORY, "out of memory");
     }
     Fail(RENDIX_ERROR_OPTIONS, "unsupported bits per pixel");
+}
+
+void ConvertedPage::Rows(int y, int count, std::uint8_t* out) const {
+    for (int i = 0; i < count; ++i) Row(y + i, out + RowBytes() * static_cast<std::size_t>(i));
+}
+
+RowBlocks::RowBlocks(const ConvertedPage& page) : page_(page), perBlock_(RowsPerBlock(page.RowBytes())) {}
+
+std::uint8_t* RowBlocks::Row(int y) {
+    if (y < first_ || y >= first_ + count_) {
+        // Going up the page (bottom-up formats), the block ends at row y.
+        const bool upwards = count_ > 0 ? y < first_ : y == page_.Height() - 1;
+        first_ = upwards ? std::max(0, y - perBlock_ + 1) : y;
+        count_ = std::min(perBlock_, page_.Height() - first_);
+        block_.resize(page_.RowBytes() * static_cast<std::size_t>(count_));
+        page_.Rows(first_, count_, block_.data());
+    }
+    return block_.data() + page_.RowBytes() * static_cast<std::size_t>(y - first_);
 }
 
 void PackIndices(const std::uint8_t* indices, int width, int bits, std::uint8_t* out) {

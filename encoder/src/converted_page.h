@@ -53,12 +53,33 @@ public:
 
     // Row y (0 = top), in any order; throws EncodeError when the source fails.
     virtual void Row(int y, std::uint8_t* out) const = 0;
+    // count rows from row y down, packed (RowBytes() each): one read of the
+    // source for the whole block where it can.
+    virtual void Rows(int y, int count, std::uint8_t* out) const;
 
 protected:
     int width_ = 0;
     int height_ = 0;
     PixelLayout layout_;
     std::vector<Rgb> palette_;
+};
+
+// A writer's view of a page's rows: blocks of rows are converted at once
+// (RowsPerBlock) and handed out one row at a time, top-down or bottom-up.
+class RowBlocks {
+public:
+    explicit RowBlocks(const ConvertedPage& page);
+    // Row y, valid until the next call. The caller may change it in place
+    // (codecs that filter rows do); a later call for the same row may then
+    // see the change. Throws EncodeError when the source fails.
+    std::uint8_t* Row(int y);
+
+private:
+    const ConvertedPage& page_;
+    int perBlock_;
+    int first_ = 0;
+    int count_ = 0;
+    std::vector<std::uint8_t> block_;
 };
 
 // Packs one-byte indices into bits-wide samples, leftmost pixel in the high

@@ -1,5 +1,7 @@
 #include "dib.h"
 
+#include "bmp_reader.h"
+
 #include <cmath>
 #include <vector>
 
@@ -38,19 +40,15 @@ void AppendDibInfo(const ConvertedPage& page, double xDpi, double yDpi, ByteWrit
 }
 
 void WriteDibRows(const ConvertedPage& page, std::FILE* out) {
-    std::vector<std::uint8_t> row(page.RowBytes());
+    RowBlocks rows(page);
     std::vector<std::uint8_t> stored(DibStride(page), 0);
     const int bits = DibBits(page);
     for (int y = page.Height() - 1; y >= 0; --y) {
-        page.Row(y, row.data());
+        const std::uint8_t* row = rows.Row(y);
         if (bits == 24) {
-            for (std::size_t i = 0; i < row.size(); i += 3) {
-                stored[i] = row[i + 2];
-                stored[i + 1] = row[i + 1];
-                stored[i + 2] = row[i];
-            }
+            SwapRedAndBlue(row, stored.data(), static_cast<std::size_t>(page.Width()));
         } else {
-            PackIndices(row.data(), page.Width(), bits, stored.data());
+            PackIndices(row, page.Width(), bits, stored.data());
         }
         WriteOrFail(out, stored.data(), stored.size());
     }

@@ -48,10 +48,9 @@ void WriteGif(const ConvertedPage& page, const WriteSettings& settings, std::FIL
     if (EGifPutScreenDesc(gif.get(), page.Width(), page.Height(), bits, 0, map.get()) == GIF_ERROR ||
         EGifPutImageDesc(gif.get(), 0, 0, page.Width(), page.Height(), false, nullptr) == GIF_ERROR)
         Fail(RENDIX_ERROR_WRITE, "cannot write the GIF file");
-    std::vector<GifPixelType> row(page.RowBytes());
+    RowBlocks rows(page);
     for (int y = 0; y < page.Height(); ++y) {
-        page.Row(y, row.data());
-        if (EGifPutLine(gif.get(), row.data(), page.Width()) == GIF_ERROR) Fail(RENDIX_ERROR_WRITE, "cannot write the GIF file");
+        if (EGifPutLine(gif.get(), rows.Row(y), page.Width()) == GIF_ERROR) Fail(RENDIX_ERROR_WRITE, "cannot write the GIF file");
     }
     if (EGifCloseFile(gif.release(), &error) == GIF_ERROR || std::ferror(out))
         Fail(RENDIX_ERROR_WRITE, "cannot write the GIF file");

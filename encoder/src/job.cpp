@@ -5,6 +5,7 @@
 #include <new>
 
 #include "bmp_reader.h"
+#include "pages_ahead.h"
 #include "platform/file_io.h"
 #include "resample.h"
 #include "status.h"
@@ -116,12 +117,31 @@ void Job::Write() {
         }
         TiffWriter writer(output->DetachDescriptor(), outputPath_, rawBytes > 3.5e9);
         const int count = static_cast<int>(images_.size());
-        for (int i = 0; i < count; ++i) {
-            const OpenedPage page = open(images_[static_cast<std::size_t>(i)]);
-            settings.xDpi = page.xDpi;
-            settings.yDpi = page.yDpi;
-            const auto converted = ConvertedPage::Create(page.Pixels(), layout);
-            writer.AddPage(*converted, settings, i, count);
+        const auto prepare = [&](int i) {
+            auto page = std::make_shared<OpenedPage>(open(images_[static_cast<std::size_t>(i)]));
+            PreparedPage prepared;
+            prepared.pixels = ConvertedPage::Create(page->Pixels(), layout);
+            prepared.xDpi = page->xDpi;
+            prepared.yDpi = page->yDpi;
+            prepared.keepAlive = std::move(page);
+            return prepared;
+        };
+        const auto add = [&](const ConvertedPage& pixels, double xDpi, double yDpi, int i) {
+            settings.xDpi = xDpi;
+            settings.yDpi = yDpi;
+            writer.AddPage(pixels, settings, i, count);
+        };
+        if (count == 1) {
+            const PreparedPage page = prepare(0);
+            add(*page.pixels, page.xDpi, page.yDpi, 0);
+        } else {
+            // The next rows and pages are read and converted while these are
+            // compressed; pages are still written in order.
+            PagesAhead pages(count, prepare);
+            for (int i = 0; i < count; ++i) {
+                const PagesAhead::Page page = pages.Next();
+                add(*page.pixels, page.xDpi, page.yDpi, i);
+            }
         }
         writer.Finish();
     } else {

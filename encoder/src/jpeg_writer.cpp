@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csetjmp>
 #include <cmath>
 #include <cstdio>
@@ -27,7 +28,7 @@ std::uint16_t Density(double dpi) {
 // Kept apart from WriteJpeg so that nothing with a destructor lives in the
 // frame that the library's error exit jumps back to.
 bool Compress(jpeg_compress_struct& cinfo, ErrorManager& errors, const ConvertedPage& page,
-              const WriteSettings& settings, std::FILE* out, std::uint8_t* row) {
+              const WriteSettings& settings, std::FILE* out, std::uint8_t* block, JSAMPROW* rows) {
     if (setjmp(errors.jump)) return false;
     jpeg_create_compress(&cinfo);
     jpeg_stdio_dest(&cinfo, out);
@@ -46,10 +47,17 @@ bool Compress(jpeg_compress_struct& cinfo, ErrorManager& errors, const Converted
     cinfo.Y_density = Density(settings.yDpi);
     cinfo.write_JFIF_header = TRUE;
     jpeg_start_compress(&cinfo, TRUE);
-    for (int y = 0; y < page.Height(); ++y) {
-        page.Row(y, row);
-        JSAMPROW rows[1] = {row};
-        jpeg_write_scanlines(&cinfo, rows, 1);
+    // Rows go to the compressor a block at a time.
+    const int perBlock = RowsPerBlock(page.RowBytes());
+    for (int y = 0; y < page.Height(); y += perBlock) {
+        const int count = std::min(perBlock, page.Height() - y);
+        page.Rows(y, count, block);
+        for (int i = 0; i < count; ++i) rows[i] = block + page.RowBytes() * static_cast<std::size_t>(i);
+        for (JDIMENSION done = 0; done < static_cast<JDIMENSION>(count);) {
+            const JDIMENSION written = jpeg_write_scanlines(&cinfo, rows + done, static_cast<JDIMENSION>(count) - done);
+            if (written == 0) return false;
+            done += written;
+        }
     }
     jpeg_finish_compress(&cinfo);
     return true;
@@ -68,11 +76,13 @@ void WriteJpeg(const ConvertedPage& page, const WriteSettings& settings, std::FI
     cinfo.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = OnJpegError;
     errors.base.output_message = OnJpegMessage;
-    std::vector<std::uint8_t> row(page.RowBytes());
+    const int perBlock = std::min(RowsPerBlock(page.RowBytes()), page.Height());
+    std::vector<std::uint8_t> block(page.RowBytes() * static_cast<std::size_t>(perBlock));
+    std::vector<JSAMPROW> rows(static_cast<std::size_t>(perBlock));
     // jpeg_destroy_compress also takes the struct before jpeg_create_compress.
     const std::unique_ptr<jpeg_compress_struct, decltype(&jpeg_destroy_compress)> destroy(&cinfo,
                                                                                           jpeg_destroy_compress);
-    if (!Compress(cinfo, errors, page, settings, out, row.data()))
+    if (!Compress(cinfo, errors, page, settings, out, block.data(), rows.data()))
         Fail(RENDIX_ERROR_WRITE, "cannot write the JPEG file");
     if (std::ferror(out)) Fail(RENDIX_ERROR_WRITE, "cannot write the JPEG file");
 }

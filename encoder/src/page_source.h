@@ -21,6 +21,10 @@ public:
     // Fills width * 3 bytes of RGB for row y (0 = top). False when the pixels
     // cannot be read. Safe to call from several threads at once.
     virtual bool ReadRow(int y, std::uint8_t* rgb) const = 0;
+    // Fills count rows from row y down, packed (width * 3 bytes each). False
+    // when they cannot all be read. Sources that can read a block of rows at
+    // once more cheaply than row by row override it.
+    virtual bool ReadRows(int y, int count, std::uint8_t* rgb) const;
 
 protected:
     int width_ = 0;
@@ -34,11 +38,20 @@ class MemoryPageSource : public PageSource {
 public:
     MemoryPageSource(int width, int height, double xDpi, double yDpi, std::vector<std::uint8_t> rgb);
     bool ReadRow(int y, std::uint8_t* rgb) const override;
+    bool ReadRows(int y, int count, std::uint8_t* rgb) const override;
     const std::uint8_t* Pixels() const { return pixels_.data(); }
 
 private:
     std::vector<std::uint8_t> pixels_;
 };
+
+// Rows are read and converted in blocks of about this many bytes: few
+// reads, while a block still fits in the processor's cache.
+inline constexpr std::size_t kRowBlockBytes = 256 * 1024;
+inline int RowsPerBlock(std::size_t rowBytes) {
+    const std::size_t rows = rowBytes > 0 ? kRowBlockBytes / rowBytes : 1;
+    return rows < 1 ? 1 : rows > 4096 ? 4096 : static_cast<int>(rows);
+}
 
 // Reads the whole page into memory (used where a step needs all of it).
 std::vector<std::uint8_t> ReadAllRows(const PageSource& source);

@@ -2,6 +2,7 @@
 // 256 colours or greys as one 8-bit plane with the palette at the end,
 // 16 colours or greys as four 1-bit planes with the palette in the header,
 // black and white as one 1-bit plane.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -62,19 +63,19 @@ void WritePcx(const ConvertedPage& page, const WriteSettings& settings, std::FIL
     header.Zeros(54);
     WriteOrFail(out, header);
 
-    std::vector<std::uint8_t> row(page.RowBytes());
+    RowBlocks rows(page);
     std::vector<std::uint8_t> plane(bytesPerLine);
     std::vector<std::uint8_t> encoded;
     encoded.reserve(bytesPerLine * static_cast<std::size_t>(planes) * 2);
     for (int y = 0; y < h; ++y) {
-        page.Row(y, row.data());
+        const std::uint8_t* row = rows.Row(y);
         encoded.clear();
         for (int p = 0; p < planes; ++p) {
             std::fill(plane.begin(), plane.end(), 0);
             if (bits == 24) {
                 for (int x = 0; x < w; ++x) plane[x] = row[static_cast<std::size_t>(x) * 3 + p];
             } else if (bits == 8) {
-                std::copy(row.begin(), row.end(), plane.begin());
+                std::copy_n(row, page.RowBytes(), plane.begin());
             } else {
                 for (int x = 0; x < w; ++x)
                     if ((row[x] >> p) & 1) plane[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));

@@ -28,7 +28,7 @@ png_uint_32 PixelsPerMetre(double dpi) {
 // Kept apart from WritePng so that nothing with a destructor lives in the
 // frame that the library's error exit jumps back to.
 bool Encode(png_structp png, png_infop info, const ConvertedPage& page, const WriteSettings& settings,
-            std::FILE* out, std::uint8_t* row, std::uint8_t* packed) {
+            std::FILE* out, RowBlocks& rows, std::uint8_t* packed) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, out);
     const PixelLayout& layout = page.Layout();
@@ -52,7 +52,7 @@ bool Encode(png_structp png, png_infop info, const ConvertedPage& page, const Wr
     png_set_compression_level(png, 6);
     png_write_info(png, info);
     for (int y = 0; y < page.Height(); ++y) {
-        page.Row(y, row);
+        const std::uint8_t* row = rows.Row(y);
         if (page.Indexed() && layout.bits < 8) {
             PackIndices(row, page.Width(), layout.bits, packed);
             png_write_row(png, packed);
@@ -74,9 +74,9 @@ void WritePng(const ConvertedPage& page, const WriteSettings& settings, std::FIL
     const std::unique_ptr<png_info, PngInfoDeleter> info(png_create_info_struct(png.get()), PngInfoDeleter{png.get()});
     if (!info) Fail(RENDIX_ERROR_MEMORY, "out of memory");
     png_set_user_limits(png.get(), 0x7FFFFFFF, 0x7FFFFFFF);
-    std::vector<std::uint8_t> row(page.RowBytes());
+    RowBlocks rows(page);
     std::vector<std::uint8_t> packed(PackedBytes(page.Width(), page.Layout().bits) + 1);
-    if (!Encode(png.get(), info.get(), page, settings, out, row.data(), packed.data()))
+    if (!Encode(png.get(), info.get(), page, settings, out, rows, packed.data()))
         Fail(RENDIX_ERROR_WRITE, "cannot write the PNG file");
     if (std::ferror(out)) Fail(RENDIX_ERROR_WRITE, "cannot write the PNG file");
 }

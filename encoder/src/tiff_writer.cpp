@@ -105,13 +105,14 @@ void TiffWriter::AddPage(const ConvertedPage& page, const WriteSettings& setting
     const auto wanted = static_cast<std::uint32_t>(scanline > 0 && scanline < 65536 ? 65536 / scanline : 1);
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, ccitt ? static_cast<std::uint32_t>(h) : TIFFDefaultStripSize(t, wanted));
 
-    std::vector<std::uint8_t> row(page.RowBytes());
+    RowBlocks rows(page);
     std::vector<std::uint8_t> packed(PackedBytes(w, page.Indexed() ? layout.bits : 24) + 1);
     for (int y = 0; y < h; ++y) {
-        page.Row(y, row.data());
-        std::uint8_t* data = row.data();
+        // The predictor differences the row in place: a row of the block,
+        // which is not read again.
+        std::uint8_t* data = rows.Row(y);
         if (page.Indexed() && layout.bits < 8) {
-            PackIndices(row.data(), w, layout.bits, packed.data());
+            PackIndices(data, w, layout.bits, packed.data());
             if (bilevel)
                 for (std::size_t i = 0; i < packed.size(); ++i) packed[i] = static_cast<std::uint8_t>(~packed[i]);
             data = packed.data();

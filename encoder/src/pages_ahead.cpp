@@ -1,0 +1,133 @@
+#include "pages_ahead.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/signal_cleanup.h"
+#include "status.h"
+
+namespace rendix {
+namespace {
+
+// Blocks of rows (RowsPerBlock each) the helper may be ahead of the writer.
+constexpr std::size_t kBlocksAhead = 4;
+
+}  // namespace
+
+// A page whose rows come from the queue: read top-down, each row once.
+class PagesAhead::QueuedPage : public ConvertedPage {
+public:
+    QueuedPage(PagesAhead& owner, Item& start) : owner_(owner) {
+        width_ = start.width;
+        height_ = start.height;
+        layout_ = start.layout;
+        palette_ = std::move(start.palette);
+    }
+    void Row(int y, std::uint8_t* out) const override { Rows(y, 1, out); }
+    void Rows(int y, int count, std::uint8_t* out) const override {
+        if (y != nextRow_ || count < 0 || count > height_ - y) Fail(RENDIX_ERROR_INTERNAL, "queued rows read out of order");
+        while (count > 0) {
+            if (used_ == block_.rowCount) {
+                block_ = owner_.Pop();
+                used_ = 0;
+                if (block_.pageStart || block_.rowCount <= 0) Fail(RENDIX_ERROR_INTERNAL, "queued page ended early");
+            }
+            const int n = std::min(count, block_.rowCount - used_);
+            std::memcpy(out, block_.rows.data() + RowBytes() * static_cast<std::size_t>(used_),
+                        RowBytes() * static_cast<std::size_t>(n));
+            out += RowBytes() * static_cast<std::size_t>(n);
+            used_ += n;
+            nextRow_ += n;
+            count -= n;
+        }
+    }
+
+private:
+    PagesAhead& owner_;
+    mutable Item block_;
+    mutable int used_ = 0;
+    mutable int nextRow_ = 0;
+};
+
+PagesAhead::PagesAhead(int pageCount, std::function<PreparedPage(int)> prepare)
+    : helper_([this, pageCount, prepare = std::move(prepare)] { Produce(pageCount, prepare); }) {}
+
+PagesAhead::~PagesAhead() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    helper_.join();
+}
+
+PagesAhead::Page PagesAhead::Next() {
+    Item start = Pop();
+    if (!start.pageStart) Fail(RENDIX_ERROR_INTERNAL, "queued page read out of order");
+    Page page;
+    page.xDpi = start.xDpi;
+    page.yDpi = start.yDpi;
+    page.pixels = std::make_unique<QueuedPage>(*this, start);
+    return page;
+}
+
+void PagesAhead::Produce(int pageCount, const std::function<PreparedPage(int)>& prepare) {
+    // Stop signals are handled by the thread that runs the job.
+    platform::LeaveStopSignalsToOtherThreads();
+    try {
+        for (int i = 0; i < pageCount; ++i) {
+            const PreparedPage page = prepare(i);
+            const ConvertedPage& pixels = *page.pixels;
+            Item start;
+            start.pageStart = true;
+            start.width = pixels.Width();
+            start.height = pixels.Height();
+            start.layout = pixels.Layout();
+            start.palette = pixels.Palette();
+            start.xDpi = page.xDpi;
+            start.yDpi = page.yDpi;
+            if (!Push(std::move(start))) return;
+            const int perBlock = RowsPerBlock(pixels.RowBytes());
+            for (int y = 0; y < pixels.Height(); y += perBlock) {
+                Item block;
+                block.rowCount = std::min(perBlock, pixels.Height() - y);
+                block.rows.resize(pixels.RowBytes() * static_cast<std::size_t>(block.rowCount));
+                pixels.Rows(y, block.rowCount, block.rows.data());
+                if (!Push(std::move(block))) return;
+            }
+        }
+    } catch (...) {
+        Item failed;
+        failed.error = std::current_exception();
+        Push(std::move(failed));
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_ = true;
+    changed_.notify_all();
+}
+
+bool PagesAhead::Push(Item item) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const bool block = item.rowCount > 0;
+    changed_.wait(lock, [&] { return stopping_ || !block || queuedBlocks_ < kBlocksAhead; });
+    if (stopping_) return false;
+    if (block) ++queuedBlocks_;
+    queue_.push_back(std::move(item));
+    changed_.notify_all();
+    return true;
+}
+
+PagesAhead::Item PagesAhead::Pop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return !queue_.empty() || finished_; });
+    if (queue_.empty()) Fail(RENDIX_ERROR_INTERNAL, "no more queued pages");
+    Item item = std::move(queue_.front());
+    queue_.pop_front();
+    if (item.rowCount > 0) --queuedBlocks_;
+    changed_.notify_all();
+    lock.unlock();
+    if (item.error) std::rethrow_exception(item.error);
+    return item;
+}
+
+}  // namespace rendix
