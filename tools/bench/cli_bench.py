@@ -6,12 +6,18 @@ each carrying a large colour raster image. For each, at 150 and 300 dpi, it
 first times gpcl6's nullpage, bmp16m and ppmraw devices (the floor: rendering
 alone, and rendering plus writing raw pages), then every output type of
 `morapixcli -t` against the gpcl6 device writing that type directly (png16m,
-jpeg, tiff24nc, bmp16m, pcx24b; GIF has none). It reports wall time (best of
+jpeg, tiff24nc, bmp16m, pcx24b; GIF has none), and a multi-page LZW TIFF
+(`-m -c LZW`) against tiff24nc with LZW into one file. It reports wall time (best of
 --runs, with the spread of gpcl6's runs as the noise) and peak memory
 (resident set) in MiB and in page rasters (24-bit page at that resolution):
 all of it, and the part above gpcl6's nullpage run (the interpreter's fixed
 fonts and code). Last, 8 morapixcli processes at once on 8 copies of each
-document against one process.
+document against one process, next to 8 gpcl6 processes against one on the
+same documents: what the machine itself gives under its present load (the
+load average is printed). "cpu/proc" is the CPU time (user + system) of one
+process among 8 over that of one alone: near 1 means the processes do not
+slow each other down, and any shortfall in throughput is cores that other
+work holds.
 
     tools/bench/cli_bench.py [--build build] [--pages 10] [--runs 3] [--quick]
 """
@@ -26,14 +32,25 @@ import time
 
 def run_measured(argv, env=None):
     """Runs argv and returns (seconds, peak RSS in KiB) using wait4."""
+    elapsed, peaks, _ = run_together([argv], env)
+    return elapsed, peaks[0]
+
+
+def run_together(argvs, env=None):
+    """Starts every argv at once; returns (wall seconds, peak RSS in KiB of
+    each, CPU seconds of each) using wait4."""
     start = time.perf_counter()
-    pid = os.posix_spawnp(argv[0], argv, env or os.environ,
-                          file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
-    _, status, usage = os.wait4(pid, 0)
-    elapsed = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise SystemExit(f"{' '.join(argv)} failed with status {os.waitstatus_to_exitcode(status)}")
-    return elapsed, usage.ru_maxrss
+    pids = [os.posix_spawnp(argv[0], argv, env or os.environ,
+                            file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
+            for argv in argvs]
+    peaks, cpu = [], []
+    for pid, argv in zip(pids, argvs):
+        _, status, usage = os.wait4(pid, 0)
+        if os.waitstatus_to_exitcode(status) != 0:
+            raise SystemExit(f"{' '.join(argv)} failed with status {os.waitstatus_to_exitcode(status)}")
+        peaks.append(usage.ru_maxrss)
+        cpu.append(usage.ru_utime + usage.ru_stime)
+    return time.perf_counter() - start, peaks, cpu
 
 
 def best_of(runs, argv, clean, env=None):
@@ -93,17 +110,21 @@ def main():
             shutil.rmtree(out, ignore_errors=True)
             os.makedirs(out)
 
-        def gpcl6_argv(device, dpi, doc, kind="out"):
-            return [gpcl6, "-dNOPAUSE", "-dBATCH", "-q", f"-sDEVICE={device}", f"-r{dpi}",
-                    f"-sOutputFile={out}/p_%04d.{kind}", doc]
+        def gpcl6_argv(device, dpi, doc, kind="out", folder=None, extra=()):
+            # A multi-page device writes one file (no page number in its name).
+            name = f"all.{kind}" if extra else f"p_%04d.{kind}"
+            return [gpcl6, "-dNOPAUSE", "-dBATCH", "-q", f"-sDEVICE={device}", f"-r{dpi}", *extra,
+                    f"-sOutputFile={folder or out}/{name}", doc]
 
         def cli_argv(kind, dpi, doc, folder):
-            return [cli, "-i", doc, "-o", folder, "-t", kind, "-x", str(dpi), "-y", str(dpi), "-w", "-g", "off"]
+            flags = ["-t", "tif", "-m", "-c", "LZW"] if kind == "mtif" else ["-t", kind]
+            return [cli, "-i", doc, "-o", folder, *flags, "-x", str(dpi), "-y", str(dpi), "-w", "-g", "off"]
 
-        devices = {"png": "png16m", "jpg": "jpeg", "tif": "tiff24nc", "bmp": "bmp16m", "pcx": "pcx24b",
-                   "gif": None}
+        devices = {"png": "png16m", "jpg": "jpeg", "tif": "tiff24nc", "mtif": "tiff24nc", "bmp": "bmp16m",
+                   "pcx": "pcx24b", "gif": None}
+        device_flags = {"mtif": ("-sCompression=lzw",)}
         if args.quick:
-            devices = {k: devices[k] for k in ("png", "jpg", "tif")}
+            devices = {k: devices[k] for k in ("png", "jpg", "tif", "mtif")}
         print(f"{args.pages}-page documents, best of {args.runs} runs; memory is peak RSS, "
               f"'above' is the part above gpcl6 nullpage's peak")
         for name in documents:
@@ -121,39 +142,49 @@ def main():
                 for kind, device in devices.items():
                     t_cli, m_cli, _ = best_of(args.runs, cli_argv(kind, dpi, doc, out), clean)
                     if device:
-                        t_gs, m_gs, spread = best_of(args.runs, gpcl6_argv(device, dpi, doc, kind), clean,
-                                                     gpcl6_env)
+                        t_gs, m_gs, spread = best_of(
+                            args.runs, gpcl6_argv(device, dpi, doc, kind, extra=device_flags.get(kind, ())),
+                            clean, gpcl6_env)
                         gs = f"{t_gs:>8.3f} {spread:>5.0%} {t_cli / t_gs:>7.2f} {m_cli / 1024:>8.1f} {m_gs / 1024:>10.1f}"
                     else:
                         gs = f"{'-':>8} {'-':>6} {'-':>7} {m_cli / 1024:>8.1f} {'-':>10}"
                     print(f"{kind:>5} {t_cli:>7.3f} {gs} {m_cli / raster_kib:>8.2f} "
                           f"{(m_cli - base_kib) / raster_kib:>6.2f}")
 
-        # Throughput: one document alone, then 8 processes on 8 documents at once.
-        print()
+        # Throughput: one document alone, then 8 processes on 8 documents at
+        # once; the same for gpcl6 writing that type itself.
+        print(f"\nload average before the throughput runs: {os.getloadavg()[0]:.1f}")
         for name in documents:
             for kind in ("png", "jpg"):
-                singles = []
-                for _ in range(args.runs):
-                    clean()
-                    singles.append(run_measured(cli_argv(kind, 150, docs[name][0], out))[0])
-                single = min(singles)
-                together = None
-                for _ in range(args.runs):
-                    clean()
-                    start = time.perf_counter()
-                    procs = []
-                    for i, doc in enumerate(docs[name]):
-                        folder = os.path.join(out, str(i))
-                        os.makedirs(folder)
-                        procs.append(subprocess.Popen(cli_argv(kind, 150, doc, folder), stdout=subprocess.DEVNULL))
-                    if any(p.wait() != 0 for p in procs):
-                        raise SystemExit("a parallel run failed")
-                    elapsed = time.perf_counter() - start
-                    together = elapsed if together is None else min(together, elapsed)
-                print(f"{name} {kind} 150 dpi: one process {single:.3f} s ({args.pages / single:.1f} pages/s); "
-                      f"8 processes {together:.3f} s ({8 * args.pages / together:.1f} pages/s), "
-                      f"{8 * single / together:.2f}x the throughput of one")
+                def throughput(make_argv, env=None):
+                    """(one alone, 8 together) as (wall s, CPU s of one process): best of --runs."""
+                    single = together = None
+                    for _ in range(args.runs):
+                        clean()
+                        t, _, cpu = run_together([make_argv(docs[name][0], out)], env)
+                        single = min(single or (t, cpu[0]), (t, cpu[0]))
+                    for _ in range(args.runs):
+                        clean()
+                        argvs = []
+                        for i, doc in enumerate(docs[name]):
+                            folder = os.path.join(out, str(i))
+                            os.makedirs(folder)
+                            argvs.append(make_argv(doc, folder))
+                        t, _, cpu = run_together(argvs, env)
+                        together = min(together or (t, sum(cpu) / 8), (t, sum(cpu) / 8))
+                    return single, together
+
+                def report(label, single, together):
+                    print(f"{name} {kind} 150 dpi {label}: one process {single[0]:.3f} s "
+                          f"({args.pages / single[0]:.1f} pages/s); 8 processes {together[0]:.3f} s "
+                          f"({8 * args.pages / together[0]:.1f} pages/s), "
+                          f"{8 * single[0] / together[0]:.2f}x the throughput of one; "
+                          f"cpu/proc {together[1] / single[1]:.2f}")
+
+                report("morapixcli", *throughput(lambda doc, folder: cli_argv(kind, 150, doc, folder)))
+                report("gpcl6", *throughput(
+                    lambda doc, folder: gpcl6_argv(devices.get(kind) or "png16m", 150, doc, kind, folder), gpcl6_env))
+        print(f"load average after: {os.getloadavg()[0]:.1f}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
