@@ -77,7 +77,7 @@ void CDirectory::BuildControls() {
     QPalette white = palette();
     white.setBrush(QPalette::Window, backgroundBrush);
     setPalette(white);
-    // Made in template order: group boxes lie below the controls inside them.
+    // Made in this order, so group boxes lie below the controls inside them.
     AddGroupBox(this, 1040, "Input", DluRect(12, 6, 372, 54));
     AddStaticText(this, -1, "Input Folder:", DluRect(24, 25, 43, 8));
     inputEdit = Place(new QLineEdit, this, 1051, 78, 24, 216, 12);

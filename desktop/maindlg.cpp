@@ -30,8 +30,8 @@ namespace {
 
 enum class Kind { List, Button, ButtonIconAbove, Group, Radio, Edit, DropList, EditCombo, Check, Label, Slider };
 
-// Dialog template 158, in template order (later controls lie above earlier
-// ones). id -1: a control without an id.
+// The page's controls in the order they are made (later controls lie above
+// earlier ones), each named by its id. id -1: a control without an id.
 struct ControlTemplate {
     int id;
     Kind kind;

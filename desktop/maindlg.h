@@ -44,7 +44,7 @@ public:
     // The edition the page works as (EditionKey unless the main window says otherwise).
     std::string editionKey = EditionKey;
 
-    // Controls (built from dialog template 158).
+    // Controls (made from the table in maindlg.cpp).
     CProgressList* fileList = nullptr;
     QComboBox* paperSizeCombo = nullptr;
     QComboBox* yDpiCombo = nullptr;

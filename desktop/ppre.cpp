@@ -34,7 +34,7 @@ CPPre::CPPre() : CPage("157") {
     BuildControls();
 }
 
-// Controls in template order, so later ones lie above earlier ones: the check
+// Controls in the order they are made, so later ones lie above earlier ones: the check
 // box stands on the top line of the untitled group box as its title.
 void CPPre::BuildControls() {
     AddStaticText(this, -1, "After Conversion:", DluRect(24, 26, 58, 8));

@@ -8,15 +8,10 @@
  * the walker reaches comes back to RunFile() below, which reads the file and
  * drives the interpreters through their operations (pltop.h) itself.
  *
- * Two switches of older GhostPCL top levels have nothing to act on here:
- * - "-dDisableFAPI" shut the font-API servers down so that PCL fell back to
- *   its own TrueType rasteriser. GhostPCL 10.0 has no such fallback: its PCL
- *   and PCL XL fonts render only through the font API, and shutting it down
- *   makes the first text crash. The switch is therefore accepted and leaves
- *   the font API running.
- * - The document-information values (Title, Author, ... and the page
- *   rotation) that an earlier top level kept process-wide and reset on entry
- *   do not exist in 10.0; there is nothing to reset. */
+ * "-dDisableFAPI" is accepted and leaves the font API running: GhostPCL's
+ * PCL and PCL XL fonts render only through it, and text without it crashes.
+ * Each call starts from a fresh instance, so no document value (title,
+ * author, page rotation) carries over from one call to the next. */
 #include "gpcl_top.h"
 #include "input_reader.h"
 #include "rendix/rendix.h"

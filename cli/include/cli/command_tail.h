@@ -1,5 +1,5 @@
-// The command tail the option scanner reads, rebuilt from argv the way a
-// Windows program receives it.
+// The command tail the option scanner reads: argv joined back into one line of
+// text.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // Option values of one morapixcli run and the scanner that fills them from the
 // command line.
 //
-// The scanner reads a Windows-style command tail (see command_tail.h) word by
+// The scanner reads the command tail (see command_tail.h) word by
 // word and never fails on a malformed word: what it cannot use it skips. It is a
 // pure function of its text and the defaults it is given; the program keeps the
 // returned record for the rest of the run.
