@@ -115,12 +115,12 @@ private slots:
         QCOMPARE(Statuses(), (std::vector<std::string>{"Completed", "Completed", "-", "-", "-"}));
         QVERIFY(runner_->Commands().empty());
         QCOMPARE(QDir(QString::fromStdString(Path("logs"))).entryList(QDir::Files).size(), 1);
-        QVERIFY(box_->messages.empty());
+        QVERIFY(box_->shown.empty());
 
         box_->answers.push_back(platform::MessageAnswer::Yes);
         RunBatch();
-        QCOMPARE(box_->messages.size(), size_t(1));
-        QCOMPARE(box_->messages[0].text, std::string("Some files has been processed,\r\nYes = Continue convert, No = New convert"));
+        QCOMPARE(box_->shown.size(), size_t(1));
+        QCOMPARE(box_->shown[0].text, std::string("Some files has been processed,\r\nYes = Continue convert, No = New convert"));
         QCOMPARE(Statuses(), (std::vector<std::string>(5, "Completed")));
         QVERIFY(!QFileInfo::exists(QString::fromStdString(Path("out/1_0001001.png"))));  // rows 1-2 not again
 
@@ -128,7 +128,7 @@ private slots:
         Page().files[3].processedFlag = 0;
         box_->answers.push_back(platform::MessageAnswer::No);
         RunBatch();
-        QCOMPARE(box_->messages.size(), size_t(2));
+        QCOMPARE(box_->shown.size(), size_t(2));
         QVERIFY(QFileInfo::exists(QString::fromStdString(Path("out/1_0001001.png"))));
     }
 

@@ -1,7 +1,7 @@
 // The convert page's file list: adding through the file dialog, the folder
 // dialog and drops; Remove, Up, Down, the context menu and the list's keys;
 // the header count, the size texts and the enabled buttons; nothing changes
-// while a batch runs. Also the page's layout and a screenshot.
+// while a batch runs. Also the page's layout and its white background.
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -263,11 +263,11 @@ private slots:
         box_->answers.push_back(answer == 0 ? platform::MessageAnswer::Ok : platform::MessageAnswer::Cancel);
         Ctl<QAbstractButton>(Page(), 1075)->click();
         QCOMPARE(QString::fromStdString(Names()), order);
-        QCOMPARE(int(box_->messages.size()), questions);
+        QCOMPARE(int(box_->shown.size()), questions);
         if (questions) {
-            QCOMPARE(box_->messages[0].text, std::string("Are you sure to delete selected item(s)?"));
-            QCOMPARE(box_->messages[0].buttons, platform::MessageButtons::OkCancel);
-            QCOMPARE(box_->messages[0].icon, platform::MessageIcon::Exclamation);
+            QCOMPARE(box_->shown[0].text, std::string("Are you sure to delete selected item(s)?"));
+            QCOMPARE(box_->shown[0].buttons, platform::MessageButtons::OkCancel);
+            QCOMPARE(box_->shown[0].icon, platform::MessageIcon::Exclamation);
         }
         if (selectedAfter >= 0) QCOMPARE(SelectedRows(Page()), std::vector<int>{selectedAfter});
         QCOMPARE(Header(Page()), QString("PCL Files (%1)").arg(order.size()));
@@ -311,7 +311,7 @@ private slots:
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(Names(), std::string("ABC"));
         QCOMPARE(SelectedRows(Page()), (std::vector<int>{0, 1}));
-        QVERIFY(box_->messages.empty());
+        QVERIFY(box_->shown.empty());
         Page().batchRunning = 0;
     }
 
@@ -329,7 +329,7 @@ private slots:
         QVERIFY(ListButtonsEnabled(Page()));
         box_->answers.push_back(platform::MessageAnswer::Cancel);
         QTest::keyClick(Page().fileList, Qt::Key_Delete);
-        QCOMPARE(box_->messages.size(), size_t(1));
+        QCOMPARE(box_->shown.size(), size_t(1));
         QCOMPARE(Page().files.size(), size_t(4));
         QTest::keyClick(Page().fileList, Qt::Key_Delete);  // answered OK
         QVERIFY(Page().files.empty());
@@ -364,8 +364,8 @@ private slots:
             popup->close();
         });
         emit Page().fileList->customContextMenuRequested(QPoint(5, 5));
-        QCOMPARE(box_->messages.size(), size_t(1));
-        QCOMPARE(box_->messages[0].text, std::string("Are you sure to clear all items?"));
+        QCOMPARE(box_->shown.size(), size_t(1));
+        QCOMPARE(box_->shown[0].text, std::string("Are you sure to clear all items?"));
         QVERIFY(Page().files.empty());
         QCOMPARE(Page().fileList->topLevelItemCount(), 0);
         QVERIFY(!Enabled(Page(), 1078));
@@ -382,17 +382,11 @@ private slots:
         QTRY_VERIFY(!ListButtonsEnabled(Page()));
     }
 
-    // The page with a few rows, for review.
-    void screenshotWithRows() {
+    // The page is drawn on white, and so are its labels.
+    void pageIsDrawnOnWhite() {
         dlg_->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg_.get()));
         FillList(4);
-        Page().fileList->topLevelItem(0)->setText(2, "Completed");
-        Page().fileList->topLevelItem(1)->setText(2, "42");
-        Page().fileList->topLevelItem(2)->setText(2, "Failed");
-        QDir().mkpath(PIXMORA_ARTIFACT_DIR);
-        QVERIFY(Page().grab().save(PIXMORA_ARTIFACT_DIR "/convert_page.png"));
-        QVERIFY(dlg_->grab().save(PIXMORA_ARTIFACT_DIR "/convert_page_window.png"));
         const QImage shot = Page().grab().toImage();
         QCOMPARE(QColor(shot.pixel(3, 3)), QColor(Qt::white));
         QCOMPARE(QColor(shot.pixel(Ctl(Page(), 1128)->geometry().topLeft() + QPoint(0, 1))), QColor(Qt::white));

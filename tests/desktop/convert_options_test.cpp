@@ -336,9 +336,9 @@ private slots:
     // Without the encoder library: its message once, and the window ends.
     void missingEncoderClosesTheWindow() {
         auto dlg = OpenWindow(scratch_->settings, "zelvor", scratch_->dir.path + "no/librendix.so");
-        QCOMPARE(box_->messages.size(), size_t(1));
-        QCOMPARE(box_->messages[0].caption, std::string("Error"));
-        QCOMPARE(box_->messages[0].text, std::string("Can't find dynamic library: librendix.so,please reinstall!"));
+        QCOMPARE(box_->shown.size(), size_t(1));
+        QCOMPARE(box_->shown[0].caption, std::string("Error"));
+        QCOMPARE(box_->shown[0].text, std::string("Can't find dynamic library: librendix.so,please reinstall!"));
         QTRY_VERIFY(!dlg->isVisible());
         QVERIFY(!dlg->ConvertPage().encoder);
         // The page still saved its settings on the way out.

@@ -7,20 +7,6 @@
 
 namespace convertpage {
 
-MessageRecorder::MessageRecorder() {
-    platform::SetMessageHandler([this](const std::string& c, const std::string& t, platform::MessageIcon i,
-                                       platform::MessageButtons b) {
-        messages.push_back({c, t, i, b});
-        if (answers.empty())
-            return b == platform::MessageButtons::YesNo ? platform::MessageAnswer::Yes : platform::MessageAnswer::Ok;
-        const platform::MessageAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-    });
-}
-
-MessageRecorder::~MessageRecorder() { platform::SetMessageHandler({}); }
-
 Scratch::Scratch() : home(dir.path + "home/"), settings(dir.path + "Settings.ini"), oldHome_(qgetenv("HOME")) {
     QDir().mkpath(QString::fromStdString(home));
     qputenv("HOME", QByteArray::fromStdString(home));

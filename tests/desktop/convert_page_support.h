@@ -9,33 +9,19 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QtTest>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "converterdlg.h"
 #include "maindlg.h"
-#include "platform/message.h"
+#include "message_recorder.h"
 #include "progresslist.h"
 #include "test_files.h"
 
 namespace convertpage {
 
-struct Message {
-    std::string caption, text;
-    platform::MessageIcon icon;
-    platform::MessageButtons buttons;
-};
-
-// Records every message box and answers from a queue (Ok or Yes when empty).
-class MessageRecorder {
-public:
-    MessageRecorder();
-    ~MessageRecorder();
-    std::vector<Message> messages;
-    std::deque<platform::MessageAnswer> answers;
-};
+using testsupport::MessageRecorder;
 
 // A scratch HOME (so default folders land in it) with a Settings.ini path.
 class Scratch {

@@ -9,23 +9,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "converterapp.h"
 #include "converterdlg.h"
 #include "platform/ini.h"
-#include "platform/message.h"
+#include "message_recorder.h"
 #include "settings.h"
 
 using namespace desktop;
 
 namespace {
-
-struct Message {
-    std::string caption, text;
-    platform::MessageIcon icon;
-};
 
 // Counts the show and hide events a page gets.
 class ShowCounter : public QObject {
@@ -63,7 +59,7 @@ const int kMarkers[4] = {1015, 1016, 1017, 1018};
 class MainWindowTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
-    std::vector<Message> messages_;
+    std::optional<testsupport::MessageRecorder> messages_;
 
     QString SettingsPath() const { return dir_.filePath("Settings.ini"); }
 
@@ -81,14 +77,9 @@ private slots:
     void init() {
         QVERIFY(dir_.isValid());
         QFile::remove(SettingsPath());
-        messages_.clear();
-        platform::SetMessageHandler([this](const std::string& c, const std::string& t, platform::MessageIcon i,
-                                           platform::MessageButtons) {
-            messages_.push_back({c, t, i});
-            return platform::MessageAnswer::Ok;
-        });
+        messages_.emplace();
     }
-    void cleanup() { platform::SetMessageHandler({}); }
+    void cleanup() { messages_.reset(); }
 
     void opensAsTheSkinnedWindowOnTheConvertPage() {
         CConverterDlg dlg(SettingsPath().toStdString());
@@ -133,7 +124,7 @@ private slots:
             ExpectOnPage(dlg, n);
             QVERIFY(dlg.grab().save(QString(PIXMORA_ARTIFACT_DIR "/main_window_%1.png").arg(names[n - 1])));
         }
-        QVERIFY(messages_.empty());
+        QVERIFY(messages_->shown.empty());
         // The pointer over the monitor tab and the close button.
         MoveTo(dlg, Centre(dlg, 1011));
         QVERIFY(dlg.grab().save(PIXMORA_ARTIFACT_DIR "/main_window_hover_monitor.png"));
@@ -195,8 +186,8 @@ private slots:
         for (int tab : kTabs) Click(dlg, Centre(dlg, tab));  // the current page's tab too
         Click(dlg, Centre(dlg, 1006));
         QVERIFY(!dlg.close());  // the window manager's close request
-        QCOMPARE(messages_.size(), size_t(6));
-        for (const Message& m : messages_) {
+        QCOMPARE(messages_->shown.size(), size_t(6));
+        for (const testsupport::MessageRecorder::Shown& m : messages_->shown) {
             QCOMPARE(m.caption, std::string("Pixmora Converter"));
             QCOMPARE(m.text, std::string("Converting, don't allow this operation."));
             QCOMPARE(m.icon, platform::MessageIcon::Exclamation);
@@ -207,7 +198,7 @@ private slots:
         Click(dlg, Centre(dlg, 1003));
         QVERIFY(dlg.isMinimized());
         QVERIFY(!Shown(dlg, 1004));
-        QCOMPARE(messages_.size(), size_t(6));
+        QCOMPARE(messages_->shown.size(), size_t(6));
     }
 
     // Workers report through a blocking call that runs on the window's thread.
@@ -227,7 +218,7 @@ private slots:
         ending.join();
         Click(dlg, Centre(dlg, 1011));
         ExpectOnPage(dlg, 2);
-        QCOMPARE(messages_.size(), size_t(1));
+        QCOMPARE(messages_->shown.size(), size_t(1));
     }
 
     void closeButtonActsOnRelease() {
@@ -266,7 +257,7 @@ private slots:
         dlg.RequestClose();
         QVERIFY(dlg.isVisible());  // ends once the event loop runs
         QTRY_VERIFY(!dlg.isVisible());
-        QVERIFY(messages_.empty());
+        QVERIFY(messages_->shown.empty());
     }
 
     void enterAndEscapeNeverEndTheWindow() {
@@ -313,8 +304,8 @@ private slots:
         CConverterDlg dlg(SettingsPath().toStdString());
         dlg.Create();
         ExpectOnPage(dlg, 2);
-        QCOMPARE(messages_.size(), size_t(1));
-        QCOMPARE(messages_[0].text, std::string("You must select a folder for monitoring."));
+        QCOMPARE(messages_->shown.size(), size_t(1));
+        QCOMPARE(messages_->shown[0].text, std::string("You must select a folder for monitoring."));
         QCOMPARE(dlg.Busy(), 0);
         Click(dlg, Centre(dlg, 1010));
         ExpectOnPage(dlg, 1);

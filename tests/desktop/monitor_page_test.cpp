@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QtTest>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -23,7 +24,7 @@
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
-#include "platform/message.h"
+#include "message_recorder.h"
 #include "settings.h"
 
 using namespace desktop;
@@ -48,7 +49,7 @@ std::string Read(const std::string& key) { return platform::ReadIniString(Settin
 class MonitorPageTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
-    std::vector<std::string> messages_;
+    std::optional<testsupport::MessageRecorder> messages_;
     std::vector<std::string> actions_;
     fakes::FakeInterpreter interpreter_;
     std::atomic<int> conversionMs_{0};
@@ -100,18 +101,13 @@ private slots:
         QDir(QString::fromStdString(Path("logs"))).removeRecursively();
         QDir().mkpath(QString::fromStdString(Path("in")));
         QDir().mkpath(QString::fromStdString(Path("out")));
-        messages_.clear();
+        messages_.emplace();
         actions_.clear();
         conversionMs_ = 0;
         interpreter_ = fakes::FakeInterpreter{};
         fakes::ResetEncoder();
-        platform::SetMessageHandler([this](const std::string&, const std::string& t, platform::MessageIcon,
-                                           platform::MessageButtons) {
-            messages_.push_back(t);
-            return platform::MessageAnswer::Ok;
-        });
     }
-    void cleanup() { platform::SetMessageHandler({}); }
+    void cleanup() { messages_.reset(); }
 
     void settingsAreLoadedOnShowAndSavedOnHide() {
         struct Case { const char* key; int id; const char* stored; };
@@ -184,11 +180,11 @@ private slots:
             {Path("in"), Path("missing-out/"), noOutput},
         };
         for (const Case& c : cases) {
-            messages_.clear();
+            messages_->shown.clear();
             input->setText(QString::fromStdString(c.in));
             output->setText(QString::fromStdString(c.out));
             QCOMPARE(page.ValidateMonitorFolders(), 0);
-            QCOMPARE(messages_, std::vector<std::string>{c.message});
+            QCOMPARE(messages_->Texts(), std::vector<std::string>{c.message});
         }
         QVERIFY(!platform::NameTaken(Path("missing")));
         QVERIFY(!platform::NameTaken(Path("missing-out")));
@@ -304,7 +300,7 @@ private slots:
         QCOMPARE(dlg.Busy(), 0);
         QCOMPARE(Ctl<QLabel>(dlg, 1069)->text(), QString("Current: Please add more supported files to the folder!"));
         QCOMPARE(actions_.size(), size_t(1));
-        QVERIFY(messages_.empty());
+        QVERIFY(messages_->shown.empty());
     }
 
     void autorunWithoutTheEncoderStartsNothing() {
@@ -331,7 +327,7 @@ private slots:
         Fake(dlg.MonitorPage());
         dlg.Create();
         QVERIFY(!platform::NameTaken(Path("in/never")));
-        QCOMPARE(messages_, std::vector<std::string>{"You must select a folder for monitoring."});
+        QCOMPARE(messages_->Texts(), std::vector<std::string>{"You must select a folder for monitoring."});
         QCOMPARE(dlg.Busy(), 0);
     }
 };

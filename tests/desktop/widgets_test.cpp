@@ -206,24 +206,6 @@ private slots:
         QCOMPARE(QColor(shot.pixel(progress.left(), progress.center().y())), QColor(Qt::black));  // frame
         QVERIFY(QColor(shot.pixel(250, top)) != window);                            // other cell highlighted
     }
-
-    // A list as the convert page shows it, kept for review.
-    void screenshotOfEveryStatus() {
-        CProgressList list;
-        list.setHeaderLabels({"PCL Files (7)", "Size", "Status"});
-        list.progressColumn = 2;
-        list.setColumnWidth(0, 250);
-        list.setColumnWidth(1, 100);
-        list.setColumnWidth(2, 60);
-        for (const char* status : {"-", "1", "2", "50", "100", "Completed", "Failed"})
-            new QTreeWidgetItem(&list, QStringList{QString("/home/u/jobs/job-%1.pcl").arg(status), "12 KB", status});
-        list.topLevelItem(3)->setSelected(true);
-        list.resize(450, 200);
-        list.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&list));
-        QDir().mkpath(PIXMORA_ARTIFACT_DIR);
-        QVERIFY(list.grab().save(PIXMORA_ARTIFACT_DIR "/progress_list.png"));
-    }
 };
 
 class DirdlgTest : public QObject {

@@ -1,7 +1,10 @@
-// Records every message shown through platform::ShowMessage while it lives,
-// answering each with Ok, and puts the previous handler back when it goes.
+// Records every message shown through platform::ShowMessage while it lives and
+// puts the previous handler back when it goes. Each message takes the next of
+// answers; once they are used up, a Yes/No question is answered Yes and any
+// other message Ok.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -23,7 +26,12 @@ public:
         previous_ = platform::SetMessageHandler([this](const std::string& caption, const std::string& text,
                                                        platform::MessageIcon icon, platform::MessageButtons buttons) {
             shown.push_back({caption, text, icon, buttons});
-            return platform::MessageAnswer::Ok;
+            if (answers.empty())
+                return buttons == platform::MessageButtons::YesNo ? platform::MessageAnswer::Yes
+                                                                  : platform::MessageAnswer::Ok;
+            const platform::MessageAnswer answer = answers.front();
+            answers.pop_front();
+            return answer;
         });
     }
     ~MessageRecorder() { platform::SetMessageHandler(previous_); }
@@ -36,7 +44,15 @@ public:
         return lines;
     }
 
+    // The texts alone, for checks that leave the caption out.
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const Shown& s : shown) texts.push_back(s.text);
+        return texts;
+    }
+
     std::vector<Shown> shown;
+    std::deque<platform::MessageAnswer> answers;
 
 private:
     platform::MessageHandler previous_;
