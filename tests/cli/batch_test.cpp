@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <regex>
+
 #include "engine/naming.h"
 #include "fakes.h"
 #include "platform/files.h"
@@ -96,11 +98,7 @@ TEST_F(ConvertAllInputsTest, WritesTheRunLogAndCountsFailures) {
     EXPECT_EQ(text.substr(text.size() - lines.size()), lines);
     // The date line: "%d/%02d/%02d %d:%02d:%02d" then CR CR LF.
     const std::string date = text.substr(0, text.size() - lines.size());
-    int y, mo, d, h, mi, s;
-    char tail[8] = {};
-    ASSERT_EQ(sscanf(date.c_str(), "%4d/%2d/%2d %d:%2d:%2d%7c", &y, &mo, &d, &h, &mi, &s, tail), 7) << date;
-    EXPECT_STREQ(tail, "\r\r\n");
-    EXPECT_EQ(date, engine::FormatLogTime({y, mo, d, h, mi, s}) + "\r\r\n");
+    EXPECT_TRUE(std::regex_match(date, std::regex("\\d{4}/\\d{2}/\\d{2} \\d{1,2}:\\d{2}:\\d{2}\r\r\n"))) << date;
 }
 
 TEST_F(ConvertAllInputsTest, DoesNothingWithoutInputsOrWithARefusedOutputFolder) {

@@ -1,8 +1,6 @@
 #include "rendix_support.h"
 
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -34,18 +32,6 @@ std::string WriteBmp(const TempDir& dir, const std::string& name, const testimag
     const std::string path = dir.path + name;
     EXPECT_TRUE(testimages::WriteFile(path, testimages::EncodeBmp24(image, options)));
     return path;
-}
-
-CommandResult RunCommand(const std::string& command) {
-    CommandResult result;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return result;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
 }
 
 namespace {

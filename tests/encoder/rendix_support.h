@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rendix/rendix.h"
+#include "shell_command.h"
 #include "test_files.h"
 #include "test_images.h"
 
@@ -31,11 +32,8 @@ int RunJob(const TestJob& job);
 std::string WriteBmp(const TempDir& dir, const std::string& name, const testimages::Image& image,
                      const testimages::BmpLayoutOptions& options = {});
 
-struct CommandResult {
-    int exitCode = -1;
-    std::string output;  // standard output
-};
-CommandResult RunCommand(const std::string& command);
+using testsupport::CommandResult;
+using testsupport::RunCommand;
 
 // Pixels of an output file as an independent reader decodes them. frame picks
 // a page of a multi-page file. EMF and WMF files go through their SVG

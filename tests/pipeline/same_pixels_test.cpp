@@ -4,7 +4,6 @@
 // normal run renders whole pages in memory and encodes pages side by side.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -17,6 +16,7 @@
 #include "engine/interpreter.h"
 #include "engine/naming.h"
 #include "platform/files.h"
+#include "shell_command.h"
 #include "test_files.h"
 
 namespace {
@@ -26,14 +26,7 @@ using testsupport::TempDir;
 
 // Every frame of an image file as 8-bit RGB, as ImageMagick decodes it.
 std::string DecodeRgb(const std::string& path) {
-    std::string pixels;
-    FILE* pipe = popen(("convert '" + path + "' -depth 8 rgb:- 2>/dev/null").c_str(), "r");
-    if (!pipe) return pixels;
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) pixels.append(buffer, got);
-    pclose(pipe);
-    return pixels;
+    return testsupport::RunCommand("convert '" + path + "' -depth 8 rgb:-").output;
 }
 
 std::string MakeDocument(const std::string& folder, const std::vector<std::string>& flags) {
