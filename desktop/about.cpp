@@ -14,8 +14,6 @@
 namespace desktop {
 namespace {
 
-// The maker's name in front of the product's.
-constexpr const char* kMakerName = "Tolvane";
 constexpr const char* kNotice = "Copyright (C) 2026 Tolvane. All rights reserved.";
 
 CXHyperLink* AddLink(QWidget* parent, int id, const QString& text, QRect geometry) {
@@ -48,7 +46,7 @@ CAbout::CAbout() : CPage("155") {
 
 void CAbout::OnInitDialog() {
     findChild<QLabel*>("1002")->setText(
-        QString::asprintf("%s %s  -  %s", kMakerName, ProductCaption, VersionText));
+        QString::asprintf("%s %s  -  %s", MakerName, ProductCaption, VersionText));
     productPageLink->setText(ProductPageUrl);
     supportLink->SetURL(std::string("mailto:") + SupportMailAddress);
     productPageLink->SetURL(ProductPageUrl);

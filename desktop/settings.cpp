@@ -104,7 +104,7 @@ void WriteSettingText(const std::string& key, const std::string& value) {
 }
 
 std::string DefaultDestinationFolder() {
-    std::string folder = platform::HomeFolder() + "Tolvane/" + ProductCaption + "/";
+    std::string folder = platform::HomeFolder() + MakerName + "/" + ProductCaption + "/";
     platform::CreateDirectoryPath(folder);
     return folder;
 }
