@@ -108,8 +108,6 @@ private:
     bool ImageEdition() const { return IsImageEdition(editionKey_); }
     engine::DesktopLogTarget MonitorLog() const;
     void ReleaseEncoder();
-    // Runs fn on the window's thread; from the worker it waits until fn is done.
-    void OnWindowThread(const std::function<void()>& fn);
     void JoinWorker();
     void ShowStatus(const std::string& text);  // the status line's whole text, from any thread
     engine::ConvertResult ConvertFile(const std::string& path, engine::RunOutputs& passOutputs);

@@ -121,14 +121,6 @@ void CDirectory::ScanFolderTree(std::string& folder) { Worker().ScanFolderTree(f
 
 const std::vector<engine::FileEntry>& CDirectory::Files() const { return worker_ ? worker_->Files() : kNoFiles; }
 
-void CDirectory::OnWindowThread(const std::function<void()>& fn) {
-    if (QThread::currentThread() == thread()) {
-        fn();
-        return;
-    }
-    QMetaObject::invokeMethod(this, fn, Qt::BlockingQueuedConnection);
-}
-
 // The window's thread never blocks on a worker that waits for it: while the
 // worker finishes its file, the window's thread keeps carrying out its calls.
 void CDirectory::JoinWorker() {

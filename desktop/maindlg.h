@@ -175,8 +175,6 @@ private:
     void OnQualityScrolled(QSlider* slider);
     bool ImageEdition() const { return IsImageEdition(editionKey); }
     void EnableCompressionRadios(int colors);
-    // Runs f on the window's thread while the calling worker waits.
-    void OnWindowThread(const std::function<void()>& f);
     void SetStatus(int row, const std::string& text);
     void ConvertListFile(int row, engine::RunOutputs& run);
     void ReturnToIdle();

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QThread>
 #include <QTreeWidgetItem>
 #include <system_error>
 
@@ -45,14 +44,6 @@ bool SameFile(const std::string& a, const std::string& b) {
 }  // namespace
 
 void ConvertThreadProc(CMaindlg* page) { page->ConvertBatch(); }
-
-void CMaindlg::OnWindowThread(const std::function<void()>& f) {
-    if (QThread::currentThread() == thread()) {
-        f();
-        return;
-    }
-    QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
-}
 
 void CMaindlg::OnBnClickedConvert() {
     UpdateData(true);

@@ -1,6 +1,7 @@
 #include "page.h"
 
 #include <QPainter>
+#include <QThread>
 
 namespace desktop {
 
@@ -25,6 +26,14 @@ void CPage::Destroy() {
     if (destroyed_) return;
     destroyed_ = true;
     OnDestroy();
+}
+
+void CPage::OnWindowThread(const std::function<void()>& fn) {
+    if (QThread::currentThread() == thread()) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(this, fn, Qt::BlockingQueuedConnection);
 }
 
 void CPage::paintEvent(QPaintEvent*) { PaintWhite(this); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 namespace desktop {
 
@@ -27,6 +28,10 @@ protected:
     virtual void OnInitDialog() {}
     virtual void OnShowWindow(bool /*show*/) {}
     virtual void OnDestroy() {}
+
+    // Runs fn on the page's (the window's) thread; called from a worker, it
+    // waits until fn is done.
+    void OnWindowThread(const std::function<void()>& fn);
 
     // Every page fills its client area with white.
     void paintEvent(QPaintEvent* event) override;
