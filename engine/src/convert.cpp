@@ -1,8 +1,13 @@
 #include "engine/convert.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <optional>
+#include <set>
 #include <utility>
 
 #include "engine/formats.h"
@@ -156,38 +161,34 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
     const std::string inputLink = pageFolder.LinkInput(inputPath);
     if (inputLink.empty()) return fail(ConvertOutcome::NoPageFolder);
 
-    const int status = RunPages(services, InterpreterArguments(pageFolder.Path(), policy.xDpi, policy.yDpi, inputLink));
-    if (status < 0) return fail(ConvertOutcome::InterpreterFailed);
-
-    const std::vector<std::string> pages = CollectPageFiles(pageFolder.Path());
-    if (!commandLine) {
-        result.outputFolder = OutputFolderFor(policy, input);
-        lines.Output(result.outputFolder);
-    }
-    if (pages.empty()) {
-        if (policy.moveFailedSourceToFailed) result.movedSourceTo = MoveSource(inputPath, input, "_failed");
-        return fail(ConvertOutcome::NoPages);
-    }
-
     static const EncoderApi kNoEncoder;
     const EncoderApi& api = services.encoder ? *services.encoder : kNoEncoder;
     RunOutputs fileOutputs;
     RunOutputs& runOutputs = services.runOutputs ? *services.runOutputs : fileOutputs;
+    // The desktop's output folder is worked out (and made, when it mirrors the
+    // input's) when the first output needs it.
+    std::optional<std::string> outputFolder;
+    if (commandLine) outputFolder = result.outputFolder;
+    auto folder = [&]() -> const std::string& {
+        if (!outputFolder) outputFolder = OutputFolderFor(policy, input);
+        return *outputFolder;
+    };
     bool allWritten = true;
     bool outOfSpace = false;
     // Bytes of outputs prepared but not yet written: jobs side by side all
     // draw on the free space the check sees.
     std::uint64_t unwrittenBytes = 0;
-    // Opens a job and sends it everything but the run: the output name
-    // (chosen and claimed here, on the caller's thread, in page order), the
-    // images and the options. Null when the library gives no handle or the
+    // Opens a job and sends it everything but the run: the output path, the
+    // images and the options. The path is a name in the page folder, or, when
+    // claim is given, the output's own name, chosen and claimed there on the
+    // caller's thread. Null when the library gives no handle or the
     // output folder has no room left. A multi-page TIFF job takes every page.
-    auto prepare = [&](const std::string& candidate, RendixOption pathOption, const std::vector<std::string>& images,
-                       ReservedOutput& name) -> std::shared_ptr<EncoderJob> {
+    auto prepare = [&](const std::string& path, RendixOption pathOption, const std::vector<std::string>& images,
+                       ReservedOutput* claim) -> std::shared_ptr<EncoderJob> {
         const bool multiPage = pathOption == RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH;
         std::string message;
         const std::uint64_t bytes = PagesBytes(images);
-        if (outOfSpace || !RoomFor(result.outputFolder, unwrittenBytes + bytes, message)) {
+        if (outOfSpace || !RoomFor(folder(), unwrittenBytes + bytes, message)) {
             if (!outOfSpace) {
                 if (services.interpreterMessages)
                     services.interpreterMessages(message + "\n");
@@ -201,9 +202,10 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
         if (job->Handle() <= 0) return nullptr;
         unwrittenBytes += bytes;
         if (multiPage) progress.Write(50);
-        name = ReserveOutputPath(candidate, policy.existingFilePolicy, &runOutputs, policy.askSaveAs,
-                                 policy.saveAsFilter);
-        api.setOption(job->Handle(), pathOption, name.Path().c_str(), 0, 0);
+        if (claim)
+            *claim = ReserveOutputPath(folder() + path, policy.existingFilePolicy, &runOutputs, policy.askSaveAs,
+                                       policy.saveAsFilter);
+        api.setOption(job->Handle(), pathOption, claim ? claim->Path().c_str() : path.c_str(), 0, 0);
         if (multiPage) api.setOption(job->Handle(), RENDIX_OPTION_MULTIPAGE, nullptr, 1, 0);
         for (const std::string& image : images) api.addImage(job->Handle(), image.c_str());
         if (multiPage) progress.Write(80);
@@ -219,30 +221,96 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
         }
     };
 
+    // One job per page, encoded on a few threads while the interpreter renders
+    // the pages after it. A job writes into the private page folder, so that a
+    // stop signal or the interpreter failing leaves nothing in the output
+    // folder. Once the interpreter has finished without failing, each output
+    // written is given its name (chosen and claimed on the caller's thread)
+    // and moved there; results, names and percentages follow page order.
+    struct PageResult {
+        std::string staged;     // where the job wrote, in the page folder
+        std::string candidate;  // the output's name in the output folder
+        bool ok = false;
+    };
+    std::deque<PageResult> finished;  // in page order, not yet settled
+    std::optional<OrderedJobs> jobs;
+    int submitted = 0;
+    int settled = 0;
+    int pageTotal = 0;  // 0 while the interpreter runs
+    auto settle = [&] {
+        for (; pageTotal > 0 && !finished.empty(); finished.pop_front()) {
+            const PageResult& page = finished.front();
+            ReservedOutput name;
+            if (page.ok)
+                name = ReserveOutputPath(folder() + page.candidate, policy.existingFilePolicy, &runOutputs,
+                                         policy.askSaveAs, policy.saveAsFilter);
+            written(page.ok && platform::MoveFileOver(page.staged, name.Path()) == 0, name);
+            progress.Write((100 * ++settled) / pageTotal);
+        }
+    };
+    auto submit = [&](const std::string& page) {
+        if (!jobs) jobs.emplace(services.encoderThreads > 0 ? services.encoderThreads : OrderedJobs::ThreadsFor(INT_MAX));
+        ++submitted;
+        const std::string candidate = PageOutputBaseName(input.baseName, page) + policy.pageExtension;
+        const std::string staged = pageFolder.Path() + kStagedOutputName + std::to_string(submitted);
+        std::shared_ptr<EncoderJob> job = prepare(staged, RENDIX_OPTION_OUTPUT_PATH, {page}, nullptr);
+        jobs->Add([job] { return job && job->Run(); },
+                  [&, staged, candidate, bytes = job ? PagesBytes({page}) : 0](bool ok) {
+                      unwrittenBytes -= bytes;
+                      finished.push_back({staged, candidate, ok});
+                      settle();
+                  });
+    };
+    // Pages the interpreter reports complete go to their jobs at once.
+    int pagesTold = 0;
+    std::set<std::string> taken;
+    std::exception_ptr takeError;
+    auto take = [&](int pagesWritten) {
+        if (policy.multiPageTiff || takeError) return;
+        try {
+            for (; pagesTold < pagesWritten; ++pagesTold) {
+                // A page printed in several copies is one file numbered after the first.
+                std::string page = PageFilePath(pageFolder.Path(), pagesTold + 1);
+                if (platform::IsRegularFile(page)) submit(*taken.insert(std::move(page)).first);
+            }
+        } catch (...) {
+            takeError = std::current_exception();
+        }
+    };
+
+    int status = 0;
+    {
+        PagesWrittenListener listener(take);
+        status = RunPages(services, InterpreterArguments(pageFolder.Path(), policy.xDpi, policy.yDpi, inputLink));
+    }
+    if (takeError || status < 0) {
+        // What the jobs wrote goes with the page folder: nothing was named.
+        if (jobs) jobs->Finish();
+        if (takeError) std::rethrow_exception(takeError);
+        return fail(ConvertOutcome::InterpreterFailed);
+    }
+
+    const std::vector<std::string> pages = CollectPageFiles(pageFolder.Path());
+    if (!commandLine) {
+        result.outputFolder = folder();
+        lines.Output(result.outputFolder);
+    }
+    if (pages.empty()) {
+        if (policy.moveFailedSourceToFailed) result.movedSourceTo = MoveSource(inputPath, input, "_failed");
+        return fail(ConvertOutcome::NoPages);
+    }
+
     if (policy.multiPageTiff) {
         ReservedOutput name;
-        auto job = prepare(result.outputFolder + input.baseName + "." + FormatOfCode(RENDIX_FORMAT_TIFF)->extension,
-                           RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH, pages, name);
+        auto job = prepare(input.baseName + "." + FormatOfCode(RENDIX_FORMAT_TIFF)->extension,
+                           RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH, pages, &name);
         written(job && job->Run(), name);
     } else {
-        // The page jobs are independent: they run side by side on a few
-        // threads, while names, results and percentages follow page order.
-        const int n = static_cast<int>(pages.size());
-        OrderedJobs jobs(services.encoderThreads > 0 ? services.encoderThreads : OrderedJobs::ThreadsFor(n));
-        for (int j = 1; j <= n; ++j) {
-            const std::string& page = pages[j - 1];
-            auto name = std::make_shared<ReservedOutput>();
-            std::shared_ptr<EncoderJob> job =
-                prepare(result.outputFolder + PageOutputBaseName(input.baseName, page) + policy.pageExtension,
-                        RENDIX_OPTION_OUTPUT_PATH, {page}, *name);
-            jobs.Add([job] { return job && job->Run(); },
-                     [&, j, n, name, bytes = job ? PagesBytes({page}) : 0](bool ok) {
-                         unwrittenBytes -= bytes;
-                         written(ok, *name);
-                         progress.Write((100 * j) / n);
-                     });
-        }
-        jobs.Finish();
+        for (const std::string& page : pages)
+            if (!taken.contains(page)) submit(page);
+        pageTotal = submitted;
+        settle();
+        jobs->Finish();
     }
     pageFolder.Remove();
 

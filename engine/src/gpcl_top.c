@@ -59,6 +59,10 @@ static const size_t kMemoryLimit = ((size_t)1 << 30) + (size_t)PAGE_BITMAP_BYTES
 static GpclPageCheck *page_check = NULL;
 static void *page_check_data = NULL;
 
+/* Who hears of the pages written. */
+static GpclPagesWritten *pages_written = NULL;
+static void *pages_written_data = NULL;
+
 /* Recognition texts at the start of a job's data, by language name. */
 static const struct {
     const char *language;
@@ -79,6 +83,7 @@ typedef struct {
     GpclMessages messages;
     int data_errors;       /* a job ended with an error in its print data */
     int page_refused;      /* the page check refused a page: stop at once */
+    long pages_told;       /* the pages written that pages_written has heard of */
 } TopLevel;
 
 /* ---------------- input reader ---------------- */
@@ -117,10 +122,20 @@ PageRefused(const TopLevel *top)
     return top->page_refused || gdev_prn_pages_refused() > 0;
 }
 
+/* Brings the caller's counter up to date, and tells the embedding program of
+ * pages written since it was last told: the device closes each page file
+ * before it counts the page. */
 static void
 UpdatePageCount(TopLevel *top)
 {
-    *top->page_count = (int)(pl_main_get_page_count(top->minst) - top->file_start_pages);
+    long written = pl_main_get_page_count(top->minst);
+
+    *top->page_count = (int)(written - top->file_start_pages);
+    if (written > top->pages_told) {
+        top->pages_told = written;
+        if (pages_written != NULL)
+            pages_written(pages_written_data, written);
+    }
 }
 
 static pl_interp_implementation_t *
@@ -316,6 +331,13 @@ GpclSetPageCheck(GpclPageCheck *check, void *data)
 {
     page_check = check;
     page_check_data = data;
+}
+
+void
+GpclSetPagesWritten(GpclPagesWritten *sink, void *data)
+{
+    pages_written = sink;
+    pages_written_data = data;
 }
 
 /* Runs the embedding program's check before a page is written; a refusal

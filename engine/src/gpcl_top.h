@@ -28,6 +28,13 @@ int GpclRun(int argc, char **argv, int *page_count, int *file_number,
 typedef int GpclPageCheck(void *data, int width, int height, int copies);
 void GpclSetPageCheck(GpclPageCheck *check, void *data);
 
+/* Told on the calling thread, as the interpreter goes through its input,
+ * whenever the number of pages the call's device has written rises: pages is
+ * that number, and the page files numbered up to it are complete and closed.
+ * NULL: nobody is told. Process-wide, like GpclRun. */
+typedef void GpclPagesWritten(void *data, long pages);
+void GpclSetPagesWritten(GpclPagesWritten *sink, void *data);
+
 #ifdef __cplusplus
 }
 #endif

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/free_space.h"
+#include "engine/page_files.h"
 #include "gpcl_top.h"
 #include "platform/paths.h"
 
@@ -70,6 +71,14 @@ extern "C" int CheckPageSpace(void* data, int width, int height, int copies) {
     return -1;
 }
 
+// The interpreter is C: nothing may unwind through it.
+extern "C" void TellPagesWritten(void*, long pages) {
+    try {
+        PagesWrittenListener::Tell(static_cast<int>(pages));
+    } catch (...) {
+    }
+}
+
 }  // namespace
 
 int RunInterpreter(int argc, char** argv, int* pageCount, int* fileNumber, const InterpreterMessageSink& messages) {
@@ -89,7 +98,9 @@ int RunInterpreter(int argc, char** argv, int* pageCount, int* fileNumber, const
     if (messages) sink = GpclMessages{ToSink, const_cast<InterpreterMessageSink*>(&messages)};
     PageSpace space{PageFolderOf(argc, argv), messages};
     GpclSetPageCheck(space.folder.empty() ? nullptr : CheckPageSpace, &space);
+    GpclSetPagesWritten(TellPagesWritten, nullptr);
     const int result = GpclRun(argc, argv, pageCount, fileNumber, fonts.c_str(), sink);
+    GpclSetPagesWritten(nullptr, nullptr);
     GpclSetPageCheck(nullptr, nullptr);
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <utility>
 
 #include "engine/naming.h"
@@ -49,6 +50,12 @@ std::string UserSuffix() { return "-" + std::to_string(::getuid()); }
 
 std::string PageFilePattern(const std::string& pageFolder) {
     return DoublePercent(pageFolder) + kPageBaseName + "_%04d.bmp";
+}
+
+std::string PageFilePath(const std::string& pageFolder, int pageNumber) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%04d", pageNumber);
+    return pageFolder + kPageBaseName + "_" + number + ".bmp";
 }
 
 std::vector<std::string> InterpreterArguments(const std::string& pageFolder, int xDpi, int yDpi,
@@ -105,6 +112,21 @@ void PageFolder::Remove() {
     onSignal_.reset();
     folder_.reset();
     path_.clear();
+}
+
+namespace {
+thread_local PagesWrittenListener* g_listener = nullptr;
+}  // namespace
+
+PagesWrittenListener::PagesWrittenListener(std::function<void(int)> hear)
+    : hear_(std::move(hear)), hidden_(g_listener) {
+    g_listener = this;
+}
+
+PagesWrittenListener::~PagesWrittenListener() { g_listener = hidden_; }
+
+void PagesWrittenListener::Tell(int pagesWritten) {
+    if (g_listener != nullptr && g_listener->hear_) g_listener->hear_(pagesWritten);
 }
 
 std::vector<std::string> CollectPageFiles(const std::string& folder) {

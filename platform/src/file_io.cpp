@@ -188,4 +188,29 @@ int AtomicOutputFile::Keep() {
     return error;
 }
 
+int MoveFileOver(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+    if (errno != EXDEV) return errno;
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    std::unique_ptr<AtomicOutputFile> out = AtomicOutputFile::Create(to);
+    int error = out ? 0 : EIO;
+    char buffer[1 << 16];
+    while (error == 0) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error = errno;
+        if (got <= 0) break;
+        for (ssize_t done = 0; done < got && error == 0;) {
+            const ssize_t put = ::write(out->Descriptor(), buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno != EINTR) error = errno;
+            if (put > 0) done += put;
+        }
+    }
+    ::close(in);
+    if (error == 0) error = out->Keep();
+    if (error == 0) ::unlink(from.c_str());
+    return error;
+}
+
 }  // namespace platform

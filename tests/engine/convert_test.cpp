@@ -3,6 +3,7 @@
 #include "engine/convert.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +101,17 @@ Texts CallsOfHandle(int handle) {
     return mine;
 }
 
+// The page folder an interpreter call wrote into, from its "-sOutputFile=" entry.
+std::string PageFolderOf(const Texts& argv) { return argv[3].substr(13, argv[3].rfind('/') + 1 - 13); }
+
+// Every entry of folder, hidden ones included, by name.
+Texts Entries(const std::string& folder) {
+    Texts names = platform::ListFileNames(folder);
+    for (const std::string& sub : platform::ListFolderNames(folder)) names.push_back(sub + "/");
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST_F(ConvertFileTest, ConvertPageOneJobPerPage) {
     interpreter.pages = 3;
     const std::string input = Input("in/report.pcl");
@@ -117,12 +129,19 @@ TEST_F(ConvertFileTest, ConvertPageOneJobPerPage) {
     const Texts& argv = interpreter.calls[0];
     ASSERT_EQ(argv.size(), 6u);
     EXPECT_EQ(argv[4], "-r300x200");
-    const std::string pageFolder = argv[3].substr(13, argv[3].rfind('/') + 1 - 13);
+    const std::string pageFolder = PageFolderOf(argv);
     EXPECT_EQ(argv[5], pageFolder + "input");
     EXPECT_EQ(interpreter.inputTargets, Texts{input});
-    EXPECT_EQ(CallsOfHandle(1),
-              (Texts{"create 1", "set 1 1 " + folder + "report_0001.png", "add 1 " + pageFolder + "page_0001.bmp",
-                     "options 1", "run 1", "release 1"}));
+    const Texts calls = CallsOfHandle(1);
+    ASSERT_EQ(calls.size(), 6u);
+    // The job writes in the page folder; its output is moved to its name
+    // after the run.
+    EXPECT_EQ(CallsOfHandle(1), (Texts{"create 1", "set 1 1 " + pageFolder + "output_1",
+                                      "add 1 " + pageFolder + "page_0001.bmp", "options 1", "run 1", "release 1"}));
+    // Pages went to the encoder while the interpreter still ran, and nothing
+    // else is left beside the outputs.
+    EXPECT_GT(interpreter.encoderCallsAtReturn, 0u);
+    EXPECT_EQ(Entries(folder), (Texts{"report.pcl", "report_0001.png", "report_0002.png", "report_0003.png"}));
     EXPECT_TRUE(platform::IsRegularFile(input));
     ExpectNoPageFolderLeft();
 }
@@ -152,7 +171,8 @@ TEST_F(ConvertFileTest, PageJobsOnSeveralThreadsKeepPageOrder) {
             const Texts calls = CallsOfHandle(page);
             ASSERT_EQ(calls.size(), 6u);
             EXPECT_EQ(calls[0], "create " + std::to_string(page));
-            EXPECT_EQ(calls[1], "set " + std::to_string(page) + " 1 " + data.path + name + ".png");
+            EXPECT_EQ(calls[1], "set " + std::to_string(page) + " 1 " + PageFolderOf(interpreter.calls.back()) +
+                                    "output_" + std::to_string(page));
             EXPECT_EQ(calls[2].rfind("add " + std::to_string(page) + " /", 0), 0u) << calls[2];
             EXPECT_EQ(calls[2].substr(calls[2].rfind('/') + 1), "page_000" + std::to_string(page) + ".bmp");
             EXPECT_EQ(Texts(calls.begin() + 3, calls.end()),
@@ -177,7 +197,8 @@ TEST_F(ConvertFileTest, ConvertPageProgressSkipsValuesThatRoundToTheLastOne) {
 }
 
 TEST_F(ConvertFileTest, MultiPageTiffHoldsEveryPageInPageOrder) {
-    interpreter.pages = 12;  // written last page first
+    interpreter.pages = 12;
+    interpreter.reverseWriteOrder = true;  // found only by the collection after the run
     const std::string input = Input("report.pcl");
     mkdir((data.path + "out").c_str(), 0777);
     ConvertResult result = Run(input, ConvertPagePolicy(Settings(6, 1), {.outputMode = 1,
@@ -237,24 +258,35 @@ TEST_F(ConvertFileTest, AnOutputTheEncoderDidNotWriteFailsTheFileAndKeepsTheSour
     }
 }
 
+// The interpreter fails after writing two pages, whose jobs have already run
+// while it went on: none of their outputs is left, no file they were to
+// replace is touched, and the source stays where it is.
 TEST_F(ConvertFileTest, InterpreterFailureInEveryCaller) {
-    interpreter.pages = 2;  // pages written before the failure are not used
+    interpreter.pages = 2;
     interpreter.result = -1;
     const std::string input = Input("bad.pcl");
+    WriteFile(data.path + "bad_0001.png", "old");
 
-    ConvertResult page = Run(input, ConvertPagePolicy(Settings(4), PageChoices()));
+    ConvertResult page = Run(input, ConvertPagePolicy(Settings(4), PageChoices(ExistingFilePolicy_Overwrite)));
     EXPECT_EQ(page.outcome, ConvertOutcome::InterpreterFailed);
+    EXPECT_TRUE(page.outputs.empty());
     EXPECT_EQ(statuses, (Texts{"1", "Failed"}));
     EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[State]: Failed\r\n");
+    EXPECT_GT(interpreter.encoderCallsAtReturn, 0u);
+    EXPECT_EQ(Entries(data.path), (Texts{"bad.pcl", "bad_0001.png"}));
+    EXPECT_EQ(ReadFile(data.path + "bad_0001.png"), "old");
 
     const MonitorOptions monitor = DeletingMonitor();
     mkdir((data.path + "_failed").c_str(), 0777);
+    mkdir((data.path + "out").c_str(), 0777);
     log.Clear();
     EXPECT_EQ(Run(input, MonitorPolicy(Settings(4), monitor)).outcome, ConvertOutcome::InterpreterFailed);
     EXPECT_TRUE(platform::IsRegularFile(input));  // neither deleted nor moved
+    EXPECT_EQ(Entries(data.path + "out/"), Texts{});
 
+    mkdir((data.path + "o").c_str(), 0777);
     ExpectCommandLineFailsAndKeepsTheSource(input);
-    EXPECT_TRUE(Encoder().calls.empty());
+    EXPECT_EQ(Entries(data.path + "o/"), Texts{});
     ExpectNoPageFolderLeft();
 }
 

@@ -18,6 +18,7 @@
 
 #include "argument_vector.h"
 #include "engine/interpreter.h"
+#include "engine/page_files.h"
 #include "interpreter_fixtures.h"
 
 namespace {
@@ -218,6 +219,36 @@ TEST(RunInterpreter, CountersFollowThePagesWhileAFileIsRead) {
     EXPECT_EQ(pageCount, 0);
     EXPECT_EQ(fileNumber, 2);
     EXPECT_EQ(SortedNames(out.path), PageNames(2));
+}
+
+// A conversion encodes each page while the interpreter renders the next, so
+// the listener must hear of a page only once its file is whole.
+TEST(RunInterpreter, TellsOfEachPageOnceItsFileIsComplete) {
+    TempDir in, out;
+    std::string data = "\x1b" "E";
+    for (int page = 1; page <= 3; ++page) {
+        // A few input buffers of commands that mark nothing between the pages.
+        for (int i = 0; i < 6000; ++i) data += "\x1b*p0X";
+        data += "\x1b*p150x300YPage " + std::to_string(page) + "\r\n\f";
+    }
+    fixtures::WriteFile(in.path + "input.pcl", data);
+
+    std::vector<int> told;
+    std::vector<std::string> problems;
+    engine::PagesWrittenListener listener([&](int pages) {
+        told.push_back(pages);
+        const std::string bytes = fixtures::ReadFile(Page(out, pages));
+        // The BMP header's file size is the whole file's.
+        std::uint32_t headerSize = 0;
+        if (bytes.size() >= 6) std::memcpy(&headerSize, bytes.data() + 2, 4);
+        if (bytes.size() < 54 || headerSize != bytes.size() || !fixtures::ReadBmp(Page(out, pages)).valid)
+            problems.push_back("page " + std::to_string(pages) + " incomplete: " + std::to_string(bytes.size()));
+        if (std::filesystem::exists(Page(out, pages + 1))) problems.push_back("page after " + std::to_string(pages));
+    });
+    const Outcome run = Render(out.path, {in.path + "input.pcl"}, "72");
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(told, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
 TEST(RunInterpreter, NullCountersBehaveTheSame) {

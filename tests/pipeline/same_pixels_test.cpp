@@ -15,6 +15,7 @@
 #include "engine/encoder_binding.h"
 #include "engine/interpreter.h"
 #include "engine/naming.h"
+#include "engine/page_files.h"
 #include "platform/files.h"
 #include "shell_command.h"
 #include "test_files.h"
@@ -37,9 +38,11 @@ std::string MakeDocument(const std::string& folder, const std::vector<std::strin
     return path;
 }
 
-// The interpreter as it rendered before: MaxBitmap 0 sends every page through bands.
+// The interpreter as it rendered before: MaxBitmap 0 sends every page through
+// bands, and no page is encoded before the whole run has ended.
 int RenderInBands(int argc, char** argv, int* pageCount, int* fileNumber,
                   const engine::InterpreterMessageSink& messages) {
+    engine::PagesWrittenListener hideFromTheConversion([](int) {});
     std::vector<std::string> args(argv, argv + argc - 1);
     args.push_back("-dMaxBitmap=0");
     args.push_back(argv[argc - 1]);  // the input file stays last

@@ -72,3 +72,32 @@ TEST(AtomicOutputFile, KeepReportsTheErrorWhenTheFileCannotBePutInPlace) {
 }
 
 }  // namespace
+
+// An output written in a staging folder moves to its name; a name the user
+// chose may be on another file system, where the move is a copy that replaces
+// the target whole.
+TEST(MoveFileOver, ReplacesTheTargetOnTheSameAndOnAnotherFileSystem) {
+    TempDir dir;
+    char shm[] = "/dev/shm/pixmora-move-XXXXXX";
+    ASSERT_NE(::mkdtemp(shm), nullptr);
+    const std::string other = std::string(shm) + "/";
+    struct Case {
+        const char* name;
+        std::string from;
+    };
+    const Case cases[] = {{"same file system", dir.path + "staged"}, {"other file system", other + "staged"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = dir.path + "out.png";
+        WriteFile(target, "old");
+        WriteFile(c.from, std::string(200000, 'n'));
+        EXPECT_EQ(platform::MoveFileOver(c.from, target), 0);
+        EXPECT_EQ(ReadFile(target), std::string(200000, 'n'));
+        EXPECT_FALSE(std::filesystem::exists(c.from));
+        EXPECT_EQ(SortedNames(dir.path), std::vector<std::string>{"out.png"});  // no temporary file left
+    }
+    // A source that is not there leaves the target as it was.
+    EXPECT_EQ(platform::MoveFileOver(other + "missing", dir.path + "out.png"), ENOENT);
+    EXPECT_EQ(ReadFile(dir.path + "out.png"), std::string(200000, 'n'));
+    std::filesystem::remove_all(other);
+}

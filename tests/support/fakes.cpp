@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/page_files.h"
 #include "platform/files.h"
 
 namespace fakes {
@@ -80,7 +81,9 @@ engine::InterpreterEntry FakeInterpreter::Entry() {
             char name[4096];
             snprintf(name, sizeof name, pattern.c_str(), page);  // as the interpreter expands it
             WriteFile(name, "[page " + std::to_string(page) + "]");
+            if (!reverseWriteOrder) engine::PagesWrittenListener::Tell(page);
         }
+        encoderCallsAtReturn = EncoderCallCount();
         if (pageCount) *pageCount = pages;
         if (fileNumber) *fileNumber = 1;
         return result;
@@ -92,6 +95,11 @@ EncoderLog& Encoder() { return g_encoder; }
 void RecordEncoderCall(const std::string& call) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_encoder.calls.push_back(call);
+}
+
+std::size_t EncoderCallCount() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_encoder.calls.size();
 }
 
 void ResetEncoder() {

@@ -15,7 +15,11 @@ namespace fakes {
 struct FakeInterpreter {
     int pages = 1;                   // page files to write
     int result = 0;                  // what the entry returns
-    bool reverseWriteOrder = true;   // write the last page first
+    // Write the last page first and tell nobody: the pages are found only
+    // once the entry has returned. Otherwise each page is written in turn and
+    // the thread's PagesWrittenListener told of it, as the interpreter does.
+    bool reverseWriteOrder = false;
+    std::size_t encoderCallsAtReturn = 0;  // encoder calls made before the entry returned
     std::vector<std::vector<std::string>> calls;  // argument vectors seen
     std::vector<std::string> inputTargets;        // the file each input entry led to
 
@@ -35,6 +39,8 @@ EncoderLog& Encoder();
 // Adds a line to the calls, safely alongside jobs running on other threads.
 void RecordEncoderCall(const std::string& call);
 void ResetEncoder();
+// The number of calls recorded so far, safely alongside running jobs.
+std::size_t EncoderCallCount();
 const engine::EncoderApi& FakeEncoderApi();
 
 using testsupport::ReadFile;

@@ -19,11 +19,16 @@ process among 8 over that of one alone: near 1 means the processes do not
 slow each other down, and any shortfall in throughput is cores that other
 work holds.
 
-    tools/bench/cli_bench.py [--build build] [--pages 10] [--runs 3] [--quick]
+--baseline names another build folder whose morapixcli is timed in the same
+run on the same documents (a before/after comparison), and --median reports
+the median of the runs instead of the best (for a busy machine).
+
+    tools/bench/cli_bench.py [--build build] [--baseline DIR] [--pages 10] [--runs 3] [--median] [--quick]
 """
 import argparse
 import os
 import re
+import statistics
 import shutil
 import subprocess
 import tempfile
@@ -53,15 +58,19 @@ def run_together(argvs, env=None):
     return time.perf_counter() - start, peaks, cpu
 
 
+MEDIAN = False
+
+
 def best_of(runs, argv, clean, env=None):
-    """Best time, highest peak, and the spread of the times ((max - min) / min)."""
+    """Best (or median) time, highest peak, and the spread of the times ((max - min) / min)."""
     times, peaks = [], []
     for _ in range(runs):
         clean()
         t, m = run_measured(argv, env)
         times.append(t)
         peaks.append(m)
-    return min(times), max(peaks), (max(times) - min(times)) / min(times)
+    chosen = statistics.median(times) if MEDIAN else min(times)
+    return chosen, max(peaks), (max(times) - min(times)) / min(times)
 
 
 def gpcl6_path(build):
@@ -86,9 +95,14 @@ def main():
     ap.add_argument("--pages", type=int, default=10)
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--quick", action="store_true", help="PNG, JPEG and TIFF only")
+    ap.add_argument("--baseline", help="another build folder whose morapixcli is timed alongside")
+    ap.add_argument("--median", action="store_true", help="median of the runs instead of the best")
     args = ap.parse_args()
+    global MEDIAN
+    MEDIAN = args.median
     build = os.path.abspath(args.build)
     cli = os.path.join(build, "bin", "morapixcli")
+    base_cli = os.path.join(os.path.abspath(args.baseline), "bin", "morapixcli") if args.baseline else None
     pclgen = os.path.join(build, "bin", "pclgen")
     gpcl6 = gpcl6_path(build)
     # The plain interpreter is given the same resident fonts the programs use.
@@ -116,16 +130,16 @@ def main():
             return [gpcl6, "-dNOPAUSE", "-dBATCH", "-q", f"-sDEVICE={device}", f"-r{dpi}", *extra,
                     f"-sOutputFile={folder or out}/{name}", doc]
 
-        def cli_argv(kind, dpi, doc, folder):
+        def cli_argv(kind, dpi, doc, folder, program=None):
             flags = ["-t", "tif", "-m", "-c", "LZW"] if kind == "mtif" else ["-t", kind]
-            return [cli, "-i", doc, "-o", folder, *flags, "-x", str(dpi), "-y", str(dpi), "-w", "-g", "off"]
+            return [program or cli, "-i", doc, "-o", folder, *flags, "-x", str(dpi), "-y", str(dpi), "-w", "-g", "off"]
 
         devices = {"png": "png16m", "jpg": "jpeg", "tif": "tiff24nc", "mtif": "tiff24nc", "bmp": "bmp16m",
                    "pcx": "pcx24b", "gif": None}
         device_flags = {"mtif": ("-sCompression=lzw",)}
         if args.quick:
             devices = {k: devices[k] for k in ("png", "jpg", "tif", "mtif")}
-        print(f"{args.pages}-page documents, best of {args.runs} runs; memory is peak RSS, "
+        print(f"{args.pages}-page documents, {'median' if MEDIAN else 'best'} of {args.runs} runs; memory is peak RSS, "
               f"'above' is the part above gpcl6 nullpage's peak")
         for name in documents:
             doc = docs[name][0]
@@ -138,7 +152,8 @@ def main():
                 print(f"\n{name} document, {dpi} dpi (page raster {raster_kib / 1024:.1f} MiB); gpcl6 "
                       + ", ".join(f"{d} {t:.3f} s" for d, (t, _, _) in floor.items()))
                 print(f"{'type':>5} {'cli s':>7} {'gpcl6 s':>8} {'noise':>6} {'time x':>7} "
-                      f"{'cli MiB':>8} {'gpcl6 MiB':>10} {'rasters':>8} {'above':>6}")
+                      f"{'cli MiB':>8} {'gpcl6 MiB':>10} {'rasters':>8} {'above':>6}"
+                      + (f" {'base s':>7} {'base x':>7}" if base_cli else ""))
                 for kind, device in devices.items():
                     t_cli, m_cli, _ = best_of(args.runs, cli_argv(kind, dpi, doc, out), clean)
                     if device:
@@ -148,8 +163,12 @@ def main():
                         gs = f"{t_gs:>8.3f} {spread:>5.0%} {t_cli / t_gs:>7.2f} {m_cli / 1024:>8.1f} {m_gs / 1024:>10.1f}"
                     else:
                         gs = f"{'-':>8} {'-':>6} {'-':>7} {m_cli / 1024:>8.1f} {'-':>10}"
+                    base = ""
+                    if base_cli:
+                        t_base, _, _ = best_of(args.runs, cli_argv(kind, dpi, doc, out, base_cli), clean)
+                        base = f" {t_base:>7.3f} {t_base / t_gs if device else float('nan'):>7.2f}"
                     print(f"{kind:>5} {t_cli:>7.3f} {gs} {m_cli / raster_kib:>8.2f} "
-                          f"{(m_cli - base_kib) / raster_kib:>6.2f}")
+                          f"{(m_cli - base_kib) / raster_kib:>6.2f}{base}")
 
         # Throughput: one document alone, then 8 processes on 8 documents at
         # once; the same for gpcl6 writing that type itself.

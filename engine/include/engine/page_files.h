@@ -2,6 +2,7 @@
 // folder that receives one input's page images.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,10 +28,17 @@ std::string PageFolderParent(const std::string& tempFolder = "");
 // interpreter's argument handling.
 inline constexpr const char* kInputLinkName = "input";
 inline constexpr const char* kPageBaseName = "page";
+// Outputs written before they are named wait in the page folder as
+// "output_1", "output_2" and so on.
+inline constexpr const char* kStagedOutputName = "output_";
 
 // The page-file pattern: folder, "page_%04d.bmp". Every '%' of folder is
 // doubled, so the page-number directive is the only one the interpreter sees.
 std::string PageFilePattern(const std::string& pageFolder);
+
+// The file the interpreter writes page pageNumber into: folder,
+// "page_0001.bmp" for page 1.
+std::string PageFilePath(const std::string& pageFolder, int pageNumber);
 
 // The six entries passed to the interpreter: "pcl", "-dNOPAUSE",
 // "-sDEVICE=bmp16m", "-sOutputFile=" + pattern, "-r<x>x<y>", the input.
@@ -66,6 +74,26 @@ private:
     std::unique_ptr<platform::LockedFolder> folder_;
     std::unique_ptr<platform::RemoveOnSignal> onSignal_;
     std::string path_;
+};
+
+// Hears, while it lives, of the pages an interpreter entry running on this
+// thread writes: each time their number rises it is told that number, and the
+// page files numbered up to it are then complete. RunInterpreter tells it as
+// it goes through its input; a stand-in entry calls Tell itself. The newest
+// listener of a thread hears; it goes before the one it hides.
+class PagesWrittenListener {
+public:
+    explicit PagesWrittenListener(std::function<void(int pagesWritten)> hear);
+    ~PagesWrittenListener();
+    PagesWrittenListener(const PagesWrittenListener&) = delete;
+    PagesWrittenListener& operator=(const PagesWrittenListener&) = delete;
+
+    // Tells this thread's listener, if there is one.
+    static void Tell(int pagesWritten);
+
+private:
+    std::function<void(int)> hear_;
+    PagesWrittenListener* hidden_;
 };
 
 // The page files in folder: only names of the form "page_" + page number

@@ -14,6 +14,12 @@ namespace platform {
 // its new owner could not take.
 void CloseDescriptor(int descriptor);
 
+// Moves the file from to to, replacing any file that to names: one rename on
+// the same file system; across file systems a copy that appears at to whole
+// (as AtomicOutputFile writes it), then from is deleted. 0, or the errno value
+// of the step that failed (to is then left as it was).
+int MoveFileOver(const std::string& from, const std::string& to);
+
 class RandomAccessFile {
 public:
     // Opens an existing regular file for reading; null when it cannot.
