@@ -1,5 +1,6 @@
 #include "engine/convert.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -124,6 +125,14 @@ std::uint64_t PagesBytes(const std::vector<std::string>& pages) {
     return bytes;
 }
 
+// Whether file and the folder that is to hold target are on one file system.
+bool SameFileSystem(const std::string& file, const std::string& target) {
+    const std::string folder = platform::SplitPath(target).folder;
+    platform::FileIdentity a, b;
+    return platform::IdentifyFile(file, a) && platform::IdentifyFile(folder.empty() ? "." : folder, b) &&
+           a.device == b.device;
+}
+
 int RunPages(const ConversionServices& services, std::vector<std::string> arguments) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -183,21 +192,25 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
     // claim is given, the output's own name, chosen and claimed there on the
     // caller's thread. Null when the library gives no handle or the
     // output folder has no room left. A multi-page TIFF job takes every page.
+    // False once the file system that is to take bytes more has no room left
+    // above its reserve (reported once); no output is started after that.
+    auto roomToWrite = [&](const std::string& where, std::uint64_t bytes) {
+        std::string message;
+        if (!outOfSpace && RoomFor(where, bytes, message)) return true;
+        if (!outOfSpace) {
+            if (services.interpreterMessages)
+                services.interpreterMessages(message + "\n");
+            else
+                std::fprintf(stderr, "%s\n", message.c_str());
+        }
+        outOfSpace = true;
+        return false;
+    };
     auto prepare = [&](const std::string& path, RendixOption pathOption, const std::vector<std::string>& images,
                        ReservedOutput* claim) -> std::shared_ptr<EncoderJob> {
         const bool multiPage = pathOption == RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH;
-        std::string message;
         const std::uint64_t bytes = PagesBytes(images);
-        if (outOfSpace || !RoomFor(folder(), unwrittenBytes + bytes, message)) {
-            if (!outOfSpace) {
-                if (services.interpreterMessages)
-                    services.interpreterMessages(message + "\n");
-                else
-                    std::fprintf(stderr, "%s\n", message.c_str());
-            }
-            outOfSpace = true;
-            return nullptr;
-        }
+        if (!roomToWrite(claim ? folder() : pageFolder.Path(), unwrittenBytes + bytes)) return nullptr;
         auto job = std::make_shared<EncoderJob>(api);
         if (job->Handle() <= 0) return nullptr;
         unwrittenBytes += bytes;
@@ -244,7 +257,13 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
             if (page.ok)
                 name = ReserveOutputPath(folder() + page.candidate, policy.existingFilePolicy, &runOutputs,
                                          policy.askSaveAs, policy.saveAsFilter);
-            written(page.ok && platform::MoveFileOver(page.staged, name.Path()) == 0, name);
+            // An output whose name is on another file system than the page
+            // folder is copied there, so it needs room there too.
+            const bool moved = page.ok && (SameFileSystem(page.staged, name.Path()) ||
+                                           roomToWrite(platform::SplitPath(name.Path()).folder,
+                                                       static_cast<std::uint64_t>(std::max(0LL, platform::FileSize(page.staged))))) &&
+                               platform::MoveFileOver(page.staged, name.Path()) == 0;
+            written(moved, name);
             progress.Write((100 * ++settled) / pageTotal);
         }
     };
