@@ -19,6 +19,7 @@
 #include "engine/monitor.h"
 #include "engine/records.h"
 #include "page.h"
+#include "saveas.h"
 
 class QCheckBox;
 class QComboBox;
@@ -56,6 +57,8 @@ public:
         std::function<std::string(QWidget* owner, const QString& title)> chooseFolder;
         // A file changed less than this long ago is left for the next pass (interval mode).
         int quietSeconds = 2;
+        // The "Ask always" dialog (see SaveAsDialog). Empty: the save dialog.
+        SaveAsDialog saveAsDialog;
     };
     Services& ServicesForRun() { return services_; }
 

@@ -95,7 +95,7 @@ engine::ConvertResult CDirectory::ConvertFile(const std::string& path, engine::R
     monitor.deleteSource = deleteSource == 1;
     monitor.intervalMode = intervalMode == 1;
     monitor.existingFilePolicy = engine::ExistingFilePolicyFromValue(existingFilePolicy);
-    monitor.askSaveAs = SaveAsPromptFor(this);
+    monitor.askSaveAs = SaveAsPromptFor(this, services_.saveAsDialog, path);
     monitor.sendOptions = [this](int handle) {
         engine::ApplyEncoderOptions(encoder, handle, settings, engine::CustomSize::Ignore);
     };

@@ -10,18 +10,16 @@
 #include <vector>
 
 #include "edition.h"
-#include <optional>
-
 #include "engine/encoder_binding.h"
 #include "engine/log.h"
 #include "engine/naming.h"
 #include "engine/records.h"
 #include "page.h"
+#include "saveas.h"
 
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
-class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -90,10 +88,7 @@ public:
     int pageCount = 0;
     int fileNumber = 0;
 
-    // The "Ask always" dialog, on the window's thread: the name chosen, or
-    // nothing on Cancel. Empty: the page's own save dialog (MakeSaveAsDialog).
-    using SaveAsDialog =
-        std::function<std::optional<std::string>(const std::string& candidate, const std::string& filter)>;
+    // The "Ask always" dialog (see SaveAsDialog). Empty: the save dialog.
     SaveAsDialog saveAsDialog;
     // Starts the batch worker. Empty: a std::thread.
     std::function<std::thread(std::function<void()>)> startWorker;
@@ -123,12 +118,6 @@ public:
     // Batch run.
     void ConvertBatch();
     void EnableConvertControls(bool enable);
-    // The output name for candidate when it is taken and the policy is "Ask
-    // always", asked on the window's thread; never source itself.
-    std::optional<std::string> AskSaveAs(const std::string& candidate, const std::string& filter,
-                                         const std::string& source);
-    // A save dialog: new names allowed, replacing a file asks first.
-    QFileDialog* MakeSaveAsDialog(const std::string& candidate, const std::string& filter);
 
 public slots:
     void OnBnClickedAdd();

@@ -1,10 +1,9 @@
 // The convert page's batch run: the Convert/Stop button, the worker that
-// converts the list row by row, the "Ask always" dialog and the locking of the
-// page's controls while a batch runs.
+// converts the list row by row and the locking of the page's controls while a
+// batch runs.
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QTreeWidgetItem>
 #include <system_error>
@@ -14,9 +13,7 @@
 #include "engine/convert.h"
 #include "engine/encoder_binding.h"
 #include "engine/interpreter.h"
-#include "filefilter.h"
 #include "maindlg.h"
-#include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/message.h"
 #include "platform/paths.h"
@@ -34,12 +31,6 @@ void SetConvertLook(QAbstractButton* button, int icon, const char* caption) {
     const QPixmap pixmap(QString(":/skin/icon%1.png").arg(icon));
     if (!pixmap.isNull()) button->setIcon(QIcon(pixmap));
     button->setText(caption);
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-    platform::FileIdentity ia, ib;
-    if (platform::IdentifyFile(a, ia) && platform::IdentifyFile(b, ib)) return ia == ib;
-    return platform::FullPath(a) == platform::FullPath(b);
 }
 }  // namespace
 
@@ -129,11 +120,6 @@ void CMaindlg::ConvertBatch() {
 
 void CMaindlg::ConvertListFile(int row, engine::RunOutputs& run) {
     const std::string source = files[row].sourcePath;
-    engine::SaveAsPrompt ask = [this, &source](const std::string& candidate, const std::string& filter) {
-        std::optional<std::string> chosen;
-        OnWindowThread([&] { chosen = AskSaveAs(candidate, filter, source); });
-        return chosen;
-    };
     engine::StatusSink status = [this, row](const std::string& text) {
         const int percent = platform::LeadingInt(text);
         if (percent > 0) currentPercent = percent;
@@ -143,7 +129,7 @@ void CMaindlg::ConvertListFile(int row, engine::RunOutputs& run) {
     choices.outputMode = outputMode;
     choices.destinationFolder = destinationFolder;
     choices.existingFilePolicy = engine::ExistingFilePolicyFromValue(existingFilePolicy);
-    choices.askSaveAs = ask;
+    choices.askSaveAs = SaveAsPromptFor(this, saveAsDialog, source);
     choices.status = status;
     choices.sendOptions = [this](int handle) {
         engine::ApplyEncoderOptions(encoder->Api(), handle, settings, engine::CustomSize::Send);
@@ -156,34 +142,6 @@ void CMaindlg::ConvertListFile(int row, engine::RunOutputs& run) {
     services.encoder = &encoder->Api();
     services.runOutputs = &run;
     engine::ConvertFile(source, policy, services, LogBuffer);
-}
-
-QFileDialog* CMaindlg::MakeSaveAsDialog(const std::string& candidate, const std::string& filter) {
-    auto* dialog = new QFileDialog(this, ProductCaption);
-    dialog->setObjectName("saveAs");
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setOption(QFileDialog::HideNameFilterDetails);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);  // asks before replacing a file
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilter(QtNameFilters(filter));
-    dialog->selectFile(QString::fromStdString(candidate));
-    return dialog;
-}
-
-std::optional<std::string> CMaindlg::AskSaveAs(const std::string& candidate, const std::string& filter,
-                                               const std::string& source) {
-    for (;;) {
-        std::optional<std::string> chosen;
-        if (saveAsDialog) {
-            chosen = saveAsDialog(candidate, filter);
-        } else {
-            std::unique_ptr<QFileDialog> dialog(MakeSaveAsDialog(candidate, filter));
-            if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-                chosen = dialog->selectedFiles().first().toStdString();
-        }
-        // The print file being converted is never written over: asked again.
-        if (!chosen || !SameFile(*chosen, source)) return chosen;
-    }
 }
 
 void CMaindlg::EnableConvertControls(bool enable) {

@@ -3,35 +3,68 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QThread>
+#include <memory>
 
 #include "filefilter.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "product.h"
 
 namespace desktop {
 
 namespace {
 
-std::optional<std::string> AskOnWindowThread(QWidget* owner, const std::string& candidate, const std::string& filter) {
-    QFileDialog dialog(owner, "Save As", QString::fromStdString(candidate));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.selectFile(QString::fromStdString(candidate));
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilter(QtNameFilters(filter));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+bool SameFile(const std::string& a, const std::string& b) {
+    platform::FileIdentity ia, ib;
+    if (platform::IdentifyFile(a, ia) && platform::IdentifyFile(b, ib)) return ia == ib;
+    return platform::FullPath(a) == platform::FullPath(b);
 }
 
 }  // namespace
 
-engine::SaveAsPrompt SaveAsPromptFor(QWidget* owner) {
+QFileDialog* MakeSaveAsDialog(QWidget* owner, const std::string& candidate, const std::string& filter) {
+    auto* dialog = new QFileDialog(owner, ProductCaption);
+    dialog->setObjectName("saveAs");
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);  // asks before replacing a file
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QtNameFilters(filter));
+    dialog->selectFile(QString::fromStdString(candidate));
+    return dialog;
+}
+
+std::optional<std::string> AskSaveAs(QWidget* owner, const SaveAsDialog& dialog, const std::string& candidate,
+                                     const std::string& filter, const std::string& source) {
+    for (;;) {
+        std::optional<std::string> chosen;
+        if (dialog) {
+            chosen = dialog(candidate, filter);
+        } else {
+            std::unique_ptr<QFileDialog> shown(MakeSaveAsDialog(owner, candidate, filter));
+            if (shown->exec() == QDialog::Accepted && !shown->selectedFiles().isEmpty())
+                chosen = shown->selectedFiles().first().toStdString();
+        }
+        // The print file being converted is never written over: asked again.
+        if (!chosen || !SameFile(*chosen, source)) return chosen;
+    }
+}
+
+engine::SaveAsPrompt SaveAsPromptFor(QWidget* owner, SaveAsDialog dialog, std::string source) {
     QPointer<QWidget> guarded(owner);
-    return [guarded](const std::string& candidate, const std::string& filter) -> std::optional<std::string> {
-        if (!guarded) return std::nullopt;
-        if (QThread::currentThread() == guarded->thread()) return AskOnWindowThread(guarded, candidate, filter);
+    return [guarded, dialog = std::move(dialog), source = std::move(source)](
+               const std::string& candidate, const std::string& filter) -> std::optional<std::string> {
         std::optional<std::string> answer;
-        QMetaObject::invokeMethod(
-            guarded, [&] { answer = AskOnWindowThread(guarded, candidate, filter); }, Qt::BlockingQueuedConnection);
+        auto ask = [&] {
+            if (guarded) answer = AskSaveAs(guarded, dialog, candidate, filter, source);
+        };
+        if (!guarded) return std::nullopt;
+        if (QThread::currentThread() == guarded->thread()) {
+            ask();
+        } else {
+            // A window closed meanwhile drops the call and releases the wait.
+            QMetaObject::invokeMethod(guarded, ask, Qt::BlockingQueuedConnection);
+        }
         return answer;
     };
 }

@@ -1,7 +1,6 @@
 // The convert page's batch run with real conversions of generated print files:
 // Status texts, outputs, a failing file, Stop, the continue question, "Ask
 // always" and a worker that cannot start.
-#include <QFileDialog>
 #include <QProcess>
 #include <system_error>
 
@@ -154,11 +153,6 @@ private slots:
         QVERIFY(QFileInfo(QString::fromStdString(source)).size() > 100);  // the print file is intact
         RunBatch();  // asked once more: Cancel
         QVERIFY(QFileInfo::exists(QString::fromStdString(Path("in/a_0001001.png"))));
-        // The page's own dialog saves: new names allowed, replacing asks first.
-        std::unique_ptr<QFileDialog> dialog(Page().MakeSaveAsDialog(Path("in/a_0001.png"), "PNG File(*.png)|*.png||"));
-        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
-        QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
     }
 
     // An empty destination text means the user's home folder.

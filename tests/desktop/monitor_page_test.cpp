@@ -288,6 +288,50 @@ private slots:
         QCOMPARE(Ctl<QLabel>(page, 1069)->text(), QString());
     }
 
+    // "Ask always" in a single run: the answer names the output, the print
+    // file itself is refused and asked again, Cancel gives a numbered name.
+    void askAlwaysNamesTheOutputAndNeverTheSource() {
+        using Answer = std::optional<std::string>;
+        struct Case {
+            const char* what;
+            std::vector<Answer> answers;
+            std::string written;
+        };
+        const Case cases[] = {
+            {"a typed new name", {Path("out/new.png")}, "out/new.png"},
+            {"an existing name, replaced", {Path("out/other.png")}, "out/other.png"},
+            {"the source, then a new name", {Path("in/a.pcl"), Path("out/new.png")}, "out/new.png"},
+            {"Cancel", {std::nullopt}, "out/a_0001001.png"},
+        };
+        for (const Case& c : cases) {
+            init();
+            Write("exists", "0");
+            Write("input", Path("in/"));
+            Write("doutput", Path("out/"));
+            Write("type", "4");
+            testsupport::WriteFile(Path("in/a.pcl"), "PCL");
+            testsupport::WriteFile(Path("out/a_0001.png"), "old");
+            testsupport::WriteFile(Path("out/other.png"), "old");
+            QWidget host;
+            CDirectory page;
+            Prepare(page, host);
+            size_t asked = 0;
+            std::vector<std::string> candidates;
+            page.ServicesForRun().saveAsDialog = [&](const std::string& candidate, const std::string&) -> Answer {
+                candidates.push_back(candidate);
+                return asked < c.answers.size() ? c.answers[asked++] : Answer();
+            };
+            page.ShowPage(true);
+            Ctl<QToolButton>(page, 1070)->click();
+            QVERIFY2(WaitUntilIdle(page), c.what);
+            QCOMPARE(candidates, std::vector<std::string>(c.answers.size(), Path("out/a_0001.png")));
+            QCOMPARE(testsupport::ReadFile(Path("in/a.pcl")), std::string("PCL"));
+            QCOMPARE(testsupport::ReadFile(Path("out/a_0001.png")), std::string("old"));
+            const std::string written = testsupport::ReadFile(Path(c.written));
+            QVERIFY2(!written.empty() && written != "old", c.what);
+        }
+    }
+
     void autorunStartsMonitoringFromTheMainWindow() {
         Write("autorun", "1");
         Write("input", Path("in/"));
