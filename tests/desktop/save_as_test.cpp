@@ -172,7 +172,12 @@ private slots:
         auto* closing = new QWidget;
         const engine::SaveAsPrompt during = SaveAsPromptFor(closing, seam, "/tmp/a.pcl");
         std::optional<std::string> answer("unanswered");
-        std::thread worker([&] { answer = during("/tmp/a_0001.png", kFilter); });
+        std::atomic<bool> asking{false};
+        std::thread worker([&] {
+            asking = true;
+            answer = during("/tmp/a_0001.png", kFilter);
+        });
+        while (!asking) QThread::yieldCurrentThread();
         QThread::msleep(300);  // the worker's call waits in the window's queue
         delete closing;        // never served: dropped with the window
         worker.join();
