@@ -208,6 +208,8 @@ void ConvertedPage::Rows(int y, int count, std::uint8_t* out) const {
     for (int i = 0; i < count; ++i) Row(y + i, out + RowBytes() * static_cast<std::size_t>(i));
 }
 
+bool ConvertedPage::HandOverRows(int, int, std::vector<std::uint8_t>&) const { return false; }
+
 RowBlocks::RowBlocks(const ConvertedPage& page) : page_(page), perBlock_(RowsPerBlock(page.RowBytes())) {}
 
 std::uint8_t* RowBlocks::Row(int y) {
@@ -216,8 +218,10 @@ std::uint8_t* RowBlocks::Row(int y) {
         const bool upwards = count_ > 0 ? y < first_ : y == page_.Height() - 1;
         first_ = upwards ? std::max(0, y - perBlock_ + 1) : y;
         count_ = std::min(perBlock_, page_.Height() - first_);
-        block_.resize(page_.RowBytes() * static_cast<std::size_t>(count_));
-        page_.Rows(first_, count_, block_.data());
+        if (!page_.HandOverRows(first_, count_, block_)) {
+            block_.resize(page_.RowBytes() * static_cast<std::size_t>(count_));
+            page_.Rows(first_, count_, block_.data());
+        }
     }
     return block_.data() + page_.RowBytes() * static_cast<std::size_t>(y - first_);
 }

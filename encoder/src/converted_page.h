@@ -56,6 +56,10 @@ public:
     // count rows from row y down, packed (RowBytes() each): one read of the
     // source for the whole block where it can.
     virtual void Rows(int y, int count, std::uint8_t* out) const;
+    // Pages that hold rows they will not read again may hand a block of them
+    // over without copying: swaps count rows from row y into block and
+    // returns true, or returns false (the caller then uses Rows).
+    virtual bool HandOverRows(int y, int count, std::vector<std::uint8_t>& block) const;
 
 protected:
     int width_ = 0;

@@ -25,13 +25,9 @@ public:
     }
     void Row(int y, std::uint8_t* out) const override { Rows(y, 1, out); }
     void Rows(int y, int count, std::uint8_t* out) const override {
-        if (y != nextRow_ || count < 0 || count > height_ - y) Fail(RENDIX_ERROR_INTERNAL, "queued rows read out of order");
+        Expect(y, count);
         while (count > 0) {
-            if (used_ == block_.rowCount) {
-                block_ = owner_.Pop();
-                used_ = 0;
-                if (block_.pageStart || block_.rowCount <= 0) Fail(RENDIX_ERROR_INTERNAL, "queued page ended early");
-            }
+            NextBlockWhenUsed();
             const int n = std::min(count, block_.rowCount - used_);
             std::memcpy(out, block_.rows.data() + RowBytes() * static_cast<std::size_t>(used_),
                         RowBytes() * static_cast<std::size_t>(n));
@@ -42,7 +38,32 @@ public:
         }
     }
 
+    // A queued block that is exactly the rows asked for changes places with
+    // the caller's buffer, which goes back to the helper.
+    bool HandOverRows(int y, int count, std::vector<std::uint8_t>& block) const override {
+        Expect(y, count);
+        if (count == 0) return false;
+        NextBlockWhenUsed();
+        if (used_ != 0 || block_.rowCount != count) return false;
+        block.swap(block_.rows);
+        owner_.Recycle(std::move(block_.rows));
+        used_ = count;
+        nextRow_ += count;
+        return true;
+    }
+
 private:
+    void Expect(int y, int count) const {
+        if (y != nextRow_ || count < 0 || count > height_ - y) Fail(RENDIX_ERROR_INTERNAL, "queued rows read out of order");
+    }
+    void NextBlockWhenUsed() const {
+        if (used_ < block_.rowCount) return;
+        owner_.Recycle(std::move(block_.rows));
+        block_ = owner_.Pop();
+        used_ = 0;
+        if (block_.pageStart || block_.rowCount <= 0) Fail(RENDIX_ERROR_INTERNAL, "queued page ended early");
+    }
+
     PagesAhead& owner_;
     mutable Item block_;
     mutable int used_ = 0;
@@ -91,6 +112,7 @@ void PagesAhead::Produce(int pageCount, const std::function<PreparedPage(int)>& 
             for (int y = 0; y < pixels.Height(); y += perBlock) {
                 Item block;
                 block.rowCount = std::min(perBlock, pixels.Height() - y);
+                block.rows = SpareBuffer();
                 block.rows.resize(pixels.RowBytes() * static_cast<std::size_t>(block.rowCount));
                 pixels.Rows(y, block.rowCount, block.rows.data());
                 if (!Push(std::move(block))) return;
@@ -115,6 +137,20 @@ bool PagesAhead::Push(Item item) {
     queue_.push_back(std::move(item));
     changed_.notify_all();
     return true;
+}
+
+void PagesAhead::Recycle(std::vector<std::uint8_t> buffer) {
+    if (buffer.capacity() == 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (spare_.size() < kBlocksAhead) spare_.push_back(std::move(buffer));
+}
+
+std::vector<std::uint8_t> PagesAhead::SpareBuffer() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (spare_.empty()) return {};
+    std::vector<std::uint8_t> buffer = std::move(spare_.back());
+    spare_.pop_back();
+    return buffer;
 }
 
 PagesAhead::Item PagesAhead::Pop() {

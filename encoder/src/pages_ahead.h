@@ -66,11 +66,16 @@ private:
     bool Push(Item item);
     // Writer side: the next item, waiting for it; throws a queued error.
     Item Pop();
+    // Block buffers go back and forth, so the helper fills memory that is
+    // already there instead of new memory for every block.
+    void Recycle(std::vector<std::uint8_t> buffer);
+    std::vector<std::uint8_t> SpareBuffer();
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Item> queue_;
     std::size_t queuedBlocks_ = 0;
+    std::vector<std::vector<std::uint8_t>> spare_;
     bool stopping_ = false;  // the writer has gone
     bool finished_ = false;  // the helper has queued everything
     std::thread helper_;
