@@ -1,18 +1,16 @@
 #!/usr/bin/env bash
-# Builds everything: Debian packages when missing, GhostPCL (cached outside the
-# clone), the resident fonts, the libraries and programs. BUILD_DIR picks the
-# build folder (default: build).
+# Builds everything: installs the Debian packages when missing, then configures
+# and builds with CMake. The configure step builds GhostPCL and the resident
+# fonts (cmake/GhostPCL.cmake, cached outside the clone; unchanged inputs make it
+# instant). Arguments go to cmake's configure step; BUILD_DIR picks the build
+# folder (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 
 tools/install-deps.sh
 
-cmake_args=()
-if [ -x third_party/ghostpcl/build.sh ]; then
-  ghostpcl_prefix=$(third_party/ghostpcl/build.sh | tail -n 1)
-  cmake_args+=("-DGHOSTPCL_ROOT=${ghostpcl_prefix}")
-fi
-
-cmake -S . -B "$BUILD_DIR" "${cmake_args[@]}" "$@" >/dev/null
+# GhostPCL comes from the configure step unless an argument names a prefix
+# (this clears one a build folder may hold from an earlier configure).
+cmake -S . -B "$BUILD_DIR" -DGHOSTPCL_ROOT= "$@" >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"

@@ -77,12 +77,9 @@ def gpcl6_path(build):
     cache = os.path.join(build, "CMakeCache.txt")
     if os.path.exists(cache):
         with open(cache) as f:
-            m = re.search(r"^GHOSTPCL_ROOT:PATH=(.*)$", f.read(), re.M)
-        if m and m.group(1):
-            for sub in ("bin/gpcl6", "gpcl6"):
-                p = os.path.join(m.group(1), sub)
-                if os.access(p, os.X_OK):
-                    return p
+            m = re.search(r"^GHOSTPCL_GPCL6:INTERNAL=(.*)$", f.read(), re.M)
+        if m and os.access(m.group(1), os.X_OK):
+            return m.group(1)
     p = shutil.which("gpcl6")
     if not p:
         raise SystemExit("gpcl6 not found: build GhostPCL first (tools/build.sh)")

@@ -7,8 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-${BUILD_DIR:-build}}
 pclrender=$build/bin/pclrender
-ghostpcl_root=$(sed -n 's/^GHOSTPCL_ROOT:PATH=//p' "$build/CMakeCache.txt")
-gpcl6=$ghostpcl_root/bin/gpcl6
+gpcl6=$(sed -n 's/^GHOSTPCL_GPCL6:INTERNAL=//p' "$build/CMakeCache.txt")
 [ -x "$pclrender" ] && [ -x "$gpcl6" ] || { echo "build first: tools/build.sh" >&2; exit 1; }
 
 # Pages go to memory where possible, so that disk writes do not drown the difference.
