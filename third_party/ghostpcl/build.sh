@@ -23,9 +23,9 @@ cache_root=${XDG_CACHE_HOME:-$home/.cache}/pixmora
 apt_dir=$cache_root/apt
 log() { echo "ghostpcl: $*" >&2; }
 
+cc=${CC:-cc}
 # apt-get source unpacks with dpkg-source (dpkg-dev); say so plainly instead
 # of failing after the download (tools/install-deps.sh installs them all).
-cc=${CC:-cc}
 for tool in apt-get dpkg-source dpkg-buildflags patch make flock /usr/bin/python3 "$cc"; do
   command -v "$tool" >/dev/null || { log "$tool is missing: run tools/install-deps.sh first"; exit 1; }
 done
@@ -39,9 +39,11 @@ key_packages=(
   libjbig2dec0-dev libfreetype-dev libopenjp2-7-dev libexpat1-dev
   fonts-urw-base35 python3-fonttools
 )
+installed=$(dpkg-query -W -f='${Status} ${Package} ${Version}\n' "${key_packages[@]}" 2>/dev/null |
+  sed -n 's/^install ok installed //p' || true)
 missing=()
 for p in "${key_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [[ $'\n'$installed == *$'\n'"$p "* ]] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] || { log "missing Debian packages: ${missing[*]}: run tools/install-deps.sh first"; exit 1; }
 
@@ -80,7 +82,7 @@ fi
 key_inputs() {
   cat "$here/build.sh" "$here/make_fonts.py" "$here"/patches/*.patch
   echo "compiler $cc_path $("$cc_path" --version | head -n 1)"
-  dpkg-query -W -f='${Package} ${Version}\n' "${key_packages[@]}"
+  echo "$installed"
 }
 hash=$(key_inputs | sha256sum | cut -c1-12)
 prefix=$cache_root/ghostpcl-${version//[~:+]/_}-$hash
