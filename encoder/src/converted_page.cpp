@@ -56,12 +56,19 @@ public:
     }
     void Row(int y, std::uint8_t* out) const override { Rows(y, 1, out); }
     void Rows(int y, int count, std::uint8_t* out) const override {
+        // The colour rows are read a block of their own size at a time (three
+        // times as many bytes as the grey rows), so they stay in the cache.
         thread_local std::vector<std::uint8_t> rgb;
         const std::size_t width = static_cast<std::size_t>(width_);
-        rgb.resize(width * 3 * static_cast<std::size_t>(count));
-        if (!source_.ReadRows(y, count, rgb.data())) Fail(RENDIX_ERROR_INPUT, "image pixels cannot be read");
-        for (int i = 0; i < count; ++i)
-            GreyRow(rgb.data() + width * 3 * static_cast<std::size_t>(i), y + i, out + width * static_cast<std::size_t>(i));
+        const int perRead = RowsPerBlock(width * 3);
+        for (int done = 0; done < count;) {
+            const int n = std::min(perRead, count - done);
+            rgb.resize(width * 3 * static_cast<std::size_t>(n));
+            if (!source_.ReadRows(y + done, n, rgb.data())) Fail(RENDIX_ERROR_INPUT, "image pixels cannot be read");
+            for (int i = 0; i < n; ++i, ++done)
+                GreyRow(rgb.data() + width * 3 * static_cast<std::size_t>(i), y + done,
+                        out + width * static_cast<std::size_t>(done));
+        }
     }
 
 private:
