@@ -188,6 +188,18 @@ int AtomicOutputFile::Keep() {
     return error;
 }
 
+int WriteAll(int descriptor, const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t put = ::write(descriptor, bytes + done, size - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return errno;
+        if (put == 0) return EIO;
+        done += static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
 int MoveFileOver(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) == 0) return 0;
     if (errno != EXDEV) return errno;
@@ -201,11 +213,7 @@ int MoveFileOver(const std::string& from, const std::string& to) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) error = errno;
         if (got <= 0) break;
-        for (ssize_t done = 0; done < got && error == 0;) {
-            const ssize_t put = ::write(out->Descriptor(), buffer + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno != EINTR) error = errno;
-            if (put > 0) done += put;
-        }
+        error = WriteAll(out->Descriptor(), buffer, static_cast<std::size_t>(got));
     }
     ::close(in);
     if (error == 0) error = out->Keep();

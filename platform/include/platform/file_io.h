@@ -3,6 +3,7 @@
 // at its path complete or not at all.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -19,6 +20,11 @@ void CloseDescriptor(int descriptor);
 // (as AtomicOutputFile writes it), then from is deleted. 0, or the errno value
 // of the step that failed (to is then left as it was).
 int MoveFileOver(const std::string& from, const std::string& to);
+
+// Writes all size bytes of data to descriptor, resuming after interruptions
+// and short writes. 0, or the errno value of the write that failed (EIO when
+// a write took nothing).
+int WriteAll(int descriptor, const void* data, std::size_t size);
 
 class RandomAccessFile {
 public:
