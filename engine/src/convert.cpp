@@ -111,6 +111,9 @@ public:
     EncoderJob& operator=(const EncoderJob&) = delete;
     int Handle() const { return handle_; }
     bool Run() { return api_.run(handle_) >= 0; }
+    // What the job's output may take, counted against the free space until
+    // it is written.
+    std::uint64_t unwrittenBytes = 0;
 
 private:
     const EncoderApi& api_;
@@ -187,11 +190,6 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
     // Bytes of outputs prepared but not yet written: jobs side by side all
     // draw on the free space the check sees.
     std::uint64_t unwrittenBytes = 0;
-    // Opens a job and sends it everything but the run: the output path, the
-    // images and the options. The path is a name in the page folder, or, when
-    // claim is given, the output's own name, chosen and claimed there on the
-    // caller's thread. Null when the library gives no handle or the
-    // output folder has no room left. A multi-page TIFF job takes every page.
     // False once the file system that is to take bytes more has no room left
     // above its reserve (reported once); no output is started after that.
     auto roomToWrite = [&](const std::string& where, std::uint64_t bytes) {
@@ -206,6 +204,12 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
         outOfSpace = true;
         return false;
     };
+    // Opens a job and sends it everything but the run: the output path, the
+    // images and the options. The path is a name in the page folder, or, when
+    // claim is given, the output's own name, chosen and claimed there on the
+    // caller's thread. Null when the library gives no handle or the file
+    // system to write on has no room left. A multi-page TIFF job takes every
+    // page. The job keeps the bytes it drew from unwrittenBytes.
     auto prepare = [&](const std::string& path, RendixOption pathOption, const std::vector<std::string>& images,
                        ReservedOutput* claim) -> std::shared_ptr<EncoderJob> {
         const bool multiPage = pathOption == RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH;
@@ -214,6 +218,7 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
         auto job = std::make_shared<EncoderJob>(api);
         if (job->Handle() <= 0) return nullptr;
         unwrittenBytes += bytes;
+        job->unwrittenBytes = bytes;
         if (multiPage) progress.Write(50);
         if (claim)
             *claim = ReserveOutputPath(folder() + path, policy.existingFilePolicy, &runOutputs, policy.askSaveAs,
@@ -274,7 +279,7 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
         const std::string staged = pageFolder.Path() + kStagedOutputName + std::to_string(submitted);
         std::shared_ptr<EncoderJob> job = prepare(staged, RENDIX_OPTION_OUTPUT_PATH, {page}, nullptr);
         jobs->Add([job] { return job && job->Run(); },
-                  [&, staged, candidate, bytes = job ? PagesBytes({page}) : 0](bool ok) {
+                  [&, staged, candidate, bytes = job ? job->unwrittenBytes : 0](bool ok) {
                       unwrittenBytes -= bytes;
                       finished.push_back({staged, candidate, ok});
                       settle();
