@@ -28,12 +28,14 @@ void CPage::Destroy() {
     OnDestroy();
 }
 
-void CPage::OnWindowThread(const std::function<void()>& fn) {
-    if (QThread::currentThread() == thread()) {
+void CPage::OnWindowThread(const std::function<void()>& fn) { RunOnThreadOf(this, fn); }
+
+void RunOnThreadOf(QObject* owner, const std::function<void()>& fn) {
+    if (QThread::currentThread() == owner->thread()) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(this, fn, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(owner, fn, Qt::BlockingQueuedConnection);
 }
 
 void CPage::paintEvent(QPaintEvent*) { PaintWhite(this); }

@@ -43,4 +43,9 @@ private:
 // The one painting routine of the pages and the update dialog.
 void PaintWhite(QWidget* widget);
 
+// Runs fn on owner's thread: at once when called there, otherwise queued to
+// it while the caller waits (a call dropped because owner went away releases
+// the wait).
+void RunOnThreadOf(QObject* owner, const std::function<void()>& fn);
+
 }  // namespace desktop

@@ -2,10 +2,10 @@
 
 #include <QFileDialog>
 #include <QPointer>
-#include <QThread>
 #include <memory>
 
 #include "filefilter.h"
+#include "page.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "product.h"
@@ -59,12 +59,8 @@ engine::SaveAsPrompt SaveAsPromptFor(QWidget* owner, SaveAsDialog dialog, std::s
             if (guarded) answer = AskSaveAs(guarded, dialog, candidate, filter, source);
         };
         if (!guarded) return std::nullopt;
-        if (QThread::currentThread() == guarded->thread()) {
-            ask();
-        } else {
-            // A window closed meanwhile drops the call and releases the wait.
-            QMetaObject::invokeMethod(guarded, ask, Qt::BlockingQueuedConnection);
-        }
+        // A window closed meanwhile drops the call and releases the wait.
+        RunOnThreadOf(guarded, ask);
         return answer;
     };
 }
