@@ -20,6 +20,7 @@
 #include <string.h>
 
 #include "std.h"
+#include "gp.h"
 #include "gserrors.h"
 #include "gsmalloc.h"
 #include "gsmchunk.h"
@@ -34,6 +35,9 @@
 #include "pltop.h"
 
 enum { kReadBlock = 8192 };
+
+/* The stream buffer of page files (see OpenPageFile). */
+enum { kPageWriteBuffer = 256 * 1024 };
 
 /* A page whose raster fits in this many bytes is rendered whole in memory:
  * the bottom-up BMP writer then copies finished rows instead of replaying the
@@ -353,6 +357,50 @@ CheckPage(void *data, gx_device *dev, int copies)
     return gs_note_error(gs_error_ioerror);
 }
 
+/* Page files go through one stream buffer per call, larger than the C
+ * library's own: the device hands over one row at a time, and small writes
+ * would cost a system call every few kilobytes. The device has one page
+ * file open at a time; a second file at once keeps the library's buffer. */
+static char *page_write_buffer = NULL;
+static FILE *page_file_buffered = NULL;
+
+static int
+ClosePageFile(FILE *f)
+{
+    int code = fclose(f);
+
+    if (f == page_file_buffered)
+        page_file_buffered = NULL;
+    return code;
+}
+
+/* Opens a device's output file (a page file). Pipes are left to the
+ * library's own opener. */
+static int
+OpenPageFile(const gs_memory_t *mem, void *secret, const char *fname, int binary_mode, gp_file **file)
+{
+    FILE *f;
+
+    (void)secret;
+    *file = NULL;
+    if (fname[0] == '|')
+        return 0;
+    *file = gp_file_FILE_alloc(mem);
+    if (*file == NULL)
+        return gs_error_VMerror;
+    f = gp_fopen_impl(mem->non_gc_memory, fname, binary_mode ? "wb" : "w");
+    if (f != NULL && page_write_buffer != NULL && page_file_buffered == NULL &&
+        setvbuf(f, page_write_buffer, _IOFBF, kPageWriteBuffer) == 0)
+        page_file_buffered = f;
+    if (gp_file_FILE_set(*file, f, ClosePageFile)) {
+        *file = NULL; /* freed by gp_file_FILE_set */
+        return gs_error_invalidfileaccess;
+    }
+    return 0;
+}
+
+static gs_fs_t kPageFiles = {NULL, NULL, NULL, OpenPageFile, NULL};
+
 /* The library's error stream, handed to the caller's message sink. */
 static int GSDLLCALL
 WriteMessage(void *handle, const char *text, int length)
@@ -399,7 +447,7 @@ GpclRun(int argc, char **argv, int *page_count, int *file_number, const char *fo
         heap->gs_lib_ctx->core->stderr_fn = WriteMessage;
         heap->gs_lib_ctx->core->std_caller_handle = &top.messages;
     }
-    top.minst = pl_main_alloc_instance(top.mem);
+    top.minst = gs_add_fs(heap, &kPageFiles, NULL) < 0 ? NULL : pl_main_alloc_instance(top.mem);
     if (top.minst == NULL) {
         gs_malloc_release(gs_memory_chunk_unwrap(top.mem));
         pjl_set_resident_font_folder(NULL);
@@ -408,6 +456,7 @@ GpclRun(int argc, char **argv, int *page_count, int *file_number, const char *fo
     /* Library start-up, the interpreters, the PJL job, then the argument
      * walk, which hands each input file to RunFile(). The walk sees our
      * device settings right after the program name. */
+    page_write_buffer = malloc(kPageWriteBuffer);
     args = malloc((size_t)(argc + kDeviceDefaultCount + 1) * sizeof(*args));
     if (args == NULL) {
         code = gs_error_VMerror;
@@ -436,6 +485,9 @@ GpclRun(int argc, char **argv, int *page_count, int *file_number, const char *fo
     }
     gdev_prn_set_page_limits(0, NULL, NULL);
     pjl_set_resident_font_folder(NULL);
+    if (page_file_buffered == NULL) /* the device has closed its file */
+        free(page_write_buffer);
+    page_write_buffer = NULL;
     free(args);
     return result;
 }

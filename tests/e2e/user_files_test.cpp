@@ -135,9 +135,16 @@ TEST_F(Morapixcli, AStoppedRunLeavesNoWorkingFiles) {
         StartedProgram run = StartProgram({kCli, "-i", dir.path + "long.pcl", "-o", out, "-t", "png", "-x", "150", "-y",
                                            "150", "-g", "off"},
                                           "", {{"TMPDIR", tmp.path}});
-        // Stop it once it has begun writing images (its page folder is full then).
-        for (int i = 0; i < 600 && !(Exists(out) && SortedNames(out).size() >= 2); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Stop it once it has begun writing images: they are written in its
+        // page folder while the interpreter renders the pages after them.
+        auto writingImages = [&] {
+            std::error_code gone;  // a folder removed while it is read
+            for (const auto& folder : fs::directory_iterator(PageParent(), gone))
+                for (const auto& file : fs::directory_iterator(folder.path(), gone))
+                    if (file.path().filename().string().rfind("output_", 0) == 0) return true;
+            return Exists(out) && !SortedNames(out).empty();
+        };
+        for (int i = 0; i < 1200 && !writingImages(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_EQ(kill(run.pid, signal), 0);
         RunResult r = WaitProgram(run);
         EXPECT_EQ(r.signal, signal);
