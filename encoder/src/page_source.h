@@ -46,8 +46,9 @@ private:
 };
 
 // Rows are read and converted in blocks of about this many bytes: few
-// reads, while a block still fits in the processor's cache.
-inline constexpr std::size_t kRowBlockBytes = 256 * 1024;
+// reads, while a block fits in the processor's cache and the buffers of
+// several page jobs at once stay small beside a page.
+inline constexpr std::size_t kRowBlockBytes = 64 * 1024;
 inline int RowsPerBlock(std::size_t rowBytes) {
     const std::size_t rows = rowBytes > 0 ? kRowBlockBytes / rowBytes : 1;
     return rows < 1 ? 1 : rows > 4096 ? 4096 : static_cast<int>(rows);

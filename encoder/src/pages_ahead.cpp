@@ -9,8 +9,9 @@
 namespace rendix {
 namespace {
 
-// Blocks of rows (RowsPerBlock each) the helper may be ahead of the writer.
-constexpr std::size_t kBlocksAhead = 4;
+// Blocks of rows (RowsPerBlock each) the helper may be ahead of the writer:
+// about 1 MB.
+constexpr std::size_t kBlocksAhead = (1024 * 1024) / kRowBlockBytes;
 
 }  // namespace
 

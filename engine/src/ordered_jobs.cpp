@@ -21,7 +21,7 @@ OrderedJobs::~OrderedJobs() {
 
 int OrderedJobs::ThreadsFor(int jobs) {
     const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    return std::max(1, std::min({processors, 8, jobs}));
+    return std::max(1, std::min({processors, 4, jobs}));
 }
 
 void OrderedJobs::Add(std::function<bool()> run, std::function<void(bool)> done) {

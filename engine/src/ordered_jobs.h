@@ -30,8 +30,9 @@ public:
     // Waits for every job, running the remaining done steps in order.
     void Finish();
 
-    // Threads for the page jobs of one input: one per processor, at most 8,
-    // never more than the jobs.
+    // Threads for the page jobs of one input: one per processor, at most 4,
+    // never more than the jobs. The interpreter renders pages no faster than
+    // a few threads encode them; each thread more holds its own buffers.
     static int ThreadsFor(int jobs);
 
 private:
