@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "engine/formats.h"
@@ -136,15 +137,52 @@ bool SameFileSystem(const std::string& file, const std::string& target) {
            a.device == b.device;
 }
 
-int RunPages(const ConversionServices& services, std::vector<std::string> arguments) {
+// The interpreter reads the input through a link in the page folder; its
+// messages name the user's file instead, line by line as they come.
+class MessagesNamingInput {
+public:
+    MessagesNamingInput(const InterpreterMessageSink& out, std::string link, const std::string& inputPath)
+        : out_(out), link_(std::move(link)), input_(EscapeLogText(inputPath)) {}
+    ~MessagesNamingInput() { Forward(std::move(pending_)); }
+    MessagesNamingInput(const MessagesNamingInput&) = delete;
+    MessagesNamingInput& operator=(const MessagesNamingInput&) = delete;
+
+    void Write(std::string_view piece) {
+        pending_ += piece;
+        for (std::string::size_type end; (end = pending_.find('\n')) != std::string::npos;) {
+            Forward(pending_.substr(0, end + 1));
+            pending_.erase(0, end + 1);
+        }
+    }
+
+private:
+    void Forward(std::string text) {
+        if (text.empty()) return;
+        for (std::string::size_type at = 0; !link_.empty() && (at = text.find(link_, at)) != std::string::npos;
+             at += input_.size())
+            text.replace(at, link_.size(), input_);
+        if (out_)
+            out_(text);
+        else
+            std::fputs(text.c_str(), stderr);
+    }
+
+    const InterpreterMessageSink& out_;
+    std::string link_;
+    std::string input_;
+    std::string pending_;
+};
+
+int RunPages(const ConversionServices& services, std::vector<std::string> arguments, const std::string& inputPath) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     int pageCount = 0;
     int fileNumber = 0;
     if (!services.interpreter) return -1;
+    MessagesNamingInput messages(services.interpreterMessages, arguments.back(), inputPath);
     return services.interpreter(static_cast<int>(arguments.size()), argv.data(), &pageCount, &fileNumber,
-                                services.interpreterMessages);
+                                [&messages](std::string_view text) { messages.Write(text); });
 }
 
 }  // namespace
@@ -305,7 +343,8 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
     int status = 0;
     {
         PagesWrittenListener listener(take);
-        status = RunPages(services, InterpreterArguments(pageFolder.Path(), policy.xDpi, policy.yDpi, inputLink));
+        status = RunPages(services, InterpreterArguments(pageFolder.Path(), policy.xDpi, policy.yDpi, inputLink),
+                          inputPath);
     }
     if (takeError || status < 0) {
         // What the jobs wrote goes with the page folder: nothing was named.

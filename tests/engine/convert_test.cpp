@@ -290,6 +290,27 @@ TEST_F(ConvertFileTest, InterpreterFailureInEveryCaller) {
     ExpectNoPageFolderLeft();
 }
 
+// The interpreter reads the input through a link in the page folder; what it
+// reports names the user's file, even when a name arrives split in pieces.
+TEST_F(ConvertFileTest, InterpreterMessagesNameTheInputNotItsLink) {
+    const std::string input = Input("in dir/a\nb.pcl");
+    ConversionServices services = Services();
+    Texts heard;
+    services.interpreterMessages = [&](std::string_view text) { heard.emplace_back(text); };
+    services.interpreter = [](int argc, char** argv, int*, int*, const InterpreterMessageSink& messages) {
+        const std::string name = argv[argc - 1];
+        messages("Unable to open " + name.substr(0, 4));
+        messages(name.substr(4) + " for reading.\nWarning: " + name + " and ");
+        messages(name + "\nno line end");
+        return -1;
+    };
+    const std::string shown = data.path + "in dir/a\\nb.pcl";  // a line break in a name is written escaped
+    EXPECT_EQ(ConvertFile(input, CommandLinePolicy({.outputFolder = data.path}), services, log).outcome,
+              ConvertOutcome::InterpreterFailed);
+    EXPECT_EQ(heard, (Texts{"Unable to open " + shown + " for reading.\n",
+                            "Warning: " + shown + " and " + shown + "\n", "no line end"}));
+}
+
 TEST_F(ConvertFileTest, AnErrorInThePrintDataWritesItsPagesButFailsInEveryCaller) {
     interpreter.pages = 2;  // the pages before the error
     interpreter.result = 1;
