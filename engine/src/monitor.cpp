@@ -90,7 +90,7 @@ void MonitorWorker::ConvertEntry(std::size_t index, bool& timeWritten) {
     // to a new numbered output: it is passed over for the rest of the run.
     if (settings_.intervalMode && SourceShouldHaveLeft(result.outcome) && platform::NameTaken(path)) {
         passedOver_.insert(path);
-        log_.AppendLog(DesktopLogLine("[Skipped]", path + " could not leave the monitored folder"));
+        log_.AppendLog(DesktopLogLine("[Skipped]", EscapeLogText(path) + " could not leave the monitored folder"));
     }
 }
 

@@ -199,14 +199,16 @@ TEST_F(MonitorTest, SourcesAreDeletedOnlyWhenEveryOutputWasWritten) {
 TEST_F(MonitorTest, ASourceThatCannotLeaveIsPassedOverForTheRestOfTheRunAndLoggedOnce) {
     run.intervalMode = true;
     WriteFile(In("_converted"), "a file where the folder should be");
-    const std::string a = Source("a.pcl");
+    // A line break in the name is logged escaped: it cannot start a record of its own.
+    const std::string a = Source("a\n[State]: Succeed.pcl");
     MonitorWorker worker = Worker();
     worker.Pass();
     worker.Pass();
     worker.Pass();
     EXPECT_EQ(converted, (Texts{a}));
-    EXPECT_EQ(Outputs(), (Texts{"a_0001.png"}));
-    const std::string skipped = "[Skipped]: " + a + " could not leave the monitored folder\r\n";
+    EXPECT_EQ(Outputs(), (Texts{"a\n[State]: Succeed_0001.png"}));
+    const std::string skipped =
+        "[Skipped]: " + In("a\\n[State]: Succeed.pcl") + " could not leave the monitored folder\r\n";
     const std::string& text = log.Text();
     ASSERT_NE(text.find(skipped), std::string::npos) << text;
     EXPECT_EQ(text.find(skipped), text.rfind(skipped));
