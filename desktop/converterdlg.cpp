@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <algorithm>
 #include <functional>
 
 #include <QCloseEvent>
@@ -203,7 +204,7 @@ void CConverterDlg::OnInitDialog() {
         currentPage = 2;
         HideAllPages();
         ShowControl(1016, true);
-        monitorPage.ShowPage(true);
+        ShowPageNumber(2);
     }
 }
 
@@ -227,7 +228,7 @@ void CConverterDlg::InitTabs() {
         for (int id : {tabPictures[i], tabPictures[i] + 1}) Control(id)->setGeometry(QRect(tabRects[i].topLeft(), size));
         if (i == 0) {
             ShowControl(convertTab, true);
-            convertPage.ShowPage(true);
+            ShowPageNumber(1);
         }
     }
     for (int id : {1022, 1024, 1026}) ShowControl(id, true);
@@ -302,6 +303,12 @@ void CConverterDlg::SwitchToPage(int page) {
     currentPage = page;
     HideAllPages();
     ShowControl(kMarkerIds[page - 1], true);
+    ShowPageNumber(page);
+}
+
+void CConverterDlg::ShowPageNumber(int page) {
+    std::erase(shownOrder_, page);
+    shownOrder_.push_back(page);
     Page(page).ShowPage(true);
 }
 
@@ -309,10 +316,15 @@ void CConverterDlg::ShowBusyRefusal() {
     platform::ShowMessage(ProductCaption, BusyRefusalText, platform::MessageIcon::Exclamation);
 }
 
+// Every page saves as it is destroyed. A hidden page still holds what it had
+// when it was last shown, so the pages save in the order they were last shown:
+// a key two pages write ("type") keeps the value the user chose last.
 void CConverterDlg::DestroyPages() {
     if (pagesDestroyed_) return;
     pagesDestroyed_ = true;
-    for (int page : {4, 1, 3, 2}) Page(page).Destroy();
+    for (int page : {4, 1, 3, 2})
+        if (std::find(shownOrder_.begin(), shownOrder_.end(), page) == shownOrder_.end()) Page(page).Destroy();
+    for (int page : shownOrder_) Page(page).Destroy();
 }
 
 CPage& CConverterDlg::Page(int page) {

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QRect>
 #include <string>
+#include <vector>
 
 #include "about.h"
 #include "edition.h"
@@ -81,6 +82,7 @@ private:
     void ShowControl(int id, bool show);
     void ShowBusyRefusal();
     void SwitchToPage(int page);
+    void ShowPageNumber(int page);
     void DestroyPages();
     CPage& Page(int page);
     bool ImageEdition() const;
@@ -102,6 +104,8 @@ private:
     std::string editionKey_;
     bool created_ = false;
     bool pagesDestroyed_ = false;
+    // Pages in the order they were last shown, the latest at the back.
+    std::vector<int> shownOrder_;
 };
 
 }  // namespace desktop

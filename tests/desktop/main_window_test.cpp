@@ -1,6 +1,7 @@
 // The main window: tabs, markers, hover pictures, the busy rule, keys, layout
 // and the "autorun" start, driven through mouse and key events and checked by
 // control id.
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -309,6 +310,44 @@ private slots:
         QCOMPARE(dlg.Busy(), 0);
         Click(dlg, Centre(dlg, 1010));
         ExpectOnPage(dlg, 1);
+    }
+
+    // The convert and monitor pages both write "type" when the window closes.
+    // The type the user chose last must be the one the next start shows, not
+    // an older one that a hidden page still holds.
+    void closingKeepsTheTypeChosenLast_data() {
+        QTest::addColumn<QStringList>("steps");  // "tab N" clicks tab N; "type T" picks T on that page
+        QTest::addColumn<int>("saved");
+        QTest::newRow("monitor, then convert") << QStringList{"tab 2", "tab 1", "type 3"} << 3;
+        QTest::newRow("monitor, convert, preferences") << QStringList{"tab 2", "tab 1", "type 3", "tab 3"} << 3;
+        QTest::newRow("convert, then monitor") << QStringList{"type 0", "tab 2", "type 4"} << 4;
+        QTest::newRow("convert, monitor, About") << QStringList{"type 0", "tab 2", "type 4", "tab 4"} << 4;
+    }
+    void closingKeepsTheTypeChosenLast() {
+        QFETCH(QStringList, steps);
+        QFETCH(int, saved);
+        {
+            CConverterDlg dlg(SettingsPath().toStdString());
+            dlg.Create();
+            for (const QString& step : steps) {
+                const int n = step.section(' ', 1).toInt();
+                if (step.startsWith("tab")) {
+                    Click(dlg, Centre(dlg, kTabs[n - 1]));
+                    continue;
+                }
+                CPage& page = dlg.CurrentPage() == 1 ? static_cast<CPage&>(dlg.ConvertPage()) : dlg.MonitorPage();
+                auto* type = page.findChild<QComboBox*>(dlg.CurrentPage() == 1 ? "1114" : "1131");
+                QVERIFY(type);
+                type->setCurrentIndex(n);
+                emit type->activated(n);
+            }
+            Click(dlg, Centre(dlg, 1006));
+            QVERIFY(!dlg.isVisible());
+        }
+        QCOMPARE(ReadSettingInt(SettingsPath().toStdString(), "type"), saved);
+        CConverterDlg next(SettingsPath().toStdString());
+        next.Create();
+        QCOMPARE(next.ConvertPage().findChild<QComboBox*>("1114")->currentIndex(), saved);
     }
 
     void pagesArePaintedWhite() {
