@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <chrono>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -267,6 +268,31 @@ private slots:
             Path("logs/") + engine::DesktopLogFileName(engine::DesktopLog::Monitor, engine::NowLocal(), engine::Edition::Image));
         QVERIFY(log.find("[Input]: " + Path("in/") + "a.pcl\r\r\n") != std::string::npos);
         QVERIFY(log.find("[State]: Succeed\r\r\n") != std::string::npos);
+    }
+
+    // A worker thread that cannot be started leaves the page idle, not stuck in
+    // "Stop" with the main window busy for ever.
+    void workerStartFailureLeavesThePageIdle() {
+        Write("input", Path("in/"));
+        Write("doutput", Path("out/"));
+        testsupport::WriteFile(Path("in/a.pcl"), "PCL");
+        CConverterDlg dlg(SettingsFilePath);
+        Fake(dlg.MonitorPage());
+        dlg.MonitorPage().ServicesForRun().startWorker = [](std::function<void()>) -> std::thread {
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        };
+        dlg.Create();
+        QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier, Ctl(dlg, 1011)->geometry().center());
+        QCOMPARE(dlg.CurrentPage(), 2);
+        auto* button = Ctl<QToolButton>(dlg.MonitorPage(), 1070);
+        button->click();
+        QVERIFY(!dlg.MonitorPage().MonitorRunning());
+        QCOMPARE(button->text(), QString("Start"));
+        QVERIFY(button->isEnabled());
+        for (int id : {1056, 1058, 1052, 1053, 1065, 1048, 1049, 1050, 1131})
+            QVERIFY(Ctl(dlg.MonitorPage(), id)->isEnabled());
+        QCOMPARE(dlg.Busy(), 0);
+        QVERIFY(platform::IsRegularFile(Path("in/a.pcl")));
     }
 
     // A single run writes its records before the action runs, which may end the program.
