@@ -183,6 +183,11 @@ private:
         liq_set_speed(liq.attr, 8);
         liq.image = liq_image_create_custom(liq.attr, ReadRgbaRow, &context, width_, height_, 0);
         if (!liq.image) Fail(RENDIX_ERROR_MEMORY, "cannot quantise this image");
+        // A printed page's paper and text keep their exact white and black,
+        // whatever colours a picture on it asks for.
+        if (liq_image_add_fixed_color(liq.image, liq_color{255, 255, 255, 255}) != LIQ_OK ||
+            liq_image_add_fixed_color(liq.image, liq_color{0, 0, 0, 255}) != LIQ_OK)
+            Fail(RENDIX_ERROR_MEMORY, "cannot quantise this image");
         if (liq_image_quantize(liq.image, liq.attr, &liq.result) != LIQ_OK)
             Fail(RENDIX_ERROR_MEMORY, "cannot quantise this image");
         liq_set_dithering_level(liq.result, 1.0f);

@@ -3,6 +3,7 @@
 // pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -210,6 +211,42 @@ TEST(Palette, PhotoLikePageIsQuantisedCloseToTheOriginal) {
         for (std::size_t i = 0; i < source.rgb.size(); ++i) error += std::abs(source.rgb[i] - decoded.rgb[i]);
         EXPECT_LT(error / source.rgb.size(), bits == 8 ? 6.0 : 20.0) << bits << " bits";
         EXPECT_EQ(Identify(output, "%[png:IHDR.color-type-orig]"), "3");
+    }
+}
+
+
+// A printed page with a photo on it keeps its paper white and its text black
+// when it is quantised: those two are what a reader of the page sees most.
+TEST(Palette, PrintedPageWithAPhotoKeepsExactWhiteAndBlack) {
+    TempDir dir;
+    Image source(160, 160, 255, 255, 255);
+    unsigned seed = 7;
+    for (int y = 60; y < 150; ++y)
+        for (int x = 20; x < 140; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int noise = static_cast<int>((seed >> 16) % 17) - 8;
+            auto tone = [noise](int v) { return static_cast<std::uint8_t>(std::clamp(v + noise, 0, 255)); };
+            const int stripe = (x + y) * 6 % 256;
+            source.Set(x, y, tone((x - 20) * 255 / 119), tone((y - 60) * 255 / 89),
+                       tone((x + y) % 86 < 43 ? stripe : 255 - stripe));
+        }
+    for (int y = 10; y < 30; ++y)
+        for (int x = 20; x < 140; ++x) source.Set(x, y, 0, 0, 0);  // a line of text, as a bar
+    const std::string input = WriteBmp(dir, "page.bmp", source);
+    for (int bits : {8, 4}) {
+        const std::string output = dir.path + "page" + std::to_string(bits) + ".png";
+        ASSERT_EQ(RunJob({output, {input}, {{RENDIX_OPTION_FORMAT, RENDIX_FORMAT_PNG}, {RENDIX_OPTION_BITS_PER_PIXEL, bits}}}),
+                  RENDIX_OK);
+        const Image decoded = Decode(output, RENDIX_FORMAT_PNG);
+        ASSERT_EQ(decoded.rgb.size(), source.rgb.size());
+        auto at = [&](int x, int y) {
+            const std::size_t i = (static_cast<std::size_t>(y) * 160 + x) * 3;
+            return std::vector<int>{decoded.rgb[i], decoded.rgb[i + 1], decoded.rgb[i + 2]};
+        };
+        for (auto [x, y] : {std::pair{2, 2}, std::pair{150, 40}, std::pair{5, 155}})
+            EXPECT_EQ(at(x, y), (std::vector<int>{255, 255, 255})) << bits << " bits, paper at " << x << "," << y;
+        for (auto [x, y] : {std::pair{25, 12}, std::pair{80, 20}, std::pair{135, 27}})
+            EXPECT_EQ(at(x, y), (std::vector<int>{0, 0, 0})) << bits << " bits, text at " << x << "," << y;
     }
 }
 
