@@ -85,8 +85,14 @@ std::string Page(int page, int pages, bool dense, bool raster) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: pclgen OUTPUT [--pages N] [--pjl] [--dense] [--raster]\n");
+    constexpr const char* kUsage = "usage: pclgen OUTPUT [--pages N] [--pjl] [--dense] [--raster]\n";
+    // An option in the place of OUTPUT is never taken for a file name.
+    if (argc >= 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc < 2 || argv[1][0] == '-') {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     int pages = 3;
