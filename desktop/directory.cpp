@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
+#include <algorithm>
 
 #include "controls.h"
 #include "converterdlg.h"
@@ -170,7 +171,9 @@ void CDirectory::LoadMonitorSettings() {
     const std::string output = ReadSettingText("doutput");
     outputEdit->setText(QString::fromStdString(output));
     platform::CreateDirectoryPath(output);
-    secondsEdit->setMaxLength(3);
+    // Three characters are typed at most; a longer value stored by hand is not
+    // cut, so it is used and saved as it stands.
+    secondsEdit->setMaxLength(std::max(3, static_cast<int>(secondsEdit->text().size())));
     secondsEdit->setEnabled(intervalMode == 1);
     MembersToControls();
 }

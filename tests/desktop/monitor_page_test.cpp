@@ -131,7 +131,6 @@ private slots:
         for (const Case& c : checks) QCOMPARE(Ctl<QCheckBox>(page, c.id)->isChecked(), std::string(c.stored) == "1");
         QCOMPARE(Ctl<QLineEdit>(page, 1066)->text(), QString("12"));
         QVERIFY(Ctl(page, 1066)->isEnabled());
-        QCOMPARE(Ctl<QLineEdit>(page, 1066)->maxLength(), 3);
         QCOMPARE(Ctl<QComboBox>(page, 1131)->currentText(), QString("PNG"));
         QCOMPARE(page.Settings().xDpi, 300);
         QCOMPARE(page.Settings().customSize, 1);
@@ -268,6 +267,35 @@ private slots:
             Path("logs/") + engine::DesktopLogFileName(engine::DesktopLog::Monitor, engine::NowLocal(), engine::Edition::Image));
         QVERIFY(log.find("[Input]: " + Path("in/") + "a.pcl\r\r\n") != std::string::npos);
         QVERIFY(log.find("[State]: Succeed\r\r\n") != std::string::npos);
+    }
+
+    // Three digits are typed at most, but an interval stored by hand with more
+    // is shown and saved as it stands, not cut to three.
+    void secondsTakeThreeTypedDigitsAndKeepALongerStoredValue_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("typed up to three") << "1" << "2a345" << "123";
+        QTest::newRow("longer stored value kept") << "3600" << "5" << "3600";
+    }
+    void secondsTakeThreeTypedDigitsAndKeepALongerStoredValue() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        Write("second", stored.toStdString());
+        Write("runsec", "1");
+        QWidget host;
+        CDirectory page;
+        Prepare(page, host);
+        host.show();
+        page.ShowPage(true);
+        auto* seconds = Ctl<QLineEdit>(page, 1066);
+        QCOMPARE(seconds->text(), stored);
+        seconds->end(false);
+        QTest::keyClicks(seconds, typed);
+        QCOMPARE(seconds->text(), shown);
+        page.ShowPage(false);
+        QCOMPARE(QString::fromStdString(Read("second")), shown);
     }
 
     // A worker thread that cannot be started leaves the page idle, not stuck in
