@@ -331,7 +331,8 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
         if (policy.multiPageTiff || takeError) return;
         try {
             for (; pagesTold < pagesWritten; ++pagesTold) {
-                // A page printed in several copies is one file numbered after the first.
+                // Each copy of a page is a page file of its own, numbered in
+                // turn; a number the device wrote no file for is passed over.
                 std::string page = PageFilePath(pageFolder.Path(), pagesTold + 1);
                 if (platform::IsRegularFile(page)) submit(*taken.insert(std::move(page)).first);
             }
