@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -161,10 +160,7 @@ private:
         for (std::string::size_type at = 0; !link_.empty() && (at = text.find(link_, at)) != std::string::npos;
              at += input_.size())
             text.replace(at, link_.size(), input_);
-        if (out_)
-            out_(text);
-        else
-            std::fputs(text.c_str(), stderr);
+        ReportMessage(out_, text);
     }
 
     const InterpreterMessageSink& out_;
@@ -233,12 +229,7 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
     auto roomToWrite = [&](const std::string& where, std::uint64_t bytes) {
         std::string message;
         if (!outOfSpace && RoomFor(where, bytes, message)) return true;
-        if (!outOfSpace) {
-            if (services.interpreterMessages)
-                services.interpreterMessages(message + "\n");
-            else
-                std::fprintf(stderr, "%s\n", message.c_str());
-        }
+        if (!outOfSpace) ReportMessage(services.interpreterMessages, message + "\n");
         outOfSpace = true;
         return false;
     };

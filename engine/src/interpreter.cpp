@@ -4,7 +4,6 @@
 // file system.
 #include "engine/interpreter.h"
 
-#include <cstdio>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -49,13 +48,6 @@ std::string PageFolderOf(int argc, char** argv) {
     return folder;
 }
 
-void Report(const InterpreterMessageSink& messages, const std::string& text) {
-    if (messages)
-        messages(text);
-    else
-        std::fputs(text.c_str(), stderr);
-}
-
 struct PageSpace {
     std::string folder;
     const InterpreterMessageSink& messages;
@@ -67,7 +59,7 @@ extern "C" int CheckPageSpace(void* data, int width, int height, int copies) {
     if (RoomFor(space.folder, PageFileBytes(width, height) * static_cast<std::uint64_t>(copies > 0 ? copies : 1),
                 message))
         return 0;
-    Report(space.messages, message + "\n");
+    ReportMessage(space.messages, message + "\n");
     return -1;
 }
 
@@ -91,7 +83,7 @@ int RunInterpreter(int argc, char** argv, int* pageCount, int* fileNumber, const
     if (argc > 1 && !platform::IsRegularFile(fonts + "NimbusMono-Regular.ttf")) {
         if (fileNumber != nullptr) *fileNumber = 1;
         if (pageCount != nullptr) *pageCount = 0;
-        Report(messages, "Resident PCL fonts not found in " + fonts + "\n");
+        ReportMessage(messages, "Resident PCL fonts not found in " + fonts + "\n");
         return -1;
     }
     GpclMessages sink{nullptr, nullptr};

@@ -3,6 +3,7 @@
 // pages rendered so far for it.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string_view>
 
@@ -11,6 +12,15 @@ namespace engine {
 // Receives what the interpreter reports (warnings, errors) as it writes it: a
 // piece may hold several lines or part of one.
 using InterpreterMessageSink = std::function<void(std::string_view text)>;
+
+// Hands text to messages, or writes it to standard error when messages is
+// empty.
+inline void ReportMessage(const InterpreterMessageSink& messages, std::string_view text) {
+    if (messages)
+        messages(text);
+    else
+        std::fwrite(text.data(), 1, text.size(), stderr);
+}
 
 // argv[0] is a program name and is skipped; the rest are interpreter switches
 // and input-file names. pageCount and fileNumber may be null. Returns 0 when
