@@ -59,8 +59,8 @@ public:
         int quietSeconds = 2;
         // The "Ask always" dialog (see SaveAsDialog). Empty: the save dialog.
         SaveAsDialog saveAsDialog;
-        // Starts the worker thread on run. Empty: a new std::thread.
-        std::function<std::thread(std::function<void()> run)> startWorker;
+        // Starts the worker thread.
+        WorkerStarter startWorker;
     };
     Services& ServicesForRun() { return services_; }
 

@@ -7,7 +7,6 @@
 #include <QToolButton>
 #include <QWidget>
 #include <chrono>
-#include <system_error>
 
 #include "converterdlg.h"
 #include "directory.h"
@@ -41,13 +40,8 @@ void CDirectory::OnBnClickedStart() {
     intervalSeconds = platform::LeadingInt(secondsEdit->text().toStdString());
     existingFilePolicy = ReadSettingInt("exists");
     worker_ = std::make_unique<engine::MonitorWorker>(MakeWorker());
-    try {
-        auto run = [this] { MonitorThreadProc(); };
-        thread_ = services_.startWorker ? services_.startWorker(run) : std::thread(run);
-    } catch (const std::system_error&) {
-        // No worker: nothing would ever end the run, so the page is idle again.
-        EnableMonitorControls(1);
-    }
+    // No worker: nothing would ever end the run, so the page is idle again.
+    if (!StartWorker(services_.startWorker, [this] { MonitorThreadProc(); }, thread_)) EnableMonitorControls(1);
 }
 
 void CDirectory::EnableMonitorControls(int enable) {

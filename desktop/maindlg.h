@@ -90,8 +90,8 @@ public:
 
     // The "Ask always" dialog (see SaveAsDialog). Empty: the save dialog.
     SaveAsDialog saveAsDialog;
-    // Starts the batch worker. Empty: a std::thread.
-    std::function<std::thread(std::function<void()>)> startWorker;
+    // Starts the batch worker.
+    WorkerStarter startWorker;
 
     // Data exchange: true reads the exchanged values from the controls, false
     // writes them to the controls.

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTreeWidgetItem>
-#include <system_error>
 
 #include "converterdlg.h"
 #include "engine/after_action.h"
@@ -66,13 +65,8 @@ void CMaindlg::OnBnClickedConvert() {
     destinationText_ = static_cast<QLineEdit*>(Control(1081))->text().toStdString();
 
     if (worker_.joinable()) worker_.join();  // the last batch has ended
-    try {
-        auto run = [this] { ConvertThreadProc(this); };
-        worker_ = startWorker ? startWorker(run) : std::thread(run);
-    } catch (const std::system_error&) {
-        // No worker: nothing would ever end the batch.
-        ReturnToIdle();
-    }
+    // No worker: nothing would ever end the batch.
+    if (!StartWorker(startWorker, [this] { ConvertThreadProc(this); }, worker_)) ReturnToIdle();
 }
 
 // Runs on the window's thread, as the last step of a batch.

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QThread>
+#include <system_error>
+#include <utility>
 
 namespace desktop {
 
@@ -36,6 +38,15 @@ void RunOnThreadOf(QObject* owner, const std::function<void()>& fn) {
         return;
     }
     QMetaObject::invokeMethod(owner, fn, Qt::BlockingQueuedConnection);
+}
+
+bool StartWorker(const WorkerStarter& start, std::function<void()> run, std::thread& thread) {
+    try {
+        thread = start ? start(std::move(run)) : std::thread(std::move(run));
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
 }
 
 void CPage::paintEvent(QPaintEvent*) { PaintWhite(this); }

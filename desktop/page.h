@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <thread>
 
 namespace desktop {
 
@@ -39,6 +40,13 @@ protected:
 private:
     bool destroyed_ = false;
 };
+
+// How a page starts its worker thread (a test seam). Empty: a new std::thread.
+using WorkerStarter = std::function<std::thread(std::function<void()> run)>;
+
+// Starts run on thread through start; false when no thread could be started
+// (thread is then left as it was).
+bool StartWorker(const WorkerStarter& start, std::function<void()> run, std::thread& thread);
 
 // The one painting routine of the pages and the update dialog.
 void PaintWhite(QWidget* widget);
