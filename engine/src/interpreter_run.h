@@ -1,0 +1,19 @@
+// One run of the interpreter entry over an input linked into a page folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/convert.h"
+
+namespace engine {
+
+// Runs services.interpreter with arguments (InterpreterArguments, whose last
+// entry is the input's link). The interpreter's messages go to
+// services.interpreterMessages line by line, with the link replaced by
+// inputPath, the user's own file. Returns the entry's status; -1 when there
+// is no entry.
+int RunInterpreterOn(const ConversionServices& services, std::vector<std::string> arguments,
+                     const std::string& inputPath);
+
+}  // namespace engine
