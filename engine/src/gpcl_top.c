@@ -18,6 +18,7 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 #include "std.h"
 #include "gp.h"
@@ -179,6 +180,58 @@ ChooseLanguage(TopLevel *top, const InputReader *r)
     return chosen != NULL ? chosen : impls[1];
 }
 
+/* Reads on until at least n bytes are unread or the data has ended; returns
+ * the unread bytes. */
+static size_t
+ReaderAhead(InputReader *r, size_t n)
+{
+    while (r->end - r->pos < n && InputReaderFill(r) > 0)
+        ;
+    return r->end - r->pos;
+}
+
+static const char kUel[] = "\033%-12345X";
+enum { kUelLength = sizeof(kUel) - 1 };
+
+static int
+HoldsUel(const unsigned char *data, size_t length)
+{
+    size_t i;
+
+    for (i = 0; i + kUelLength <= length; i++)
+        if (data[i] == '\033' && memcmp(data + i, kUel, kUelLength) == 0)
+            return 1;
+    return 0;
+}
+
+/* PJL has stopped at data it does not take for a command. After a job-start
+ * escape, line ends and blanks between PJL commands are no page content, and
+ * neither is a command written "@pjl": the blanks are passed over and the
+ * command prefix spelt as the PJL parser knows it. Returns 1 when PJL goes on
+ * (with a command or a job-start escape next, or nothing more), 0 when a job
+ * starts here. */
+static int
+StaysWithPjl(InputReader *r)
+{
+    size_t avail;
+
+    for (;;) {
+        while (r->pos < r->end && (r->buf[r->pos] == ' ' || r->buf[r->pos] == '\t' ||
+                                   r->buf[r->pos] == '\r' || r->buf[r->pos] == '\n'))
+            r->pos++;
+        if (r->pos < r->end || InputReaderFill(r) == 0)
+            break;
+    }
+    avail = ReaderAhead(r, kUelLength);
+    if (avail == 0)
+        return 1; /* the data has ended: no job */
+    if (avail >= 4 && strncasecmp((const char *)r->buf + r->pos, "@PJL", 4) == 0) {
+        memcpy(r->buf + r->pos, "@PJL", 4);
+        return 1;
+    }
+    return avail >= kUelLength && memcmp(r->buf + r->pos, kUel, kUelLength) == 0;
+}
+
 static int
 StartPjlJob(TopLevel *top)
 {
@@ -205,27 +258,37 @@ RunJobs(TopLevel *top, InputReader *r)
     pl_interp_implementation_t *pjl = pl_main_get_implementations(top->minst)[0];
     pl_interp_implementation_t *impl = NULL; /* current language instance */
     int in_pjl = 1, new_job = 0, first = 1, progress = 1;
+    int after_uel = 0; /* PJL took over at a job-start escape */
     stream_cursor_read cursor;
     int code;
 
     for (;;) {
-        size_t pos_before;
-        int was_in_pjl = in_pjl;
+        long offset_before;
+        int was_in_pjl = in_pjl, stayed = 0;
 
         if (PageRefused(top))
             return Fail(top, NULL);
         if (!first && InputReaderFill(r) == 0 && (r->pos == r->end || !progress))
             break;
         first = 0;
-        pos_before = r->pos;
+        offset_before = InputReaderOffset(r);
 
         if (in_pjl) {
+            size_t pos_before = r->pos;
+
             ReaderCursor(r, &cursor);
             code = pl_process(pjl, &cursor);
             ReaderAdvance(r, &cursor);
+            if (!after_uel)
+                after_uel = HoldsUel(r->buf + pos_before, r->pos - pos_before);
             if (code == e_ExitLanguage) {
-                in_pjl = 0;
-                new_job = 1;
+                if (after_uel && StaysWithPjl(r)) {
+                    stayed = 1;
+                } else {
+                    in_pjl = 0;
+                    new_job = 1;
+                    after_uel = 0;
+                }
             }
         }
         if (new_job) {
@@ -249,6 +312,7 @@ RunJobs(TopLevel *top, InputReader *r)
             ReaderAdvance(r, &cursor);
             if (code == e_ExitLanguage) {
                 in_pjl = 1;
+                after_uel = 1;
                 if (EndJob(impl) < 0)
                     return Fail(top, "Unable to deinit PDL job.\n");
                 if (StartPjlJob(top) < 0)
@@ -273,12 +337,13 @@ RunJobs(TopLevel *top, InputReader *r)
                 if (EndJob(impl) < 0)
                     return Fail(top, "Unable to deinit PJL.\n");
                 in_pjl = 1;
+                after_uel = 1;
                 if (StartPjlJob(top) < 0)
                     return Fail(top, "Unable to init PJL job.\n");
             }
         }
         UpdatePageCount(top);
-        progress = r->pos != pos_before || in_pjl != was_in_pjl;
+        progress = InputReaderOffset(r) != offset_before || in_pjl != was_in_pjl || stayed;
     }
 
     if (!in_pjl) {

@@ -67,6 +67,16 @@ std::string BarePclXl(int pages) {
     return start == std::string::npos ? std::string() : pxl.substr(start);
 }
 
+std::string PclXlBlankPage(int mediaSize) {
+    std::string xl = ") HP-PCL XL;2;0\r\n";
+    xl += std::string("\xd1\x58\x02\x58\x02\xf8\x89", 7);          // UnitsPerMeasure 600 600
+    xl += std::string("\xc0\x00\xf8\x86\xc0\x00\xf8\x8f\x41", 9);  // Measure inch, ErrorReport none, BeginSession
+    xl += std::string("\xc0\x00\xf8\x88\xc0\x01\xf8\x82\x48", 9);  // OpenDataSource
+    xl += std::string("\xc0\x00\xf8\x28\xc0", 5) + static_cast<char>(mediaSize) +
+          std::string("\xf8\x25\x43", 3);         // Orientation portrait, MediaSize, BeginPage
+    return xl + std::string("\x44\x49\x42", 3);  // EndPage, CloseDataSource, EndSession
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
     if (!testsupport::WriteFile(path, bytes)) throw std::runtime_error("cannot write " + path);
 }

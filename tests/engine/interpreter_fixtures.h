@@ -31,6 +31,10 @@ std::string PclXl(int pages);
 // The same stream with Ghostscript's PJL header removed: it starts with ") HP-PCL XL".
 std::string BarePclXl(int pages);
 
+// One blank PCL XL page (little-endian binding, no PJL) on the paper a
+// MediaSize code names: 0 Letter, 2 A4.
+std::string PclXlBlankPage(int mediaSize);
+
 using testsupport::ReadFile;
 using testsupport::SortedNames;
 using testsupport::TempDir;

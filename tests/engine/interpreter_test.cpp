@@ -130,6 +130,47 @@ TEST(RunInterpreter, RendersEveryKindOfInputPageByPage) {
     }
 }
 
+// Line ends, blanks and "@pjl" in lower case between a job-start escape and
+// the PJL commands are no page content: the job is one page on its own paper.
+TEST(RunInterpreter, BlankLinesAmongPjlCommandsStayWithPjl) {
+    const std::string pcl = "\x1b" "E\x1b&l26AHello\f";  // A4
+    const std::string xl = fixtures::PclXlBlankPage(2);   // A4
+    const std::string enterPcl = "@PJL ENTER LANGUAGE=PCL\r\n", enterXl = "@PJL ENTER LANGUAGE=PCLXL\r\n";
+    struct Case {
+        std::string name;
+        std::string data;
+    };
+    std::vector<Case> cases;
+    const std::pair<const char*, std::string> gaps[] = {
+        {"one CR LF", "\r\n"},           {"two CR LF", "\r\n\r\n"}, {"three CR LF", "\r\n\r\n\r\n"},
+        {"one LF", "\n"},                 {"two LF", "\n\n"},         {"three LF", "\n\n\n"},
+        {"blanks and tabs", " \t \r\n  \n"},
+    };
+    for (const auto& [gap, bytes] : gaps) {
+        cases.push_back({std::string(gap) + ", PCL", fixtures::kUel + bytes + enterPcl + pcl});
+        cases.push_back({std::string(gap) + ", PCL XL", fixtures::kUel + bytes + enterXl + xl});
+    }
+    cases.push_back({"blank lines between commands",
+                     fixtures::kUel + "@PJL JOB\r\n\r\n\r\n@PJL SET RESOLUTION=600\r\n \r\n" + enterPcl + pcl});
+    cases.push_back({"lower-case prefix", fixtures::kUel + "\r\n\r\n@pjl enter language=pcl\r\n" + pcl});
+    cases.push_back({"blank lines before a later job's commands",
+                     fixtures::kUel + "@PJL EOJ\r\n" + fixtures::kUel + "\r\n\r\n" + enterXl + xl});
+    cases.push_back({"blank lines before a PCL XL stream recognised by its header",
+                     fixtures::kUel + "\r\n\r\n\n" + xl});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir in, out;
+        fixtures::WriteFile(in.path + "job.prn", c.data + fixtures::kUel);
+        const Outcome run = Render(out.path, {in.path + "job.prn"});
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(SortedNames(out.path), PageNames(1));
+        const Bmp bmp = fixtures::ReadBmp(Page(out, 1));
+        EXPECT_EQ(bmp.width, 1240) << "not A4 at 150 dpi";
+        EXPECT_EQ(bmp.height, 1753);
+    }
+}
+
 TEST(RunInterpreter, AnErrorInALaterJobKeepsEarlierPagesAndGoesOn) {
     // Job 1: one PCL page. Job 2: PCL XL whose stream breaks off into garbage.
     // Job 3: one more PCL page.
