@@ -18,7 +18,7 @@ std::uint32_t U32(const std::uint8_t* p) {
 }
 std::int32_t S32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p)); }
 
-double DpiFromPelsPerMetre(std::int32_t ppm) { return ppm > 0 ? ppm * 0.0254 : 0.0; }
+double DpiFromPixelsPerMetre(std::int32_t ppm) { return ppm > 0 ? ppm * 0.0254 : 0.0; }
 
 void SwapRedBluePlain(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) {
     for (std::size_t i = 0; i < pixels * 3; i += 3) {
@@ -85,8 +85,8 @@ bool ParseBmpHeader(const std::uint8_t* head, std::size_t headSize, std::uint64_
     const std::uint64_t needed = out.dataOffset + out.stride * static_cast<std::uint64_t>(out.height - 1) +
                                  static_cast<std::uint64_t>(width) * 3;
     if (needed > fileSize) return false;
-    out.xDpi = DpiFromPelsPerMetre(S32(info + 24));
-    out.yDpi = DpiFromPelsPerMetre(S32(info + 28));
+    out.xDpi = DpiFromPixelsPerMetre(S32(info + 24));
+    out.yDpi = DpiFromPixelsPerMetre(S32(info + 28));
     *layout = out;
     return true;
 }

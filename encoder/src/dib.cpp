@@ -7,7 +7,7 @@
 
 namespace rendix {
 
-std::int32_t PelsPerMetre(double dpi) {
+std::int32_t PixelsPerMetre(double dpi) {
     const double ppm = std::lround(dpi / 0.0254);
     return ppm > 0 && ppm < 2147483647.0 ? static_cast<std::int32_t>(ppm) : 0;
 }
@@ -26,8 +26,8 @@ void AppendDibInfo(const ConvertedPage& page, double xDpi, double yDpi, ByteWrit
     out.U32(0);  // BI_RGB
     const std::uint64_t imageSize = DibPixelBytes(page);
     out.U32(imageSize <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(imageSize) : 0);
-    out.S32(PelsPerMetre(xDpi));
-    out.S32(PelsPerMetre(yDpi));
+    out.S32(PixelsPerMetre(xDpi));
+    out.S32(PixelsPerMetre(yDpi));
     out.U32(static_cast<std::uint32_t>(colours));
     out.U32(0);
     for (std::size_t i = 0; i < colours; ++i) {

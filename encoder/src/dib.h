@@ -8,10 +8,9 @@
 
 #include "byte_writer.h"
 #include "converted_page.h"
+#include "writers.h"
 
 namespace rendix {
-
-std::int32_t PelsPerMetre(double dpi);
 
 // Bits per pixel as the DIB stores them (1, 4, 8 or 24).
 inline int DibBits(const ConvertedPage& page) { return page.Indexed() ? page.Layout().bits : 24; }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/signal_cleanup.h"
+#include <pthread.h>
+#include <signal.h>
+
 #include "status.h"
 
 namespace rendix {
@@ -12,6 +14,21 @@ namespace {
 // Blocks of rows (RowsPerBlock each) the helper may be ahead of the writer:
 // about 1 MB.
 constexpr std::size_t kBlocksAhead = (1024 * 1024) / kRowBlockBytes;
+
+// Starts a thread that takes no signals: they belong to the program's own
+// threads, not to a library's helper. The new thread inherits the mask the
+// calling thread has while it starts, which is put back at once.
+template <typename Body>
+std::thread StartWithoutSignals(Body body) {
+    sigset_t all, previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &previous);
+    struct Restore {
+        const sigset_t& mask;
+        ~Restore() { ::pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
+    } restore{previous};
+    return std::thread(std::move(body));
+}
 
 }  // namespace
 
@@ -72,7 +89,7 @@ private:
 };
 
 PagesAhead::PagesAhead(int pageCount, std::function<PreparedPage(int)> prepare)
-    : helper_([this, pageCount, prepare = std::move(prepare)] { Produce(pageCount, prepare); }) {}
+    : helper_(StartWithoutSignals([this, pageCount, prepare = std::move(prepare)] { Produce(pageCount, prepare); })) {}
 
 PagesAhead::~PagesAhead() {
     {
@@ -94,8 +111,6 @@ PagesAhead::Page PagesAhead::Next() {
 }
 
 void PagesAhead::Produce(int pageCount, const std::function<PreparedPage(int)>& prepare) {
-    // Stop signals are handled by the thread that runs the job.
-    platform::LeaveStopSignalsToOtherThreads();
     try {
         for (int i = 0; i < pageCount; ++i) {
             const PreparedPage page = prepare(i);

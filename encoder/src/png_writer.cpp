@@ -1,4 +1,3 @@
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -20,15 +19,11 @@ struct PngInfoDeleter {
 };
 void OnPngWarning(png_structp, png_const_charp) {}
 
-png_uint_32 PixelsPerMetre(double dpi) {
-    const double ppm = std::lround(dpi / 0.0254);
-    return ppm > 0 && ppm < 2147483647.0 ? static_cast<png_uint_32>(ppm) : 0;
-}
-
 // Kept apart from WritePng so that nothing with a destructor lives in the
-// frame that the library's error exit jumps back to.
+// frame that the library's error exit jumps back to: whatever needs one (the
+// palette, the packed row) is made by the caller and lent.
 bool Encode(png_structp png, png_infop info, const ConvertedPage& page, const WriteSettings& settings,
-            std::FILE* out, RowBlocks& rows, std::uint8_t* packed) {
+            std::FILE* out, RowBlocks& rows, const std::vector<png_color>& palette, std::uint8_t* packed) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, out);
     const PixelLayout& layout = page.Layout();
@@ -40,12 +35,10 @@ bool Encode(png_structp png, png_infop info, const ConvertedPage& page, const Wr
     }
     png_set_IHDR(png, info, static_cast<png_uint_32>(page.Width()), static_cast<png_uint_32>(page.Height()),
                  bitDepth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (colourType == PNG_COLOR_TYPE_PALETTE) {
-        std::vector<png_color> palette;
-        for (const Rgb& c : page.Palette()) palette.push_back(png_color{c.r, c.g, c.b});
+    if (colourType == PNG_COLOR_TYPE_PALETTE)
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    }
-    png_set_pHYs(png, info, PixelsPerMetre(settings.xDpi), PixelsPerMetre(settings.yDpi), PNG_RESOLUTION_METER);
+    png_set_pHYs(png, info, static_cast<png_uint_32>(PixelsPerMetre(settings.xDpi)),
+                 static_cast<png_uint_32>(PixelsPerMetre(settings.yDpi)), PNG_RESOLUTION_METER);
     // Byte-wise filtering pays off only for 8-bit samples; pages are mostly
     // flat, so one cheap filter compresses about as well as trying all five.
     png_set_filter(png, 0, bitDepth == 8 && colourType != PNG_COLOR_TYPE_PALETTE ? PNG_FILTER_UP : PNG_FILTER_NONE);
@@ -76,7 +69,10 @@ void WritePng(const ConvertedPage& page, const WriteSettings& settings, std::FIL
     png_set_user_limits(png.get(), 0x7FFFFFFF, 0x7FFFFFFF);
     RowBlocks rows(page);
     std::vector<std::uint8_t> packed(PackedBytes(page.Width(), page.Layout().bits) + 1);
-    if (!Encode(png.get(), info.get(), page, settings, out, rows, packed.data()))
+    std::vector<png_color> palette;
+    if (page.Indexed() && !page.Layout().grey)
+        for (const Rgb& c : page.Palette()) palette.push_back(png_color{c.r, c.g, c.b});
+    if (!Encode(png.get(), info.get(), page, settings, out, rows, palette, packed.data()))
         Fail(RENDIX_ERROR_WRITE, "cannot write the PNG file");
     if (std::ferror(out)) Fail(RENDIX_ERROR_WRITE, "cannot write the PNG file");
 }

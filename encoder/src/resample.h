@@ -19,8 +19,11 @@ inline constexpr std::uint64_t kMaxResampleBytes = 0x7FFFFFFF;
 inline double CustomPixels(int points, double dpi) { return std::round(points * dpi / 72.0); }
 
 // The page resampled to width x height pixels: area averaging along an axis
-// that shrinks, Catmull-Rom interpolation along one that grows. The
-// resolution is scaled with the size, so the page keeps its printed size.
+// that shrinks, Catmull-Rom interpolation along one that grows. The result
+// reports the source's resolution scaled with the size (the same printed
+// size). A job does not write that one: it writes the resolution it was given
+// (or the image's own), and picks width and height so that the page has the
+// custom printed size at that resolution.
 std::unique_ptr<PageSource> Resample(const PageSource& source, int width, int height);
 
 }  // namespace rendix

@@ -4,6 +4,7 @@
 // cannot be written.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -21,6 +22,10 @@ struct WriteSettings {
     int quality = 75;      // JPEG quality 1..100 (JPEG files and JPEG in TIFF)
     int compression = 0;   // RendixTiffCompression (TIFF only)
 };
+
+// A resolution in pixels per metre, as BMP, EMF and WMF bitmaps and PNG store
+// it, rounded; 0 (unknown) when it does not fit a positive 32-bit field.
+std::int32_t PixelsPerMetre(double dpi);
 
 void WriteBmp(const ConvertedPage& page, const WriteSettings& settings, std::FILE* out);
 void WriteEmf(const ConvertedPage& page, const WriteSettings& settings, std::FILE* out);

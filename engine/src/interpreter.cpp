@@ -16,16 +16,10 @@
 namespace engine {
 namespace {
 
-// The fonts live in "fonts/" beside the program (build tree, portable copy) or,
-// for an installed program, in share/pixmora/fonts/ of its installation prefix.
-std::string ResidentFontFolder() {
-    const std::string programFolder = platform::ProgramFolder();
-    for (const char* candidate : {"fonts/", "../share/pixmora/fonts/"}) {
-        const std::string folder = programFolder + candidate;
-        if (platform::IsDirectory(folder)) return folder;
-    }
-    return programFolder + "fonts/";
-}
+// The fonts live in "fonts/" beside the program: in the build tree, and where
+// an installation puts the programs (lib/pixmora-converter/, reached through
+// the links in bin/, which the program folder resolves).
+std::string ResidentFontFolder() { return platform::ProgramFolder() + "fonts/"; }
 
 void ToSink(void* context, const char* text, int length) {
     if (length > 0) (*static_cast<const InterpreterMessageSink*>(context))(std::string_view(text, length));

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -22,15 +24,32 @@ namespace platform {
 
 namespace {
 
+// An open folder's entries but "." and "..", closed when it goes (also when
+// a visit throws).
+class FolderEntries {
+public:
+    explicit FolderEntries(const std::string& folder) : dir_(::opendir(folder.empty() ? "." : folder.c_str())) {}
+    // The next entry, or null at the end (or when the folder did not open).
+    const dirent* Next() {
+        while (const dirent* entry = dir_ ? ::readdir(dir_.get()) : nullptr)
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) return entry;
+        return nullptr;
+    }
+
+private:
+    struct Closer {
+        void operator()(DIR* dir) const { ::closedir(dir); }
+    };
+    std::unique_ptr<DIR, Closer> dir_;
+};
+
 // Lists folder, calling visit(name, isFolder) for every entry but "." and "..".
 template <typename Visit>
 void ForEachEntry(const std::string& folder, Visit visit) {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return;
+    FolderEntries entries(folder);
     const std::string base = WithTrailingSlash(folder);
-    while (const dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
+    while (const dirent* entry = entries.Next()) {
+        const std::string name = entry->d_name;
         bool isFolder = false;
         if (entry->d_type == DT_DIR) {
             isFolder = true;
@@ -39,7 +58,6 @@ void ForEachEntry(const std::string& folder, Visit visit) {
         }
         visit(name, isFolder);
     }
-    ::closedir(dir);
 }
 
 }  // namespace
@@ -161,16 +179,13 @@ void RemoveFolderAndFiles(const std::string& folder) {
     const std::string base = WithTrailingSlash(folder);
     // Entries are removed without following links, so a link in the folder
     // never leads the delete anywhere else.
-    DIR* dir = ::opendir(base.c_str());
-    if (dir) {
-        while (const dirent* entry = ::readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name == "." || name == "..") continue;
+    {
+        FolderEntries entries(base);
+        while (const dirent* entry = entries.Next()) {
             struct stat st;
-            std::string path = base + name;
+            const std::string path = base + entry->d_name;
             if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
         }
-        ::closedir(dir);
     }
     ::rmdir(base.c_str());
 }

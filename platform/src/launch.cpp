@@ -1,16 +1,15 @@
 #include "platform/launch.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <cerrno>
-#include <mutex>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/paths.h"
-
-extern char** environ;
+#include "platform/spawn.h"
 
 namespace platform {
 namespace {
@@ -18,56 +17,32 @@ namespace {
 std::mutex gRunnerMutex;
 ProgramRunner gRunner;
 
-std::vector<char*> ArgvPointers(const std::vector<std::string>& argv) {
-    std::vector<char*> pointers;
-    for (const std::string& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-int WaitFor(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// posix_spawn is safe in a process with other threads, unlike work between
-// fork and exec.
-int SpawnAndWait(const std::vector<std::string>& argv) {
-    std::vector<char*> pointers = ArgvPointers(argv);
-    posix_spawn_file_actions_t actions;
-    if (::posix_spawn_file_actions_init(&actions) != 0) return -1;
-    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    return WaitFor(pid);
-}
-
-// Double fork: the program is re-parented to init, so it outlives us and never
-// stays behind as a zombie of this process.
+// A detached program leads a session of its own, away from our terminal. A
+// thread of its own waits for it, so it never stays behind as a zombie of this
+// process; that thread takes no signals, which are the program's threads'.
 int SpawnDetached(const std::vector<std::string>& argv) {
-    std::vector<char*> pointers = ArgvPointers(argv);
-    pid_t child = ::fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        ::setsid();
-        pid_t grandchild = ::fork();
-        if (grandchild != 0) ::_exit(0);
-        int devnull = ::open("/dev/null", O_RDWR);
-        if (devnull >= 0) {
-            ::dup2(devnull, STDIN_FILENO);
-            ::dup2(devnull, STDOUT_FILENO);
-            if (devnull > STDERR_FILENO) ::close(devnull);
-        }
-        ::execvp(pointers[0], pointers.data());
-        ::_exit(127);
+    SpawnOptions options;
+    options.output = kNullDevice;
+    options.newSession = true;
+    const pid_t pid = SpawnProgram(argv, options);
+    if (pid < 0) return -1;
+    try {
+        std::thread([pid] {
+            sigset_t all;
+            sigfillset(&all);
+            ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
+            WaitForProgram(pid);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to wait with: the program runs all the same; init takes
+        // it over when this process ends.
     }
-    WaitFor(child);
     return 0;
+}
+
+int SpawnAndWait(const std::vector<std::string>& argv) {
+    const pid_t pid = SpawnProgram(argv);
+    return pid < 0 ? -1 : WaitForProgram(pid);
 }
 
 int RunForReal(const std::vector<std::string>& argv, LaunchMode mode) {

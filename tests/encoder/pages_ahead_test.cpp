@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <pthread.h>
 #include <vector>
 
 #include "pages_ahead.h"
@@ -137,6 +139,25 @@ TEST(PagesAhead, WriterThatStopsPartWayIsNotLeftWaiting) {
         // is still on the first page when the writer gives up.
     }
     EXPECT_EQ(prepared.load(), 1);
+}
+
+TEST(PagesAhead, TheHelperTakesNoSignalsAndTheCallerKeepsItsOwnMask) {
+    sigset_t callerBefore, callerAfter, helper;
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &callerBefore);
+    std::vector<std::shared_ptr<NumberedPage>> pages = {std::make_shared<NumberedPage>(0, 10)};
+    auto prepare = Prepare(pages);
+    {
+        PagesAhead ahead(1, [&](int i) {
+            ::pthread_sigmask(SIG_SETMASK, nullptr, &helper);
+            return prepare(i);
+        });
+        ahead.Next();
+    }
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &callerAfter);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGCHLD, SIGPIPE}) {
+        EXPECT_TRUE(sigismember(&helper, signal)) << signal;
+        EXPECT_EQ(sigismember(&callerAfter, signal), sigismember(&callerBefore, signal)) << signal;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "test_files.h"
@@ -11,6 +12,27 @@ using platform::LaunchMode;
 using platform::RunProgram;
 using testsupport::ReadFile;
 using testsupport::TempDir;
+
+namespace {
+
+// Children of this process that ended and were never waited for.
+int ZombieChildren() {
+    int zombies = 0;
+    for (const std::string& name : testsupport::SortedNames("/proc/")) {
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = ReadFile("/proc/" + name + "/stat");
+        const std::string::size_type end = stat.rfind(')');
+        if (end == std::string::npos) continue;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(stat.c_str() + end + 1, " %c %d", &state, &parent) == 2 && state == 'Z' &&
+            parent == ::getpid())
+            ++zombies;
+    }
+    return zombies;
+}
+
+}  // namespace
 
 TEST(RunProgram, WaitGivesTheExitStatusAndPassesArgumentsVerbatim) {
     TempDir dir;
@@ -34,4 +56,8 @@ TEST(RunProgram, DetachedProgramRunsOnAfterTheCallReturns) {
     EXPECT_TRUE(testsupport::SortedNames(dir.path).empty());  // the call did not wait for it
     for (int i = 0; i < 250 && testsupport::SortedNames(dir.path).empty(); ++i) usleep(20000);
     EXPECT_EQ(testsupport::SortedNames(dir.path), std::vector<std::string>{"done"});
+    // Once it has ended it is waited for: no zombie is left behind.
+    int zombies = ZombieChildren();
+    for (int i = 0; i < 250 && zombies > 0; ++i) usleep(20000), zombies = ZombieChildren();
+    EXPECT_EQ(zombies, 0);
 }
