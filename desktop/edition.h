@@ -3,18 +3,27 @@
 
 #include <string>
 
+#include "engine/log.h"
 #include "platform/text.h"
 
 namespace desktop {
 
-// "zelvor": the image edition with all eight output types. Any other value
-// (the TIFF-only edition is "zelkan") always converts to TIFF.
+// The build names its edition by key (PIXMORA_EDITION_KEY): the image edition
+// converts to all eight output types, the TIFF-only edition always to TIFF.
+// Any key other than the image edition's builds the TIFF-only edition.
+inline constexpr const char* kImageEditionKey = "zelvor";
+inline constexpr const char* kTiffOnlyEditionKey = "zelkan";
+
 #ifndef PIXMORA_EDITION_KEY
 #define PIXMORA_EDITION_KEY "zelvor"
 #endif
-inline constexpr const char* EditionKey = PIXMORA_EDITION_KEY;
 
-// True for the image edition; the comparison ignores case.
-inline bool IsImageEdition(const std::string& key) { return platform::EqualIgnoringAsciiCase(key, "zelvor"); }
+// The edition a key names; the comparison ignores case.
+inline engine::Edition EditionFromKey(const std::string& key) {
+    return platform::EqualIgnoringAsciiCase(key, kImageEditionKey) ? engine::Edition::Image : engine::Edition::TiffOnly;
+}
+
+// The edition this program was built as.
+inline engine::Edition BuiltEdition() { return EditionFromKey(PIXMORA_EDITION_KEY); }
 
 }  // namespace desktop

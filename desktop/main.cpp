@@ -1,7 +1,8 @@
 // morapix: the desktop converter.
 #include <QApplication>
 
-#include "converterapp.h"
+#include "main_window.h"
+#include "message_box.h"
 #include "product.h"
 #include "platform/signal_cleanup.h"
 
@@ -11,6 +12,9 @@ int main(int argc, char** argv) {
     platform::InstallSignalCleanup();
     QApplication app(argc, argv);
     QApplication::setApplicationName(desktop::ProductCaption);
-    desktop::theApp.InitInstance();
+    desktop::ApplyApplicationLook();
+    desktop::InstallMessageBoxHandler();
+    desktop::MainWindow window;
+    window.Run();
     return 0;
 }

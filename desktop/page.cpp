@@ -7,30 +7,30 @@
 
 namespace desktop {
 
-CPage::CPage(const char* dialogId) : QWidget(nullptr) {
+Page::Page(const char* dialogId) : QWidget(nullptr) {
     setObjectName(QString::fromLatin1(dialogId));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CPage::Create(QWidget* host) {
+void Page::Create(QWidget* host) {
     setParent(host);
     hide();
-    OnInitDialog();
+    Initialize();
 }
 
-void CPage::ShowPage(bool show) {
+void Page::ShowPage(bool show) {
     if (show == !isHidden()) return;
     setVisible(show);
-    OnShowWindow(show);
+    VisibilityChanged(show);
 }
 
-void CPage::Destroy() {
+void Page::Destroy() {
     if (destroyed_) return;
     destroyed_ = true;
-    OnDestroy();
+    SaveOnClose();
 }
 
-void CPage::OnWindowThread(const std::function<void()>& fn) { RunOnThreadOf(this, fn); }
+void Page::OnWindowThread(const std::function<void()>& fn) { RunOnThreadOf(this, fn); }
 
 void RunOnThreadOf(QObject* owner, const std::function<void()>& fn) {
     if (QThread::currentThread() == owner->thread()) {
@@ -49,7 +49,7 @@ bool StartWorker(const WorkerStarter& start, std::function<void()> run, std::thr
     }
 }
 
-void CPage::paintEvent(QPaintEvent*) { PaintWhite(this); }
+void Page::paintEvent(QPaintEvent*) { PaintWhite(this); }
 
 void PaintWhite(QWidget* widget) {
     QPainter painter(widget);

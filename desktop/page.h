@@ -8,16 +8,16 @@
 
 namespace desktop {
 
-class CPage : public QWidget {
+class Page : public QWidget {
     Q_OBJECT
 public:
     // dialogId becomes the page's objectName.
-    explicit CPage(const char* dialogId);
+    explicit Page(const char* dialogId);
 
     // Makes the page a hidden child of host and initialises it.
     void Create(QWidget* host);
 
-    // Shows or hides the page. OnShowWindow runs only when the state changes, at
+    // Shows or hides the page. VisibilityChanged runs only when the state changes, at
     // once, whether or not the main window is on screen yet.
     void ShowPage(bool show);
 
@@ -26,9 +26,9 @@ public:
     void Destroy();
 
 protected:
-    virtual void OnInitDialog() {}
-    virtual void OnShowWindow(bool /*show*/) {}
-    virtual void OnDestroy() {}
+    virtual void Initialize() {}
+    virtual void VisibilityChanged(bool /*show*/) {}
+    virtual void SaveOnClose() {}
 
     // Runs fn on the page's (the window's) thread; called from a worker, it
     // waits until fn is done.

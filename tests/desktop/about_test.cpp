@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "about.h"
-#include "converterapp.h"
-#include "converterdlg.h"
-#include "hyperlink.h"
+#include "about_page.h"
+#include "main_window.h"
+#include "main_window.h"
+#include "hyper_link.h"
 #include "platform/appfiles.h"
 #include "platform/launch.h"
 #include "test_http_server.h"
-#include "updlg.h"
+#include "update_dialog.h"
 
 using namespace desktop;
 using testsupport::TestHttpServer;
@@ -30,13 +30,13 @@ QString Text(QWidget& w, int id) {
     return label->text();
 }
 
-CXHyperLink* Link(QWidget& w, int id) {
-    auto* link = w.findChild<CXHyperLink*>(QString::number(id));
+HyperLink* Link(QWidget& w, int id) {
+    auto* link = w.findChild<HyperLink*>(QString::number(id));
     if (!link) qFatal("no link %d", id);
     return link;
 }
 
-void ClickLink(CXHyperLink* link) { QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4)); }
+void ClickLink(HyperLink* link) { QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4)); }
 
 void SaveShot(QWidget& w, const QString& name) {
     QDir().mkpath(PIXMORA_ARTIFACT_DIR);
@@ -103,14 +103,14 @@ private slots:
         if (server == 2) url = "http://127.0.0.1:" + std::to_string(testsupport::ClosedPort()) + "/update/morapix.txt";
 
         Opened opened;
-        CUpDlg dlg(nullptr, SourceAt(url, server == 1 ? 300 : 5000));
+        UpdateDialog dlg(nullptr, SourceAt(url, server == 1 ? 300 : 5000));
         dlg.Create();
         QCOMPARE(dlg.objectName(), QString("180"));
         QCOMPARE(dlg.windowTitle(), QString("Check for new version"));
         QCOMPARE(Text(dlg, 1136), QString("v 5.9"));
         QCOMPARE(Text(dlg, 1137), latest);
         QCOMPARE(Text(dlg, 1134), verdict);
-        CXHyperLink* link = Link(dlg, 1135);
+        HyperLink* link = Link(dlg, 1135);
         const bool offered = verdict == DownloadLatestText;
         QCOMPARE(link->isVisible(), offered);
         if (offered) {
@@ -133,7 +133,7 @@ private slots:
         QString latest, verdict, running;
         if (german) {
             TestHttpServer http({200, "6.5"});
-            CUpDlg dlg(nullptr, SourceAt(http.Url("/update/morapix.txt")));
+            UpdateDialog dlg(nullptr, SourceAt(http.Url("/update/morapix.txt")));
             dlg.Create();
             latest = Text(dlg, 1137);
             verdict = Text(dlg, 1134);
@@ -153,7 +153,7 @@ private slots:
     void enterPressesOkAndEscapeCloses() {
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
             TestHttpServer http({200, "5.9"});
-            CUpDlg dlg(nullptr, SourceAt(http.Url("/update/morapix.txt")));
+            UpdateDialog dlg(nullptr, SourceAt(http.Url("/update/morapix.txt")));
             dlg.Create();
             QVERIFY(dlg.isVisible());
             QTest::keyClick(&dlg, key);
@@ -167,28 +167,28 @@ class AboutPageTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
 
-    void ShowAboutPage(CConverterDlg& dlg) {
+    void ShowAboutPage(MainWindow& dlg) {
         dlg.Create();
         QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier,
                           dlg.findChild<QWidget*>("1013")->geometry().center());
-        QCOMPARE(dlg.CurrentPage(), 4);
-        QVERIFY(dlg.AboutPage().isVisible());
+        QCOMPARE(dlg.currentPage(), 4);
+        QVERIFY(dlg.aboutPage().isVisible());
     }
 
 private slots:
-    void initTestCase() { CConverterApp::ApplyApplicationLook(); }
+    void initTestCase() { ApplyApplicationLook(); }
 
     void textsLinksAndHelp() {
         Opened opened;
-        CConverterDlg dlg(dir_.filePath("Settings.ini").toStdString());
+        MainWindow dlg(dir_.filePath("Settings.ini").toStdString());
         ShowAboutPage(dlg);
-        CAbout& page = dlg.AboutPage();
+        AboutPage& page = dlg.aboutPage();
         QCOMPARE(page.objectName(), QString("155"));
         QCOMPARE(Text(page, 1002), QString("Tolvane Pixmora Converter  -  Version: 5.9"));
         QCOMPARE(page.findChild<QPushButton*>("1138")->text(), QString("Check for Updates..."));
 
-        CXHyperLink* product = Link(page, 1038);
-        CXHyperLink* support = Link(page, 1039);
+        HyperLink* product = Link(page, 1038);
+        HyperLink* support = Link(page, 1039);
         QCOMPARE(product->text(), QString(ProductPageUrl));
         QCOMPARE(support->text(), QString(SupportMailAddress));
         QVERIFY(QString(ProductPageUrl).startsWith("https://"));
@@ -219,15 +219,15 @@ private slots:
     // dialog: Enter presses its OK, Escape closes it.
     void checkForUpdatesShowsTheDialog() {
         TestHttpServer http({200, "6.0 and more"});
-        CConverterDlg dlg(dir_.filePath("Settings.ini").toStdString());
+        MainWindow dlg(dir_.filePath("Settings.ini").toStdString());
         ShowAboutPage(dlg);
-        dlg.AboutPage().SetUpdateSource(SourceAt(http.Url("/update/morapix.txt")));
+        dlg.aboutPage().SetUpdateSource(SourceAt(http.Url("/update/morapix.txt")));
         for (int run = 1; run <= 2; ++run) {
             QString latest, verdict;
             bool seen = false, closedByKey = false;
             QTimer::singleShot(0, [&] {
                 for (QWidget* w : QApplication::topLevelWidgets()) {
-                    auto* up = qobject_cast<CUpDlg*>(w);
+                    auto* up = qobject_cast<UpdateDialog*>(w);
                     if (!up || !up->isVisible()) continue;
                     seen = true;
                     latest = Text(*up, 1137);
@@ -238,7 +238,7 @@ private slots:
                     if (!closedByKey) up->reject();
                 }
             });
-            QTest::mouseClick(dlg.AboutPage().findChild<QPushButton*>("1138"), Qt::LeftButton);
+            QTest::mouseClick(dlg.aboutPage().findChild<QPushButton*>("1138"), Qt::LeftButton);
             QVERIFY(seen);
             QVERIFY(closedByKey);
             QCOMPARE(latest, QString("v 6.0"));

@@ -6,7 +6,7 @@
 
 #include "command_fakes.h"
 #include "convert_page_support.h"
-#include "converterapp.h"
+#include "main_window.h"
 #include "platform/ini.h"
 
 using namespace desktop;
@@ -17,9 +17,9 @@ class ConvertBatchTest : public QObject {
     std::unique_ptr<Scratch> scratch_;
     std::unique_ptr<MessageRecorder> box_;
     std::unique_ptr<testsupport::RecordingRunner> runner_;
-    std::unique_ptr<CConverterDlg> dlg_;
+    std::unique_ptr<MainWindow> dlg_;
 
-    CMaindlg& Page() { return dlg_->ConvertPage(); }
+    ConvertPage& Page() { return dlg_->convertPage(); }
     std::string Path(const std::string& name) { return scratch_->dir.path + name; }
 
     // A print file of pclgen's, or an empty (unconvertible) one.
@@ -184,7 +184,7 @@ private slots:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    desktop::CConverterApp::ApplyApplicationLook();
+    desktop::ApplyApplicationLook();
     ConvertBatchTest test;
     return QTest::qExec(&test, argc, argv);
 }

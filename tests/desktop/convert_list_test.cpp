@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 
 #include "convert_page_support.h"
-#include "converterapp.h"
-#include "dirdlg.h"
+#include "main_window.h"
+#include "folder_picker.h"
 #include "dlu.h"
 #include "platform/ini.h"
 
@@ -22,16 +22,16 @@ using namespace convertpage;
 
 namespace {
 
-QString Header(CMaindlg& page) { return page.fileList->headerItem()->text(0); }
+QString Header(ConvertPage& page) { return page.fileList->headerItem()->text(0); }
 
-bool ListButtonsEnabled(CMaindlg& page) {
+bool ListButtonsEnabled(ConvertPage& page) {
     const bool on = Enabled(page, 1075);
     if (Enabled(page, 1076) != on || Enabled(page, 1077) != on) qFatal("Remove, Up and Down disagree");
     return on;
 }
 
 // Drops urls on the page as a file manager would.
-void Drop(CMaindlg& page, const QStringList& paths) {
+void Drop(ConvertPage& page, const QStringList& paths) {
     auto* mime = new QMimeData;
     QList<QUrl> urls;
     for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
@@ -52,9 +52,9 @@ class ConvertListTest : public QObject {
     Q_OBJECT
     std::unique_ptr<Scratch> scratch_;
     std::unique_ptr<MessageRecorder> box_;
-    std::unique_ptr<CConverterDlg> dlg_;
+    std::unique_ptr<MainWindow> dlg_;
 
-    CMaindlg& Page() { return dlg_->ConvertPage(); }
+    ConvertPage& Page() { return dlg_->convertPage(); }
     std::string Path(const std::string& name) { return scratch_->dir.path + name; }
 
     // Rows A.pcl, B.pcl, ... (n of them) added to the list, as by a drop.
@@ -158,11 +158,11 @@ private slots:
         // Through the add-folder dialog, with subfolders.
         platform::WriteIniInt(scratch_->settings, "Settings", "subdir", 1);
         QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<CDirdlg*>(QApplication::activeModalWidget());
+            auto* d = qobject_cast<FolderPicker*>(QApplication::activeModalWidget());
             QVERIFY(d);
             const QModelIndex index = d->FolderModel()->index(QString::fromStdString(Path("tree")));
             d->folderTree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            d->OnBnClickedOk();
+            d->AcceptChoice();
         });
         Ctl<QAbstractButton>(Page(), 1074)->click();
         std::vector<std::string> added;
@@ -197,10 +197,10 @@ private slots:
         QFETCH(qlonglong, bytes);
         QFETCH(int, kb);
         MakeFile(Path("s.pcl"), bytes);
-        QCOMPARE(GetFileSizeKB(Path("s.pcl")), kb);
+        QCOMPARE(FileSizeKB(Path("s.pcl")), kb);
         Page().AddFileToList(Path("s.pcl"));
         QCOMPARE(Page().files.back().sizeText, std::to_string(kb) + " KB");
-        QCOMPARE(GetFileSizeKB(Path("missing.pcl")), 0);
+        QCOMPARE(FileSizeKB(Path("missing.pcl")), 0);
     }
 
     void upAndDownMoveSelectedBlocks_data() {
@@ -395,7 +395,7 @@ private slots:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    desktop::CConverterApp::ApplyApplicationLook();
+    desktop::ApplyApplicationLook();
     ConvertListTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "convert_page_support.h"
-#include "converterapp.h"
+#include "main_window.h"
 #include "platform/ini.h"
 #include "settings.h"
 
@@ -96,7 +96,7 @@ private slots:
         QFETCH(int, checked);
         WriteIni("type=4\ncompression=6");  // what the first show restored does not matter
         auto dlg = OpenWindow(scratch_->settings);
-        CMaindlg& page = dlg->ConvertPage();
+        ConvertPage& page = dlg->convertPage();
         Choose(page, 1114, type);
         if (Shown(page, 1115)) Choose(page, 1115, colours);
 
@@ -120,7 +120,7 @@ private slots:
     void tiffQualityFollowsJpegCompression() {
         WriteIni("type=6\ncolor=0\ncompression=6");
         auto dlg = OpenWindow(scratch_->settings);
-        CMaindlg& page = dlg->ConvertPage();
+        ConvertPage& page = dlg->convertPage();
         QCOMPARE(CheckedRadio(page), 6);
         QVERIFY(Enabled(page, 1123));
         QVERIFY(Enabled(page, 1125));
@@ -135,8 +135,8 @@ private slots:
             QCOMPARE(Enabled(page, 1126), c.quality);
         }
         // Another page and back: the first colour and its default, "Packbits".
-        dlg->ConvertPage().ShowPage(false);
-        dlg->ConvertPage().ShowPage(true);
+        dlg->convertPage().ShowPage(false);
+        dlg->convertPage().ShowPage(true);
         QCOMPARE(Ctl<QComboBox>(page, 1115)->currentIndex(), 0);
         QCOMPARE(CheckedRadio(page), 2);
         QVERIFY(!Enabled(page, 1125));
@@ -147,7 +147,7 @@ private slots:
     void laterShowsResetColoursAndTakeTheSavedType() {
         WriteIni("type=6\ncolor=5\ncompression=5");
         auto dlg = OpenWindow(scratch_->settings);
-        CMaindlg& page = dlg->ConvertPage();
+        ConvertPage& page = dlg->convertPage();
         QCOMPARE(Ctl<QComboBox>(page, 1115)->currentIndex(), 5);
         QCOMPARE(CheckedRadio(page), 5);
         page.ShowPage(false);
@@ -184,10 +184,10 @@ private slots:
         {
             auto dlg = OpenWindow(scratch_->settings);
             if (ini.contains("jpg_pos=150")) {
-                QCOMPARE(dlg->ConvertPage().jpegQualitySlider->value(), 100);
-                QCOMPARE(Ctl<QLabel>(dlg->ConvertPage(), 1127)->text(), QString("150%"));
+                QCOMPARE(dlg->convertPage().jpegQualitySlider->value(), 100);
+                QCOMPARE(Ctl<QLabel>(dlg->convertPage(), 1127)->text(), QString("150%"));
             }
-            if (ini.contains("xdpi=250")) QCOMPARE(dlg->ConvertPage().xDpiCombo->count(), 10);  // 250 after 600
+            if (ini.contains("xdpi=250")) QCOMPARE(dlg->convertPage().xDpiCombo->count(), 10);  // 250 after 600
             static_cast<QDialog*>(dlg.get())->done(0);
         }
         std::map<std::string, std::string> want;
@@ -215,7 +215,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, captured);
         auto dlg = OpenWindow(scratch_->settings);
-        CMaindlg& page = dlg->ConvertPage();
+        ConvertPage& page = dlg->convertPage();
         page.xDpiCombo->setEditText(typed);
         page.yDpiCombo->setEditText("96");
         page.UpdateData(true);
@@ -227,7 +227,7 @@ private slots:
 
     void customSizeRules() {
         auto dlg = OpenWindow(scratch_->settings);
-        CMaindlg& page = dlg->ConvertPage();
+        ConvertPage& page = dlg->convertPage();
         for (int id : {1109, 1108, 1110}) QVERIFY(!Enabled(page, id));
         Ctl<QAbstractButton>(page, 1111)->click();
         QVERIFY(Enabled(page, 1109));
@@ -258,8 +258,8 @@ private slots:
     void tiffOnlyEditionKeepsTypeTiff() {
         WriteIni("type=3");
         {
-            auto dlg = OpenWindow(scratch_->settings, "zelkan");
-            CMaindlg& page = dlg->ConvertPage();
+            auto dlg = OpenWindow(scratch_->settings, engine::Edition::TiffOnly);
+            ConvertPage& page = dlg->convertPage();
             QCOMPARE(Ctl<QComboBox>(page, 1114)->currentIndex(), 6);
             QVERIFY(!Enabled(page, 1114));
             QVERIFY(Shown(page, 1117));
@@ -271,7 +271,7 @@ private slots:
 
     void outputRadiosAndBrowse() {
         auto dlg = OpenWindow(scratch_->settings);
-        CMaindlg& page = dlg->ConvertPage();
+        ConvertPage& page = dlg->convertPage();
         QVERIFY(Ctl<QAbstractButton>(page, 1079)->isChecked());
         for (int id : {1081, 1082, 1083}) QVERIFY(!Enabled(page, id));
         Ctl<QAbstractButton>(page, 1080)->click();
@@ -316,7 +316,7 @@ private slots:
         QDir::setCurrent(QString::fromStdString(scratch_->dir.path));
 
         auto dlg = OpenWindow(scratch_->settings);
-        CMaindlg& page = dlg->ConvertPage();
+        ConvertPage& page = dlg->convertPage();
         Ctl<QAbstractButton>(page, 1080)->click();
         Ctl<QLineEdit>(page, 1081)->setText(text.replace("<dir>", QString::fromStdString(scratch_->dir.path)));
         Ctl<QAbstractButton>(page, 1083)->click();
@@ -335,12 +335,12 @@ private slots:
 
     // Without the encoder library: its message once, and the window ends.
     void missingEncoderClosesTheWindow() {
-        auto dlg = OpenWindow(scratch_->settings, "zelvor", scratch_->dir.path + "no/librendix.so");
+        auto dlg = OpenWindow(scratch_->settings, engine::Edition::Image, scratch_->dir.path + "no/librendix.so");
         QCOMPARE(box_->shown.size(), size_t(1));
         QCOMPARE(box_->shown[0].caption, std::string("Error"));
         QCOMPARE(box_->shown[0].text, std::string("Can't find dynamic library: librendix.so,please reinstall!"));
         QTRY_VERIFY(!dlg->isVisible());
-        QVERIFY(!dlg->ConvertPage().encoder);
+        QVERIFY(!dlg->convertPage().encoder);
         // The page still saved its settings on the way out.
         QCOMPARE(platform::ReadIniString(scratch_->settings, "Settings", "xdpi", ""), std::string("150"));
     }
@@ -348,7 +348,7 @@ private slots:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    desktop::CConverterApp::ApplyApplicationLook();
+    desktop::ApplyApplicationLook();
     ConvertOptionsTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -14,15 +14,15 @@ Scratch::Scratch() : home(dir.path + "home/"), settings(dir.path + "Settings.ini
 
 Scratch::~Scratch() { qputenv("HOME", oldHome_); }
 
-std::unique_ptr<desktop::CConverterDlg> OpenWindow(const std::string& settings, const std::string& edition,
+std::unique_ptr<desktop::MainWindow> OpenWindow(const std::string& settings, engine::Edition edition,
                                                    const std::string& encoderPath) {
-    auto dlg = std::make_unique<desktop::CConverterDlg>(settings, edition);
-    dlg->ConvertPage().encoderLibraryPath = encoderPath;
+    auto dlg = std::make_unique<desktop::MainWindow>(settings, edition);
+    dlg->convertPage().encoderLibraryPath = encoderPath;
     dlg->Create();
     return dlg;
 }
 
-std::vector<std::string> Rows(desktop::CMaindlg& page) {
+std::vector<std::string> Rows(desktop::ConvertPage& page) {
     std::vector<std::string> rows;
     for (int i = 0; i < page.fileList->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = page.fileList->topLevelItem(i);
@@ -31,14 +31,14 @@ std::vector<std::string> Rows(desktop::CMaindlg& page) {
     return rows;
 }
 
-std::vector<int> SelectedRows(desktop::CMaindlg& page) {
+std::vector<int> SelectedRows(desktop::ConvertPage& page) {
     std::vector<int> rows;
     for (int i = 0; i < page.fileList->topLevelItemCount(); ++i)
         if (page.fileList->topLevelItem(i)->isSelected()) rows.push_back(i);
     return rows;
 }
 
-void Select(desktop::CMaindlg& page, const std::vector<int>& rows) {
+void Select(desktop::ConvertPage& page, const std::vector<int>& rows) {
     page.fileList->clearSelection();
     for (int r : rows) page.fileList->topLevelItem(r)->setSelected(true);
 }

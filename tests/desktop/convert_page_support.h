@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "converterdlg.h"
-#include "maindlg.h"
+#include "main_window.h"
+#include "convert_page.h"
 #include "message_recorder.h"
-#include "progresslist.h"
+#include "progress_list.h"
 #include "test_files.h"
 
 namespace convertpage {
@@ -48,14 +48,14 @@ inline bool Shown(QWidget& page, int id) { return !Ctl(page, id)->isHidden(); }
 inline QString Text(QWidget& page, int id) { return Ctl<QLineEdit>(page, id)->text(); }
 
 // Opens the main window (which creates and shows the convert page).
-std::unique_ptr<desktop::CConverterDlg> OpenWindow(const std::string& settings, const std::string& edition = "zelvor",
+std::unique_ptr<desktop::MainWindow> OpenWindow(const std::string& settings, engine::Edition edition = engine::Edition::Image,
                                                    const std::string& encoderPath = {});
 
 // Rows of the list as "path|size|status" texts, and the selected rows.
-std::vector<std::string> Rows(desktop::CMaindlg& page);
-std::vector<int> SelectedRows(desktop::CMaindlg& page);
+std::vector<std::string> Rows(desktop::ConvertPage& page);
+std::vector<int> SelectedRows(desktop::ConvertPage& page);
 // Selects exactly the given rows.
-void Select(desktop::CMaindlg& page, const std::vector<int>& rows);
+void Select(desktop::ConvertPage& page, const std::vector<int>& rows);
 
 // Writes a file of the given size (sparse beyond its first byte).
 void MakeFile(const std::string& path, long long size = 10);

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "converterapp.h"
-#include "converterdlg.h"
+#include "main_window.h"
+#include "main_window.h"
 #include "platform/ini.h"
 #include "message_recorder.h"
 #include "settings.h"
@@ -65,9 +65,9 @@ class MainWindowTest : public QObject {
     QString SettingsPath() const { return dir_.filePath("Settings.ini"); }
 
     // Exactly the page and marker of page n (1..4) are visible.
-    void ExpectOnPage(CConverterDlg& dlg, int n) {
-        QCOMPARE(dlg.CurrentPage(), n);
-        CPage* pages[4] = {&dlg.ConvertPage(), &dlg.MonitorPage(), &dlg.PreferencesPage(), &dlg.AboutPage()};
+    void ExpectOnPage(MainWindow& dlg, int n) {
+        QCOMPARE(dlg.currentPage(), n);
+        Page* pages[4] = {&dlg.convertPage(), &dlg.monitorPage(), &dlg.preferencesPage(), &dlg.aboutPage()};
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(pages[i]->isVisible(), i == n - 1);
             QCOMPARE(Shown(dlg, kMarkers[i]), i == n - 1);
@@ -83,7 +83,7 @@ private slots:
     void cleanup() { messages_.reset(); }
 
     void opensAsTheSkinnedWindowOnTheConvertPage() {
-        CConverterDlg dlg(SettingsPath().toStdString());
+        MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
         QCOMPARE(dlg.size(), QSize(773, 530));
         QVERIFY(dlg.windowFlags() & Qt::FramelessWindowHint);
@@ -114,8 +114,8 @@ private slots:
     // Clicking through the tabs moves page and marker; screenshots of each tab
     // are kept for review.
     void tabsSwitchPagesAndMarker() {
-        CConverterApp::ApplyApplicationLook();
-        CConverterDlg dlg(SettingsPath().toStdString());
+        ApplyApplicationLook();
+        MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QDir().mkpath(PIXMORA_ARTIFACT_DIR);
@@ -132,10 +132,10 @@ private slots:
     }
 
     void currentTabClickDoesNothing() {
-        CConverterDlg dlg(SettingsPath().toStdString());
+        MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
         ShowCounter counter;
-        dlg.ConvertPage().installEventFilter(&counter);
+        dlg.convertPage().installEventFilter(&counter);
         Click(dlg, Centre(dlg, 1010));
         QCOMPARE(counter.hides + counter.shows, 0);
         ExpectOnPage(dlg, 1);
@@ -145,7 +145,7 @@ private slots:
     }
 
     void hoverPicturesFollowThePointer() {
-        CConverterDlg dlg(SettingsPath().toStdString());
+        MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
         const struct {
             int area, hover;
@@ -169,7 +169,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(int, picture);
         const int other = picture == 1020 ? 1132 : 1020;
-        CConverterDlg dlg(SettingsPath().toStdString(), key.toStdString());
+        MainWindow dlg(SettingsPath().toStdString(), EditionFromKey(key.toStdString()));
         dlg.Create();
         QVERIFY(Shown(dlg, picture));
         QVERIFY(!Shown(dlg, other));
@@ -180,10 +180,10 @@ private slots:
     }
 
     void busyRefusesTabsAndClosingButMinimises() {
-        CConverterDlg dlg(SettingsPath().toStdString());
+        MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
         Click(dlg, Centre(dlg, 1012));
-        QCOMPARE(dlg.OnConvertBusy(1), 1);
+        QCOMPARE(dlg.SetBusy(1), 1);
         for (int tab : kTabs) Click(dlg, Centre(dlg, tab));  // the current page's tab too
         Click(dlg, Centre(dlg, 1006));
         QVERIFY(!dlg.close());  // the window manager's close request
@@ -204,17 +204,17 @@ private slots:
 
     // Workers report through a blocking call that runs on the window's thread.
     void workersSetBusyThroughTheWindowThread() {
-        CConverterDlg dlg(SettingsPath().toStdString());
+        MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
         std::atomic<int> answer{-1};
-        std::thread worker([&] { answer = dlg.SendConvertBusy(1); });
+        std::thread worker([&] { answer = dlg.SetBusyFromWorker(1); });
         QTRY_COMPARE(answer.load(), 1);
         worker.join();
         QCOMPARE(dlg.Busy(), 1);
         Click(dlg, Centre(dlg, 1011));
         ExpectOnPage(dlg, 1);
         answer = -1;
-        std::thread ending([&] { answer = dlg.SendConvertBusy(0); });
+        std::thread ending([&] { answer = dlg.SetBusyFromWorker(0); });
         QTRY_COMPARE(answer.load(), 1);
         ending.join();
         Click(dlg, Centre(dlg, 1011));
@@ -223,7 +223,7 @@ private slots:
     }
 
     void closeButtonActsOnRelease() {
-        CConverterDlg dlg(SettingsPath().toStdString());
+        MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
         QTest::mousePress(&dlg, Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
         QVERIFY(dlg.isVisible());
@@ -235,7 +235,7 @@ private slots:
     // Pressed over the page, released over the close button: the window closes
     // as when the press was elsewhere; released over the page, nothing happens.
     void pressOverThePageReleasedOnTheCloseButtonCloses() {
-        CConverterDlg dlg(SettingsPath().toStdString());
+        MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
         auto* host = dlg.findChild<QWidget*>("1009", Qt::FindDirectChildrenOnly);
         QVERIFY(host);
@@ -252,9 +252,9 @@ private slots:
     }
 
     void pageCloseRequestIsNotRefused() {
-        CConverterDlg dlg(SettingsPath().toStdString());
+        MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
-        dlg.OnConvertBusy(1);
+        dlg.SetBusy(1);
         dlg.RequestClose();
         QVERIFY(dlg.isVisible());  // ends once the event loop runs
         QTRY_VERIFY(!dlg.isVisible());
@@ -262,10 +262,10 @@ private slots:
     }
 
     void enterAndEscapeNeverEndTheWindow() {
-        CConverterDlg dlg(SettingsPath().toStdString());
+        MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
-        auto* edit = new QLineEdit(&dlg.ConvertPage());
-        auto* button = new QPushButton("Add", &dlg.ConvertPage());
+        auto* edit = new QLineEdit(&dlg.convertPage());
+        auto* button = new QPushButton("Add", &dlg.convertPage());
         edit->show();
         button->show();
         int clicks = 0;
@@ -284,7 +284,7 @@ private slots:
     // The page host fills the space the frame pictures leave, measured from
     // their actual edges.
     void layoutFollowsTheFramePictures() {
-        CConverterDlg dlg(SettingsPath().toStdString());
+        MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
         QCOMPARE(Ctl(dlg, 1009)->geometry(), QRect(170, 59, 594, 456));
         Ctl(dlg, 1000)->resize(773, 80);
@@ -293,8 +293,8 @@ private slots:
         Ctl(dlg, 1029)->move(200, 500);
         dlg.LayoutWindow();
         QCOMPARE(Ctl(dlg, 1009)->geometry(), QRect(200, 80, 550, 420));
-        for (CPage* page : {static_cast<CPage*>(&dlg.ConvertPage()), static_cast<CPage*>(&dlg.MonitorPage()),
-                            static_cast<CPage*>(&dlg.PreferencesPage()), static_cast<CPage*>(&dlg.AboutPage())})
+        for (Page* page : {static_cast<Page*>(&dlg.convertPage()), static_cast<Page*>(&dlg.monitorPage()),
+                            static_cast<Page*>(&dlg.preferencesPage()), static_cast<Page*>(&dlg.aboutPage())})
             QCOMPARE(page->geometry(), QRect(0, 0, 550, 420));
     }
 
@@ -302,7 +302,7 @@ private slots:
     // refused here (no input folder stored), and its report frees the window.
     void autorunOpensOnTheMonitorPageAndIsFreedByARefusedStart() {
         QVERIFY(platform::WriteIniInt(SettingsPath().toStdString(), "settings", "AutoRun", 1));
-        CConverterDlg dlg(SettingsPath().toStdString());
+        MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
         ExpectOnPage(dlg, 2);
         QCOMPARE(messages_->shown.size(), size_t(1));
@@ -327,7 +327,7 @@ private slots:
         QFETCH(QStringList, steps);
         QFETCH(int, saved);
         {
-            CConverterDlg dlg(SettingsPath().toStdString());
+            MainWindow dlg(SettingsPath().toStdString());
             dlg.Create();
             for (const QString& step : steps) {
                 const int n = step.section(' ', 1).toInt();
@@ -335,8 +335,8 @@ private slots:
                     Click(dlg, Centre(dlg, kTabs[n - 1]));
                     continue;
                 }
-                CPage& page = dlg.CurrentPage() == 1 ? static_cast<CPage&>(dlg.ConvertPage()) : dlg.MonitorPage();
-                auto* type = page.findChild<QComboBox*>(dlg.CurrentPage() == 1 ? "1114" : "1131");
+                Page& page = dlg.currentPage() == 1 ? static_cast<Page&>(dlg.convertPage()) : dlg.monitorPage();
+                auto* type = page.findChild<QComboBox*>(dlg.currentPage() == 1 ? "1114" : "1131");
                 QVERIFY(type);
                 type->setCurrentIndex(n);
                 emit type->activated(n);
@@ -345,13 +345,13 @@ private slots:
             QVERIFY(!dlg.isVisible());
         }
         QCOMPARE(ReadSettingInt(SettingsPath().toStdString(), "type"), saved);
-        CConverterDlg next(SettingsPath().toStdString());
+        MainWindow next(SettingsPath().toStdString());
         next.Create();
-        QCOMPARE(next.ConvertPage().findChild<QComboBox*>("1114")->currentIndex(), saved);
+        QCOMPARE(next.convertPage().findChild<QComboBox*>("1114")->currentIndex(), saved);
     }
 
     void pagesArePaintedWhite() {
-        CConverterDlg dlg(SettingsPath().toStdString());
+        MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
         for (int n : {1, 2, 3, 4}) {
             Click(dlg, Centre(dlg, kTabs[n - 1]));

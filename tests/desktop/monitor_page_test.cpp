@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "converterapp.h"
-#include "converterdlg.h"
-#include "directory.h"
+#include "main_window.h"
+#include "main_window.h"
+#include "monitor_page.h"
 #include "engine/log.h"
 #include "engine/naming.h"
 #include "fakes.h"
@@ -58,8 +58,8 @@ class MonitorPageTest : public QObject {
     std::string Path(const std::string& relative) const { return dir_.filePath(QString::fromStdString(relative)).toStdString(); }
 
     // The page converts on the fake interpreter and encoder.
-    void Fake(CDirectory& page) {
-        CDirectory::Services& s = page.ServicesForRun();
+    void Fake(MonitorPage& page) {
+        MonitorPage::Services& s = page.ServicesForRun();
         s.bindEncoder = [](engine::EncoderApi& api) {
             api = fakes::FakeEncoderApi();
             return true;
@@ -81,14 +81,14 @@ class MonitorPageTest : public QObject {
     }
 
     // A page in a host window, on the fakes.
-    void Prepare(CDirectory& page, QWidget& host) {
+    void Prepare(MonitorPage& page, QWidget& host) {
         Fake(page);
         host.resize(594, 449);
         page.Create(&host);
         page.setGeometry(host.rect());
     }
 
-    bool WaitUntilIdle(CDirectory& page, int ms = 5000) {
+    bool WaitUntilIdle(MonitorPage& page, int ms = 5000) {
         return QTest::qWaitFor([&] { return !page.MonitorRunning(); }, ms);
     }
 
@@ -125,7 +125,7 @@ private slots:
         Write("sizecustom", "1");
 
         QWidget host;
-        CDirectory page;
+        MonitorPage page;
         Prepare(page, host);
         page.ShowPage(true);
         for (const Case& c : checks) QCOMPARE(Ctl<QCheckBox>(page, c.id)->isChecked(), std::string(c.stored) == "1");
@@ -164,7 +164,7 @@ private slots:
 
     void startChecksBothFoldersAndCreatesNone() {
         QWidget host;
-        CDirectory page;
+        MonitorPage page;
         Prepare(page, host);
         page.ShowPage(true);
         auto* input = Ctl<QLineEdit>(page, 1051);
@@ -209,7 +209,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Path("config")));
         const std::string entry = Path("config/autostart/pixmora-converter.desktop");
         QWidget host;
-        CDirectory page;
+        MonitorPage page;
         Prepare(page, host);
         page.ShowPage(true);
         Ctl<QCheckBox>(page, 1048)->click();
@@ -235,9 +235,9 @@ private slots:
         Write("type", "4");
         testsupport::WriteFile(Path("in/a.pcl"), "PCL");
         QWidget host;
-        CDirectory page;
+        MonitorPage page;
         Prepare(page, host);
-        CConverterApp::ApplyApplicationLook();
+        ApplyApplicationLook();
         host.show();
         page.ShowPage(true);
         conversionMs_ = 2500;  // long enough to see the file in the status line and to stop during it
@@ -285,7 +285,7 @@ private slots:
         Write("second", stored.toStdString());
         Write("runsec", "1");
         QWidget host;
-        CDirectory page;
+        MonitorPage page;
         Prepare(page, host);
         host.show();
         page.ShowPage(true);
@@ -304,21 +304,21 @@ private slots:
         Write("input", Path("in/"));
         Write("doutput", Path("out/"));
         testsupport::WriteFile(Path("in/a.pcl"), "PCL");
-        CConverterDlg dlg(SettingsFilePath);
-        Fake(dlg.MonitorPage());
-        dlg.MonitorPage().ServicesForRun().startWorker = [](std::function<void()>) -> std::thread {
+        MainWindow dlg(SettingsFilePath);
+        Fake(dlg.monitorPage());
+        dlg.monitorPage().ServicesForRun().startWorker = [](std::function<void()>) -> std::thread {
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         };
         dlg.Create();
         QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier, Ctl(dlg, 1011)->geometry().center());
-        QCOMPARE(dlg.CurrentPage(), 2);
-        auto* button = Ctl<QToolButton>(dlg.MonitorPage(), 1070);
+        QCOMPARE(dlg.currentPage(), 2);
+        auto* button = Ctl<QToolButton>(dlg.monitorPage(), 1070);
         button->click();
-        QVERIFY(!dlg.MonitorPage().MonitorRunning());
+        QVERIFY(!dlg.monitorPage().MonitorRunning());
         QCOMPARE(button->text(), QString("Start"));
         QVERIFY(button->isEnabled());
         for (int id : {1056, 1058, 1052, 1053, 1065, 1048, 1049, 1050, 1131})
-            QVERIFY(Ctl(dlg.MonitorPage(), id)->isEnabled());
+            QVERIFY(Ctl(dlg.monitorPage(), id)->isEnabled());
         QCOMPARE(dlg.Busy(), 0);
         QVERIFY(platform::IsRegularFile(Path("in/a.pcl")));
     }
@@ -332,7 +332,7 @@ private slots:
         Write("doutput", Path("out"));
         testsupport::WriteFile(Path("in/a.pcl"), "PCL");
         QWidget host;
-        CDirectory page;
+        MonitorPage page;
         Prepare(page, host);
         page.ShowPage(true);
         Ctl<QToolButton>(page, 1070)->click();
@@ -367,7 +367,7 @@ private slots:
             testsupport::WriteFile(Path("out/a_0001.png"), "old");
             testsupport::WriteFile(Path("out/other.png"), "old");
             QWidget host;
-            CDirectory page;
+            MonitorPage page;
             Prepare(page, host);
             size_t asked = 0;
             std::vector<std::string> candidates;
@@ -390,11 +390,11 @@ private slots:
         Write("autorun", "1");
         Write("input", Path("in/"));
         Write("doutput", Path("out/"));
-        CConverterDlg dlg(SettingsFilePath);
-        Fake(dlg.MonitorPage());
+        MainWindow dlg(SettingsFilePath);
+        Fake(dlg.monitorPage());
         dlg.Create();
-        QCOMPARE(dlg.CurrentPage(), 2);
-        QVERIFY(WaitUntilIdle(dlg.MonitorPage()));
+        QCOMPARE(dlg.currentPage(), 2);
+        QVERIFY(WaitUntilIdle(dlg.monitorPage()));
         QCOMPARE(dlg.Busy(), 0);
         QCOMPARE(Ctl<QLabel>(dlg, 1069)->text(), QString("Current: Please add more supported files to the folder!"));
         QCOMPARE(actions_.size(), size_t(1));
@@ -406,11 +406,11 @@ private slots:
         Write("input", Path("in/"));
         Write("doutput", Path("out/"));
         testsupport::WriteFile(Path("in/a.pcl"), "PCL");
-        CConverterDlg dlg(SettingsFilePath);
-        Fake(dlg.MonitorPage());
-        dlg.MonitorPage().ServicesForRun().bindEncoder = [](engine::EncoderApi&) { return false; };
+        MainWindow dlg(SettingsFilePath);
+        Fake(dlg.monitorPage());
+        dlg.monitorPage().ServicesForRun().bindEncoder = [](engine::EncoderApi&) { return false; };
         dlg.Create();
-        QVERIFY(!dlg.MonitorPage().MonitorRunning());
+        QVERIFY(!dlg.monitorPage().MonitorRunning());
         QCOMPARE(dlg.Busy(), 0);  // the window can close
         QTest::qWait(200);
         QVERIFY(!dlg.isVisible());  // the failed binding closed it
@@ -421,8 +421,8 @@ private slots:
     void autorunWithAMissingFolderIsRefusedAndLeavesTheWindowIdle() {
         Write("autorun", "1");
         Write("input", Path("in/never"));  // no trailing slash: not created
-        CConverterDlg dlg(SettingsFilePath);
-        Fake(dlg.MonitorPage());
+        MainWindow dlg(SettingsFilePath);
+        Fake(dlg.monitorPage());
         dlg.Create();
         QVERIFY(!platform::NameTaken(Path("in/never")));
         QCOMPARE(messages_->Texts(), std::vector<std::string>{"You must select a folder for monitoring."});

@@ -11,12 +11,12 @@
 #include <QtTest>
 #include <functional>
 
-#include "converterapp.h"
-#include "converterdlg.h"
+#include "main_window.h"
+#include "main_window.h"
 #include "platform/appfiles.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
-#include "ppre.h"
+#include "preferences_page.h"
 #include "settings.h"
 
 using namespace desktop;
@@ -88,7 +88,7 @@ private slots:
         };
         for (const auto& c : cases) {
             UseSettings(c.file);
-            CPPre page;
+            PreferencesPage page;
             page.Create(&host_);
             auto* after = Ctl<QComboBox>(page, 1045);
             QVERIFY2(after->currentIndex() == c.after, c.name);
@@ -109,7 +109,7 @@ private slots:
 
     void combosListTheirChoicesInValueOrder() {
         UseSettings(QString());
-        CPPre page;
+        PreferencesPage page;
         page.Create(&host_);
         const QStringList actions = {"Do Nothing", "Shut Down", "Stand By",   "Restart",
                                      "Log Off",    "Exit Program", "Open Output"};
@@ -127,7 +127,7 @@ private slots:
     // destroy step save the controls.
     void showReloadsHideAndDestroySave() {
         UseSettings("[Settings]\nafter=1\n");
-        CPPre page;
+        PreferencesPage page;
         page.Create(&host_);
         QCOMPARE(Ctl<QComboBox>(page, 1045)->currentIndex(), 1);
         platform::WriteIniInt(SettingsFilePath, "Settings", "after", 3);
@@ -147,7 +147,7 @@ private slots:
     // keeps the text, which is still saved.
     void recordLogEnablesTheFolder() {
         UseSettings("[Settings]\nlogpath=/srv/logs\n");
-        CPPre page;
+        PreferencesPage page;
         page.Create(&host_);
         page.ShowPage(true);
         auto* check = Ctl<QCheckBox>(page, 1042);
@@ -168,7 +168,7 @@ private slots:
         UseSettings("[Settings]\nlog=1\n");
         const QString chosen = dir_.filePath("chosen logs");
         QVERIFY(QDir().mkpath(chosen));
-        CPPre page;
+        PreferencesPage page;
         page.Create(&host_);
         auto* edit = Ctl<QLineEdit>(page, 1043);
         const struct {
@@ -197,13 +197,13 @@ private slots:
     // to another tab, and when the window closes; Enter and Escape do nothing.
     void inTheMainWindow() {
         UseSettings(QString());
-        CConverterApp::ApplyApplicationLook();
+        ApplyApplicationLook();
         const std::string path = SettingsFilePath;
         {
-            CConverterDlg dlg(path);
+            MainWindow dlg(path);
             dlg.Create();
             QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-            CPPre& page = dlg.PreferencesPage();
+            PreferencesPage& page = dlg.preferencesPage();
             QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier, Ctl<QWidget>(dlg, 1012)->geometry().center());
             QVERIFY(page.isVisible());
             auto* after = Ctl<QComboBox>(page, 1045);

@@ -15,7 +15,7 @@
 #include <atomic>
 #include <thread>
 
-#include "saveas.h"
+#include "save_as.h"
 #include "test_files.h"
 
 using namespace desktop;

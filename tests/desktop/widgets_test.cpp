@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "converterapp.h"
-#include "dirdlg.h"
+#include "main_window.h"
+#include "folder_picker.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
-#include "progresslist.h"
+#include "progress_list.h"
 #include "settings.h"
 
 using namespace desktop;
@@ -120,7 +120,7 @@ class ProgressListTest : public QObject {
     Q_OBJECT
 
     static QImage Render(const QString& text, int width = 60, int height = 24) {
-        CProgressList list;
+        ProgressList list;
         list.setColumnCount(3);
         list.progressColumn = 2;
         auto* item = new QTreeWidgetItem(&list);
@@ -149,7 +149,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, barWidth);
         const QImage img = Render(text);
-        const QColor black(Qt::black), bar(51, 153, 255), window = CProgressList().palette().color(QPalette::Base);
+        const QColor black(Qt::black), bar(51, 153, 255), window = ProgressList().palette().color(QPalette::Base);
         for (QPoint corner : {QPoint(0, 0), QPoint(59, 0), QPoint(0, 23), QPoint(59, 23), QPoint(30, 0), QPoint(0, 12)})
             QCOMPARE(QColor(img.pixel(corner)), black);
         // Row 1 lies above the centred text.
@@ -170,7 +170,7 @@ private slots:
     void otherTextsArePlain() {
         QFETCH(QString, text);
         const QImage img = Render(text, 90, 24);
-        const QColor window = CProgressList().palette().color(QPalette::Base);
+        const QColor window = ProgressList().palette().color(QPalette::Base);
         int inked = 0;
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x) {
@@ -188,7 +188,7 @@ private slots:
     // In the list itself: the first column is the progress column until the page
     // changes it, and a selected row keeps the window colour in that cell.
     void selectedRowKeepsTheWindowColourInTheProgressCell() {
-        CProgressList list;
+        ProgressList list;
         list.setColumnCount(2);
         list.setColumnWidth(0, 100);
         auto* item = new QTreeWidgetItem(&list, QStringList{"40", "job.pcl"});
@@ -208,19 +208,19 @@ private slots:
     }
 };
 
-class DirdlgTest : public QObject {
+class FolderPickerTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
     std::string settings_;
 
-    static void Select(CDirdlg& dlg, const QString& path) {
+    static void Select(FolderPicker& dlg, const QString& path) {
         const QModelIndex index = dlg.FolderModel()->index(path);
         QVERIFY(index.isValid());
         dlg.folderTree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
                                                             QItemSelectionModel::Rows);
     }
-    static QPushButton* Button(CDirdlg& dlg, const char* id) { return dlg.findChild<QPushButton*>(id); }
-    static QCheckBox* Box(CDirdlg& dlg) { return dlg.findChild<QCheckBox*>("1104"); }
+    static QPushButton* Button(FolderPicker& dlg, const char* id) { return dlg.findChild<QPushButton*>(id); }
+    static QCheckBox* Box(FolderPicker& dlg) { return dlg.findChild<QCheckBox*>("1104"); }
 
 private slots:
     void init() {
@@ -232,7 +232,7 @@ private slots:
         const QString jobs = dir_.filePath("Jobs");
         QDir().mkpath(jobs);
         {
-            CDirdlg dlg(settings_);
+            FolderPicker dlg(settings_);
             QCOMPARE(dlg.windowTitle(), QString("Browse For Folder"));
             QVERIFY(dlg.findChild<QTreeView*>("1103"));
             QVERIFY(!Box(dlg)->isChecked());
@@ -248,7 +248,7 @@ private slots:
         }
         QCOMPARE(ReadSettingText(settings_, "openDir"), jobs.toStdString());
         QCOMPARE(ReadSettingInt(settings_, "subdir"), 1);
-        CDirdlg again(settings_);
+        FolderPicker again(settings_);
         QVERIFY(Box(again)->isChecked());
         QVERIFY(again.folderTree->selectionModel()->selectedRows().isEmpty());
     }
@@ -257,7 +257,7 @@ private slots:
         const QString parent = dir_.filePath("sorted");
         for (const char* name : {"b", "C", "a", "d"}) QDir().mkpath(parent + "/" + name);
         QFile(parent + "/file.txt").open(QIODevice::WriteOnly);
-        CDirdlg dlg(settings_);
+        FolderPicker dlg(settings_);
         dlg.show();
         const QModelIndex index = dlg.FolderModel()->index(parent);
         dlg.folderTree->expand(index);
@@ -272,7 +272,7 @@ private slots:
     }
 
     void enterActsAsOkAndTheRootKeepsItsSlash() {
-        CDirdlg dlg(settings_);
+        FolderPicker dlg(settings_);
         dlg.show();
         Select(dlg, "/");
         QTest::keyClick(&dlg, Qt::Key_Return);
@@ -289,7 +289,7 @@ private slots:
     void okWithoutAFolderWritesAnEmptyFolder() {
         QFETCH(bool, selectThenRemove);
         WriteSettingText(settings_, "openDir", "/earlier");
-        CDirdlg dlg(settings_);
+        FolderPicker dlg(settings_);
         if (selectThenRemove) {
             const QString gone = dir_.filePath("gone");
             QDir().mkpath(gone);
@@ -306,7 +306,7 @@ private slots:
         WriteSettingText(settings_, "openDir", "/kept");
         std::ifstream before(settings_);
         const std::string text((std::istreambuf_iterator<char>(before)), {});
-        CDirdlg dlg(settings_);
+        FolderPicker dlg(settings_);
         Select(dlg, dir_.path());
         Box(dlg)->setChecked(true);
         QTest::mouseClick(Button(dlg, "2"), Qt::LeftButton);
@@ -318,14 +318,14 @@ private slots:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    CConverterApp::ApplyApplicationLook();
+    ApplyApplicationLook();
     int failed = 0;
     SettingsTest settings;
     failed += QTest::qExec(&settings, argc, argv);
     ProgressListTest progress;
     failed += QTest::qExec(&progress, argc, argv);
-    DirdlgTest dirdlg;
-    failed += QTest::qExec(&dirdlg, argc, argv);
+    FolderPickerTest folderPicker;
+    failed += QTest::qExec(&folderPicker, argc, argv);
     return failed;
 }
 

@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "converterapp.h"
-#include "converterdlg.h"
-#include "dirdlg.h"
-#include "maindlg.h"
+#include "main_window.h"
+#include "main_window.h"
+#include "folder_picker.h"
+#include "convert_page.h"
 #include "platform/message.h"
-#include "progresslist.h"
-#include "updlg.h"
+#include "progress_list.h"
+#include "update_dialog.h"
 
 using namespace desktop;
 
@@ -36,7 +36,7 @@ bool Save(QWidget& window, const QString& folder, const QString& name) {
     return false;
 }
 
-void ClickTab(CConverterDlg& window, int tab) {
+void ClickTab(MainWindow& window, int tab) {
     QWidget* control = window.findChild<QWidget*>(QString::number(tab));
     if (control) QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, control->geometry().center());
 }
@@ -55,10 +55,10 @@ std::vector<std::string> SampleFiles(const QString& folder) {
 }
 
 bool MainWindowPages(const QString& scratch, const QString& out) {
-    CConverterDlg window((scratch + "/Settings.ini").toStdString());
+    MainWindow window((scratch + "/Settings.ini").toStdString());
     window.Create();
     (void)QTest::qWaitForWindowExposed(&window);
-    CMaindlg& convert = window.ConvertPage();
+    ConvertPage& convert = window.convertPage();
     convert.OnDropFiles(SampleFiles(scratch + "/jobs"));
     const char* statuses[] = {"Completed", "42", "Failed"};
     for (int row = 0; row < 3 && row < convert.fileList->topLevelItemCount(); ++row)
@@ -72,8 +72,8 @@ bool MainWindowPages(const QString& scratch, const QString& out) {
     return ok;
 }
 
-bool ProgressList(const QString& out) {
-    CProgressList list;
+bool ProgressListPicture(const QString& out) {
+    ProgressList list;
     list.setHeaderLabels({"PCL Files (7)", "Size", "Status"});
     list.progressColumn = 2;
     list.setColumnWidth(0, 250);
@@ -89,7 +89,7 @@ bool ProgressList(const QString& out) {
 }
 
 bool FolderBrowser(const QString& scratch, const QString& out) {
-    CDirdlg dialog((scratch + "/Settings.ini").toStdString());
+    FolderPicker dialog((scratch + "/Settings.ini").toStdString());
     dialog.show();
     (void)QTest::qWaitForWindowExposed(&dialog);
     QTest::qWait(300);  // the folder list fills in
@@ -98,12 +98,12 @@ bool FolderBrowser(const QString& scratch, const QString& out) {
 
 // The update dialog as it looks when the server cannot be reached: nothing
 // listens on port 9 of this machine.
-bool UpdateDialog(const QString& out) {
+bool UpdateDialogPicture(const QString& out) {
     UpdateSource source;
     source.versionFileUrl = "http://127.0.0.1:9/update/morapix.txt";
     source.limits.connectTimeout = std::chrono::milliseconds(500);
     source.limits.totalTimeout = std::chrono::milliseconds(500);
-    CUpDlg dialog(nullptr, source);
+    UpdateDialog dialog(nullptr, source);
     dialog.Create();
     return Save(dialog, out, "update_dialog_no_server");
 }
@@ -129,10 +129,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "message: %s: %s\n", caption.c_str(), text.c_str());
         return platform::MessageAnswer::Ok;
     });
-    CConverterApp::ApplyApplicationLook();
+    ApplyApplicationLook();
     bool ok = MainWindowPages(scratch.path(), out);
-    ok = ProgressList(out) && ok;
+    ok = ProgressListPicture(out) && ok;
     ok = FolderBrowser(scratch.path(), out) && ok;
-    ok = UpdateDialog(out) && ok;
+    ok = UpdateDialogPicture(out) && ok;
     return ok ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-#include "converterdlg.h"
+#include "main_window.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -97,37 +97,37 @@ bool IsDialogKey(const QEvent* event) {
 
 }  // namespace
 
-CConverterDlg::CConverterDlg(std::string settingsFilePath, std::string editionKey)
+MainWindow::MainWindow(std::string settingsFilePath, engine::Edition edition)
     : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint),
-      monitorPage(editionKey),
+      monitorPage_(edition),
       settingsPathOverride_(std::move(settingsFilePath)),
-      editionKey_(std::move(editionKey)) {
+      edition_(edition) {
     setObjectName("102");
-    convertPage.editionKey = editionKey_;
+    convertPage_.edition = edition_;
     for (int size : {16, 32, 48, 256}) icon.addFile(QString(":/skin/icon128_%1.png").arg(size));
 }
 
-CConverterDlg::~CConverterDlg() {
+MainWindow::~MainWindow() {
     if (created_) qApp->removeEventFilter(this);
     DestroyPages();
 }
 
-void CConverterDlg::Create() {
+void MainWindow::Create() {
     if (created_) return;
     created_ = true;
     BuildControls();
     qApp->installEventFilter(this);
-    OnInitDialog();
+    Initialize();
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     show();
 }
 
-int CConverterDlg::DoModal() {
+int MainWindow::Run() {
     Create();
     return exec();
 }
 
-void CConverterDlg::BuildControls() {
+void MainWindow::BuildControls() {
     setFixedSize(DluX(515), DluY(326));
     setMouseTracking(true);
     for (const ControlTemplate& c : kControls) {
@@ -145,7 +145,7 @@ void CConverterDlg::BuildControls() {
             w = label;
         } else if (c.bitmap == -2) {
             auto* host = new PageHost(this);
-            host->releasedOutside = [this](const QPoint& point) { OnLButtonUp(point); };
+            host->releasedOutside = [this](const QPoint& point) { ClickAt(point); };
             w = host;
             // Mouse input over the pages stays with the pages.
             w->setAttribute(Qt::WA_NoMousePropagation);
@@ -161,7 +161,7 @@ void CConverterDlg::BuildControls() {
     }
 }
 
-void CConverterDlg::OnInitDialog() {
+void MainWindow::Initialize() {
     setWindowIcon(icon);
     SettingsFilePath = settingsPathOverride_.empty() ? DefaultSettingsFilePath() : settingsPathOverride_;
 
@@ -191,8 +191,8 @@ void CConverterDlg::OnInitDialog() {
     caption->setPalette(palette);
 
     QWidget* host = Control(1009);
-    for (CPage* page : {static_cast<CPage*>(&aboutPage), static_cast<CPage*>(&convertPage),
-                        static_cast<CPage*>(&preferencesPage), static_cast<CPage*>(&monitorPage)}) {
+    for (Page* page : {static_cast<Page*>(&aboutPage_), static_cast<Page*>(&convertPage_),
+                        static_cast<Page*>(&preferencesPage_), static_cast<Page*>(&monitorPage_)}) {
         page->Create(host);
         page->setGeometry(host->rect());
     }
@@ -201,14 +201,14 @@ void CConverterDlg::OnInitDialog() {
 
     if (ReadSettingInt("autorun") == 1) {
         busy = 1;
-        currentPage = 2;
+        currentPage_ = 2;
         HideAllPages();
         ShowControl(1016, true);
         ShowPageNumber(2);
     }
 }
 
-void CConverterDlg::LayoutWindow() {
+void MainWindow::LayoutWindow() {
     titleRect = Control(1002)->geometry();
     minimizeRect = Control(1003)->geometry();
     closeRect = Control(1006)->geometry();
@@ -220,7 +220,7 @@ void CConverterDlg::LayoutWindow() {
     Control(1009)->setGeometry(left, top, Control(1028)->x() - left, Control(1029)->y() - top);
 }
 
-void CConverterDlg::InitTabs() {
+void MainWindow::InitTabs() {
     const QSize size = Control(1026)->size();
     const int convertTab = ImageEdition() ? 1020 : 1132;
     const int tabPictures[4] = {convertTab, 1022, 1024, 1026};
@@ -234,29 +234,29 @@ void CConverterDlg::InitTabs() {
     for (int id : {1022, 1024, 1026}) ShowControl(id, true);
 }
 
-void CConverterDlg::HideAllPages() {
+void MainWindow::HideAllPages() {
     for (int id : kMarkerIds) ShowControl(id, false);
-    for (int page : {4, 1, 2, 3}) Page(page).ShowPage(false);
+    for (int page : {4, 1, 2, 3}) PageAt(page).ShowPage(false);
 }
 
-int CConverterDlg::OnConvertBusy(int wParam) {
-    busy = wParam;
+int MainWindow::SetBusy(int state) {
+    busy = state;
     return 1;
 }
 
-int CConverterDlg::SendConvertBusy(int wParam) {
-    if (QThread::currentThread() == thread()) return OnConvertBusy(wParam);
+int MainWindow::SetBusyFromWorker(int state) {
+    if (QThread::currentThread() == thread()) return SetBusy(state);
     int result = 0;
     QMetaObject::invokeMethod(
-        this, [&] { result = OnConvertBusy(wParam); }, Qt::BlockingQueuedConnection);
+        this, [&] { result = SetBusy(state); }, Qt::BlockingQueuedConnection);
     return result;
 }
 
-void CConverterDlg::RequestClose() {
+void MainWindow::RequestClose() {
     QMetaObject::invokeMethod(this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
 }
 
-void CConverterDlg::OnMouseMove(const QPoint& point) {
+void MainWindow::HighlightAt(const QPoint& point) {
     ShowControl(1004, minimizeRect.contains(point));
     ShowControl(1007, closeRect.contains(point));
     const bool overConvert = tabRects[0].contains(point);
@@ -267,7 +267,7 @@ void CConverterDlg::OnMouseMove(const QPoint& point) {
     ShowControl(1027, tabRects[3].contains(point));
 }
 
-void CConverterDlg::OnLButtonUp(const QPoint& point) {
+void MainWindow::ClickAt(const QPoint& point) {
     if (minimizeRect.contains(point)) {
         showMinimized();
         ShowControl(1004, false);
@@ -278,7 +278,7 @@ void CConverterDlg::OnLButtonUp(const QPoint& point) {
             ShowBusyRefusal();
             return;
         }
-        OnOK();
+        accept();
         return;
     }
     for (int i = 0; i < 4; ++i)
@@ -288,85 +288,83 @@ void CConverterDlg::OnLButtonUp(const QPoint& point) {
         }
 }
 
-void CConverterDlg::OnLButtonDown(const QPoint& point) {
+void MainWindow::PressAt(const QPoint& point) {
     if (titleRect.contains(point) && windowHandle()) windowHandle()->startSystemMove();
 }
 
-void CConverterDlg::OnOK() { accept(); }
-
-void CConverterDlg::SwitchToPage(int page) {
+void MainWindow::SwitchToPage(int page) {
     if (busy == 1) {
         ShowBusyRefusal();
         return;
     }
-    if (page == currentPage) return;
-    currentPage = page;
+    if (page == currentPage_) return;
+    currentPage_ = page;
     HideAllPages();
     ShowControl(kMarkerIds[page - 1], true);
     ShowPageNumber(page);
 }
 
-void CConverterDlg::ShowPageNumber(int page) {
+void MainWindow::ShowPageNumber(int page) {
     std::erase(shownOrder_, page);
     shownOrder_.push_back(page);
-    Page(page).ShowPage(true);
+    PageAt(page).ShowPage(true);
 }
 
-void CConverterDlg::ShowBusyRefusal() {
+void MainWindow::ShowBusyRefusal() {
     platform::ShowMessage(ProductCaption, BusyRefusalText, platform::MessageIcon::Exclamation);
 }
 
 // Every page saves as it is destroyed. A hidden page still holds what it had
 // when it was last shown, so the pages save in the order they were last shown:
 // a key two pages write ("type") keeps the value the user chose last.
-void CConverterDlg::DestroyPages() {
+void MainWindow::DestroyPages() {
     if (pagesDestroyed_) return;
     pagesDestroyed_ = true;
     for (int page : {4, 1, 3, 2})
-        if (std::find(shownOrder_.begin(), shownOrder_.end(), page) == shownOrder_.end()) Page(page).Destroy();
-    for (int page : shownOrder_) Page(page).Destroy();
+        if (std::find(shownOrder_.begin(), shownOrder_.end(), page) == shownOrder_.end()) PageAt(page).Destroy();
+    for (int page : shownOrder_) PageAt(page).Destroy();
 }
 
-CPage& CConverterDlg::Page(int page) {
+Page& MainWindow::PageAt(int page) {
     switch (page) {
-    case 1: return convertPage;
-    case 2: return monitorPage;
-    case 3: return preferencesPage;
-    default: return aboutPage;
+    case 1: return convertPage_;
+    case 2: return monitorPage_;
+    case 3: return preferencesPage_;
+    default: return aboutPage_;
     }
 }
 
-bool CConverterDlg::ImageEdition() const { return IsImageEdition(editionKey_); }
+bool MainWindow::ImageEdition() const { return edition_ == engine::Edition::Image; }
 
-QWidget* CConverterDlg::Control(int id) const {
+QWidget* MainWindow::Control(int id) const {
     return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
 }
 
-void CConverterDlg::ShowControl(int id, bool show) { Control(id)->setVisible(show); }
+void MainWindow::ShowControl(int id, bool show) { Control(id)->setVisible(show); }
 
-void CConverterDlg::mouseMoveEvent(QMouseEvent* event) {
-    OnMouseMove(event->position().toPoint());
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    HighlightAt(event->position().toPoint());
     QDialog::mouseMoveEvent(event);
 }
 
-void CConverterDlg::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) OnLButtonDown(event->position().toPoint());
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) PressAt(event->position().toPoint());
     QDialog::mousePressEvent(event);
 }
 
-void CConverterDlg::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) OnLButtonUp(event->position().toPoint());
+void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) ClickAt(event->position().toPoint());
     QDialog::mouseReleaseEvent(event);
 }
 
-void CConverterDlg::paintEvent(QPaintEvent*) {
+void MainWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(Control(1009)->geometry(), Qt::white);
 }
 
 // A close request from the window manager while a worker runs would destroy
 // the pages under it: it is refused like the close button.
-void CConverterDlg::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (busy == 1) {
         ShowBusyRefusal();
         event->ignore();
@@ -375,14 +373,14 @@ void CConverterDlg::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-void CConverterDlg::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (IsDialogKey(event)) return;
     QDialog::keyPressEvent(event);
 }
 
 // Enter and Escape never end the window or a page, wherever the focus is.
 // Other windows (message boxes, dialogs) keep their keys.
-bool CConverterDlg::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (IsDialogKey(event)) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this) return true;
@@ -391,9 +389,17 @@ bool CConverterDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // The window ends: every page runs its destroy step while its controls exist.
-void CConverterDlg::done(int result) {
+void MainWindow::done(int result) {
     DestroyPages();
     QDialog::done(result);
+}
+
+void ApplyApplicationLook() {
+    QFont font;
+    font.setFamilies({"DejaVu Sans", "Liberation Sans"});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    QApplication::setFont(font);
 }
 
 }  // namespace desktop

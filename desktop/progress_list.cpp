@@ -1,4 +1,4 @@
-#include "progresslist.h"
+#include "progress_list.h"
 
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -12,7 +12,7 @@ const QColor kBarColor(51, 153, 255);
 
 class ProgressDelegate : public QStyledItemDelegate {
 public:
-    explicit ProgressDelegate(CProgressList* list) : QStyledItemDelegate(list), list_(list) {}
+    explicit ProgressDelegate(ProgressList* list) : QStyledItemDelegate(list), list_(list) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (index.column() == list_->progressColumn)
@@ -22,7 +22,7 @@ public:
     }
 
 private:
-    CProgressList* list_;
+    ProgressList* list_;
 };
 
 }  // namespace
@@ -35,14 +35,14 @@ QRect ProgressBarRect(const QRect& cell, int v) {
     return QRect(QPoint(left + 1, cell.top() + 1), QPoint(barRight - 1, cell.top() + cell.height() - 2));
 }
 
-CProgressList::CProgressList(QWidget* parent) : QTreeWidget(parent) {
+ProgressList::ProgressList(QWidget* parent) : QTreeWidget(parent) {
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
     setItemDelegate(new ProgressDelegate(this));
 }
 
-void CProgressList::DrawProgressBar(QPainter* dc, int row, int column, const QRect& cell) const {
+void ProgressList::DrawProgressBar(QPainter* dc, int row, int column, const QRect& cell) const {
     const QColor background = palette().color(QPalette::Base);
     dc->save();
     dc->fillRect(cell, background);

@@ -1,4 +1,4 @@
-#include "dirdlg.h"
+#include "folder_picker.h"
 
 #include <QCheckBox>
 #include <QFileSystemModel>
@@ -13,7 +13,7 @@
 
 namespace desktop {
 
-CDirdlg::CDirdlg(std::string path, QWidget* parent) : QDialog(parent), settingsPath(std::move(path)) {
+FolderPicker::FolderPicker(std::string path, QWidget* parent) : QDialog(parent), settingsPath(std::move(path)) {
     setObjectName("167");
     setWindowTitle("Browse For Folder");
     setFixedSize(DluX(220), DluY(183));
@@ -49,12 +49,12 @@ CDirdlg::CDirdlg(std::string path, QWidget* parent) : QDialog(parent), settingsP
     cancel->setGeometry(DluRect(162, 162, 50, 14));
     cancel->setAutoDefault(false);
 
-    connect(ok, &QPushButton::clicked, this, &CDirdlg::OnBnClickedOk);
+    connect(ok, &QPushButton::clicked, this, &FolderPicker::AcceptChoice);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    OnInitDialog();
+    Initialize();
 }
 
-void CDirdlg::OnInitDialog() {
+void FolderPicker::Initialize() {
     // The root and the way down to the user's home folder are open; nothing is
     // selected, and last time's folder is not chosen again.
     QModelIndex root = model_->index("/");
@@ -66,21 +66,21 @@ void CDirdlg::OnInitDialog() {
     UpdateData(false);
 }
 
-void CDirdlg::UpdateData(bool saveAndValidate) {
+void FolderPicker::UpdateData(bool saveAndValidate) {
     if (saveAndValidate)
         includeSubfolders = subfolderCheck_->isChecked() ? 1 : 0;
     else
         subfolderCheck_->setChecked(includeSubfolders == 1);
 }
 
-std::string CDirdlg::SelectedFolder() const {
+std::string FolderPicker::SelectedFolder() const {
     const QModelIndexList rows = folderTree->selectionModel()->selectedRows();
     if (rows.isEmpty()) return {};
     std::string path = model_->filePath(rows.first()).toStdString();
     return platform::IsDirectory(path) ? path : std::string();
 }
 
-void CDirdlg::OnBnClickedOk() {
+void FolderPicker::AcceptChoice() {
     UpdateData(true);
     WriteSettingInt(settingsPath, "subdir", includeSubfolders);
     WriteSettingText(settingsPath, "openDir", SelectedFolder());

@@ -7,17 +7,17 @@
 #include <QLineEdit>
 #include <QTreeWidgetItem>
 
-#include "converterdlg.h"
+#include "main_window.h"
 #include "engine/after_action.h"
 #include "engine/convert.h"
 #include "engine/encoder_binding.h"
 #include "engine/interpreter.h"
-#include "maindlg.h"
+#include "convert_page.h"
 #include "platform/ini.h"
 #include "platform/message.h"
 #include "platform/paths.h"
 #include "product.h"
-#include "progresslist.h"
+#include "progress_list.h"
 #include "settings.h"
 
 namespace desktop {
@@ -33,9 +33,9 @@ void SetConvertLook(QAbstractButton* button, int icon, const char* caption) {
 }
 }  // namespace
 
-void ConvertThreadProc(CMaindlg* page) { page->ConvertBatch(); }
+void RunConvertWorker(ConvertPage* page) { page->ConvertBatch(); }
 
-void CMaindlg::OnBnClickedConvert() {
+void ConvertPage::ConvertOrStop() {
     UpdateData(true);
     if (batchRunning) {
         stopRequested = 1;
@@ -66,22 +66,22 @@ void CMaindlg::OnBnClickedConvert() {
 
     if (worker_.joinable()) worker_.join();  // the last batch has ended
     // No worker: nothing would ever end the batch.
-    if (!StartWorker(startWorker, [this] { ConvertThreadProc(this); }, worker_)) ReturnToIdle();
+    if (!StartWorker(startWorker, [this] { RunConvertWorker(this); }, worker_)) ReturnToIdle();
 }
 
 // Runs on the window's thread, as the last step of a batch.
-void CMaindlg::ReturnToIdle() {
+void ConvertPage::ReturnToIdle() {
     stopRequested = 0;
     batchRunning = 0;
     SetConvertLook(convertButton, 150, "Convert");
     EnableConvertControls(true);
 }
 
-void CMaindlg::SetStatus(int row, const std::string& text) {
+void ConvertPage::SetStatus(int row, const std::string& text) {
     OnWindowThread([&] { fileList->topLevelItem(row)->setText(2, QString::fromStdString(text)); });
 }
 
-void CMaindlg::ConvertBatch() {
+void ConvertPage::ConvertBatch() {
     const int count = static_cast<int>(files.size());
     existingFilePolicy = ReadSettingInt("exists");
     LogBuffer.AppendLog(engine::DesktopLogLine(engine::kTimeTag, engine::FormatLogTime(engine::NowLocal())));
@@ -103,7 +103,7 @@ void CMaindlg::ConvertBatch() {
         ConvertListFile(row, runOutputs);
     }
     engine::FlushLog(LogBuffer, {engine::DesktopLog::Conversion, logEnabled == 1, logFolder,
-                                 ImageEdition() ? engine::Edition::Image : engine::Edition::TiffOnly});
+                                 edition});
     if (!stopRequested) {
         const int action = ReadSettingInt("after");
         if (outputMode == 0 && !files.empty()) destinationFolder = platform::SplitPath(files[0].sourcePath).folder;
@@ -112,7 +112,7 @@ void CMaindlg::ConvertBatch() {
     OnWindowThread([this] { ReturnToIdle(); });
 }
 
-void CMaindlg::ConvertListFile(int row, engine::RunOutputs& run) {
+void ConvertPage::ConvertListFile(int row, engine::RunOutputs& run) {
     const std::string source = files[row].sourcePath;
     engine::StatusSink status = [this, row](const std::string& text) {
         const int percent = platform::LeadingInt(text);
@@ -138,7 +138,7 @@ void CMaindlg::ConvertListFile(int row, engine::RunOutputs& run) {
     engine::ConvertFile(source, policy, services, LogBuffer);
 }
 
-void CMaindlg::EnableConvertControls(bool enable) {
+void ConvertPage::EnableConvertControls(bool enable) {
     for (int id : {1073, 1074, 1075, 1076, 1077, 1087, 1088, 1079, 1080, 1115, 1116, 1124, 1117, 1118})
         EnableControl(id, enable);
     if (ImageEdition()) EnableControl(1114, enable);
@@ -147,10 +147,10 @@ void CMaindlg::EnableConvertControls(bool enable) {
     EnableCompressionRadios(enable ? colorsCombo->currentIndex() : -1);
     EnableControl(1125, enable && TiffQualityEnabled());
     if (enable) EnableControl(1126, TiffQualityEnabled());
-    if (mainWindow) mainWindow->SendConvertBusy(batchRunning);
+    if (mainWindow) mainWindow->SetBusyFromWorker(batchRunning);
 }
 
-void CMaindlg::WaitForWorker() {
+void ConvertPage::WaitForWorker() {
     if (!worker_.joinable()) return;
     stopRequested = 1;
     // The worker's last steps run on this thread: keep serving them.

@@ -3,31 +3,31 @@
 #pragma once
 
 #include "page.h"
-#include "updlg.h"
+#include "update_dialog.h"
 
 class QPushButton;
 
 namespace desktop {
 
-class CXHyperLink;
+class HyperLink;
 
-class CAbout : public CPage {
+class AboutPage : public Page {
     Q_OBJECT
 public:
-    CAbout();
+    AboutPage();
 
     // Where "Check for Updates..." asks; the program keeps the default.
     void SetUpdateSource(UpdateSource source) { updateSource_ = std::move(source); }
 
-    void OnBnClickedHelp();
-    void OnBnClickedCheckForUpdates();
+    void OpenHelp();
+    void CheckForUpdates();
 
 protected:
-    void OnInitDialog() override;
+    void Initialize() override;
 
 private:
-    CXHyperLink* supportLink;
-    CXHyperLink* productPageLink;
+    HyperLink* supportLink;
+    HyperLink* productPageLink;
     UpdateSource updateSource_;
 };
 

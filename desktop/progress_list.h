@@ -10,10 +10,10 @@ class QPainter;
 
 namespace desktop {
 
-class CProgressList : public QTreeWidget {
+class ProgressList : public QTreeWidget {
     Q_OBJECT
 public:
-    explicit CProgressList(QWidget* parent = nullptr);
+    explicit ProgressList(QWidget* parent = nullptr);
 
     // Index of the column drawn as a progress cell; 0 until the page sets it.
     int progressColumn = 0;

@@ -15,10 +15,10 @@ class QPushButton;
 
 namespace desktop {
 
-class CPPre : public CPage {
+class PreferencesPage : public Page {
     Q_OBJECT
 public:
-    CPPre();
+    PreferencesPage();
 
     int afterAction = 0;          // combo 1045, an engine::AfterConversionAction; -1: no selection
     int existingFilePolicy = 2;   // combo 1046, an ExistingFilePolicy; -1: no selection
@@ -26,13 +26,13 @@ public:
     QBrush whiteBrush{Qt::white};
 
 public slots:
-    void OnBnClickedBrowseLogFolder();
-    void OnBnClickedRecordLog();
+    void BrowseLogFolder();
+    void ApplyRecordLog();
 
 protected:
-    void OnInitDialog() override;
-    void OnShowWindow(bool show) override;
-    void OnDestroy() override;
+    void Initialize() override;
+    void VisibilityChanged(bool show) override;
+    void SaveOnClose() override;
 
 private:
     void BuildControls();

@@ -10,42 +10,39 @@
 #include <string>
 #include <vector>
 
-#include "about.h"
+#include "about_page.h"
 #include "edition.h"
-#include "directory.h"
-#include "maindlg.h"
-#include "ppre.h"
+#include "monitor_page.h"
+#include "convert_page.h"
+#include "preferences_page.h"
 
 class QLabel;
 
 namespace desktop {
 
-// Sent by the page workers: 1 when a batch or a monitoring run starts, 0 when it ends.
-inline constexpr int WM_CONVERT_BUSY = 2026;
-
 // Shown when a page change or closing is refused during a conversion.
 inline constexpr const char* BusyRefusalText = "Converting, don't allow this operation.";
 
-class CConverterDlg : public QDialog {
+class MainWindow : public QDialog {
     Q_OBJECT
 public:
     // settingsFilePath empty: Settings.ini at its usual place (DefaultSettingsFilePath).
-    explicit CConverterDlg(std::string settingsFilePath = {}, std::string editionKey = EditionKey);
-    ~CConverterDlg() override;
+    explicit MainWindow(std::string settingsFilePath = {}, engine::Edition edition = BuiltEdition());
+    ~MainWindow() override;
 
     // Builds the window, initialises it and shows it without waiting.
     void Create();
     // Create, then runs the window until it ends; returns its result.
-    int DoModal();
+    int Run();
 
-    // WM_CONVERT_BUSY: stores wParam in busy and returns 1. Call it on the
-    // window's thread; workers use SendConvertBusy.
-    int OnConvertBusy(int wParam);
-    // WM_CONVERT_BUSY from any thread: a worker waits while the window's thread
-    // runs OnConvertBusy.
-    int SendConvertBusy(int wParam);
+    // The pages' busy state: 1 while a batch or a monitoring run goes on, 0
+    // when it ends. Returns 1. Call it on the window's thread; workers use
+    // SetBusyFromWorker.
+    int SetBusy(int state);
+    // SetBusy from any thread: a worker waits while the window's thread runs it.
+    int SetBusyFromWorker(int state);
 
-    // A page's close request (WM_CLOSE): ends the window once its event loop runs.
+    // A page's close request: ends the window once its event loop runs.
     // Not subject to the busy rule.
     void RequestClose();
 
@@ -53,19 +50,18 @@ public:
     void InitTabs();
     void HideAllPages();
 
-    int CurrentPage() const { return currentPage; }
+    int currentPage() const { return currentPage_; }
     int Busy() const { return busy; }
-    CMaindlg& ConvertPage() { return convertPage; }
-    CDirectory& MonitorPage() { return monitorPage; }
-    CPPre& PreferencesPage() { return preferencesPage; }
-    CAbout& AboutPage() { return aboutPage; }
+    ConvertPage& convertPage() { return convertPage_; }
+    MonitorPage& monitorPage() { return monitorPage_; }
+    PreferencesPage& preferencesPage() { return preferencesPage_; }
+    AboutPage& aboutPage() { return aboutPage_; }
 
 protected:
-    void OnInitDialog();
-    void OnMouseMove(const QPoint& point);
-    void OnLButtonUp(const QPoint& point);
-    void OnLButtonDown(const QPoint& point);
-    void OnOK();
+    void Initialize();
+    void HighlightAt(const QPoint& point);
+    void ClickAt(const QPoint& point);
+    void PressAt(const QPoint& point);
 
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -84,28 +80,31 @@ private:
     void SwitchToPage(int page);
     void ShowPageNumber(int page);
     void DestroyPages();
-    CPage& Page(int page);
+    Page& PageAt(int page);
     bool ImageEdition() const;
 
     QRect titleRect;
     QRect minimizeRect;
     QRect closeRect;
     QRect tabRects[4];
-    CAbout aboutPage;
-    CMaindlg convertPage;
-    CPPre preferencesPage;
-    CDirectory monitorPage;
-    int currentPage = 1;
+    AboutPage aboutPage_;
+    ConvertPage convertPage_;
+    PreferencesPage preferencesPage_;
+    MonitorPage monitorPage_;
+    int currentPage_ = 1;
     QFont captionFont;
     int busy = 0;
     QIcon icon;
 
     std::string settingsPathOverride_;
-    std::string editionKey_;
+    engine::Edition edition_;
     bool created_ = false;
     bool pagesDestroyed_ = false;
     // Pages in the order they were last shown, the latest at the back.
     std::vector<int> shownOrder_;
 };
+
+// The application-wide look: the dialog font.
+void ApplyApplicationLook();
 
 }  // namespace desktop

@@ -12,11 +12,11 @@ class QTreeView;
 
 namespace desktop {
 
-class CDirdlg : public QDialog {
+class FolderPicker : public QDialog {
     Q_OBJECT
 public:
     // settingsPath: the Settings.ini the dialog reads and writes its two keys in.
-    explicit CDirdlg(std::string settingsPath, QWidget* parent = nullptr);
+    explicit FolderPicker(std::string settingsPath, QWidget* parent = nullptr);
 
     std::string settingsPath;
     int includeSubfolders = 0;
@@ -30,10 +30,10 @@ public:
     std::string SelectedFolder() const;
 
 public slots:
-    void OnBnClickedOk();
+    void AcceptChoice();
 
 private:
-    void OnInitDialog();
+    void Initialize();
     void UpdateData(bool saveAndValidate);
 
     QFileSystemModel* model_ = nullptr;

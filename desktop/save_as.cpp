@@ -1,10 +1,10 @@
-#include "saveas.h"
+#include "save_as.h"
 
 #include <QFileDialog>
 #include <QPointer>
 #include <memory>
 
-#include "filefilter.h"
+#include "file_filter.h"
 #include "page.h"
 #include "platform/files.h"
 #include "platform/paths.h"

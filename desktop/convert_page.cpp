@@ -1,6 +1,6 @@
 // The convert page as a window: its controls, initialisation, showing and
 // hiding, keys and destruction.
-#include "maindlg.h"
+#include "convert_page.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,11 +18,11 @@
 #include <algorithm>
 
 #include "controls.h"
-#include "converterdlg.h"
+#include "main_window.h"
 #include "dlu.h"
 #include "engine/encoder_binding.h"
 #include "engine/formats.h"
-#include "progresslist.h"
+#include "progress_list.h"
 #include "settings.h"
 
 namespace desktop {
@@ -106,7 +106,7 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget* parent) {
     const QString text = QString::fromUtf8(c.text);
     QWidget* w = nullptr;
     switch (c.kind) {
-    case Kind::List: w = new CProgressList(parent); w->setGeometry(r); break;
+    case Kind::List: w = new ProgressList(parent); w->setGeometry(r); break;
     case Kind::Button: w = AddPushButton(parent, c.id, text, r); break;
     case Kind::ButtonIconAbove: {
         auto* b = new QToolButton(parent);
@@ -146,19 +146,19 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget* parent) {
 
 }  // namespace
 
-CMaindlg::CMaindlg() : CPage("158") { setAcceptDrops(true); }
+ConvertPage::ConvertPage() : Page("158") { setAcceptDrops(true); }
 
-CMaindlg::~CMaindlg() { WaitForWorker(); }
+ConvertPage::~ConvertPage() { WaitForWorker(); }
 
-QWidget* CMaindlg::Control(int id) const {
+QWidget* ConvertPage::Control(int id) const {
     return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
 }
 
-void CMaindlg::EnableControl(int id, bool enable) { Control(id)->setEnabled(enable); }
+void ConvertPage::EnableControl(int id, bool enable) { Control(id)->setEnabled(enable); }
 
-void CMaindlg::ShowControl(int id, bool show) { Control(id)->setVisible(show); }
+void ConvertPage::ShowControl(int id, bool show) { Control(id)->setVisible(show); }
 
-void CMaindlg::BuildControls() {
+void ConvertPage::BuildControls() {
     // Group boxes, radios, check boxes and sliders are drawn on the page's white.
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -166,7 +166,7 @@ void CMaindlg::BuildControls() {
     for (const ControlTemplate& c : kControls) MakeControl(c, this);
     for (int id : {1075, 1076, 1077, 1078}) EnableControl(id, false);
 
-    fileList = static_cast<CProgressList*>(Control(1071));
+    fileList = static_cast<ProgressList*>(Control(1071));
     paperSizeCombo = static_cast<QComboBox*>(Control(1109));
     yDpiCombo = static_cast<QComboBox*>(Control(1088));
     xDpiCombo = static_cast<QComboBox*>(Control(1087));
@@ -204,37 +204,36 @@ void CMaindlg::BuildControls() {
     fileList->setContextMenuPolicy(Qt::CustomContextMenu);
     fileList->header()->setSectionsMovable(false);
 
-    auto clicked = [this](int id, void (CMaindlg::*handler)()) {
+    auto clicked = [this](int id, void (ConvertPage::*handler)()) {
         connect(static_cast<QAbstractButton*>(Control(id)), &QAbstractButton::clicked, this, handler);
     };
-    clicked(1073, &CMaindlg::OnBnClickedAdd);
-    clicked(1074, &CMaindlg::OnBnClickedAddFolder);
-    clicked(1075, &CMaindlg::OnBnClickedRemove);
-    clicked(1076, &CMaindlg::OnBnClickedUp);
-    clicked(1077, &CMaindlg::OnBnClickedDown);
-    clicked(1078, &CMaindlg::OnBnClickedConvert);
-    clicked(1079, &CMaindlg::OnBnClickedSameFolder);
-    clicked(1080, &CMaindlg::OnBnClickedDestinationFolder);
-    clicked(1082, &CMaindlg::OnBnClickedBrowseDestination);
-    clicked(1083, &CMaindlg::OnBnClickedOpenDestination);
-    clicked(1111, &CMaindlg::OnBnClickedCustomSize);
-    for (int id = 1117; id <= 1122; ++id) clicked(id, &CMaindlg::OnBnClickedCompression);
-    clicked(1123, &CMaindlg::OnBnClickedCompressionJpeg);
-    connect(paperSizeCombo, &QComboBox::activated, this, &CMaindlg::OnCbnSelchangePaperSize);
-    connect(typeCombo, &QComboBox::activated, this, &CMaindlg::OnCbnSelchangeType);
-    connect(colorsCombo, &QComboBox::activated, this, &CMaindlg::OnCbnSelchangeColors);
+    clicked(1073, &ConvertPage::AddFiles);
+    clicked(1074, &ConvertPage::AddFolder);
+    clicked(1075, &ConvertPage::RemoveSelected);
+    clicked(1076, &ConvertPage::MoveSelectedUp);
+    clicked(1077, &ConvertPage::MoveSelectedDown);
+    clicked(1078, &ConvertPage::ConvertOrStop);
+    clicked(1079, &ConvertPage::UseSourceFolder);
+    clicked(1080, &ConvertPage::UseDestinationFolder);
+    clicked(1082, &ConvertPage::BrowseDestination);
+    clicked(1083, &ConvertPage::OpenDestination);
+    clicked(1111, &ConvertPage::ApplyCustomSize);
+    for (int id = 1117; id <= 1123; ++id) clicked(id, &ConvertPage::ApplyCompression);
+    connect(paperSizeCombo, &QComboBox::activated, this, &ConvertPage::ApplyPaperSize);
+    connect(typeCombo, &QComboBox::activated, this, &ConvertPage::ApplyType);
+    connect(colorsCombo, &QComboBox::activated, this, &ConvertPage::ApplyColors);
     for (QSlider* slider : {jpegQualitySlider, tiffQualitySlider})
         connect(slider, &QSlider::valueChanged, this, [this, slider] { OnQualityScrolled(slider); });
-    connect(fileList, &QWidget::customContextMenuRequested, this, &CMaindlg::OnNMRClickFileList);
+    connect(fileList, &QWidget::customContextMenuRequested, this, &ConvertPage::ShowListMenu);
 
     // The page sees every key first: Enter and Escape never act on it, and the
     // list's own keys go through the page's handlers.
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
-void CMaindlg::OnInitDialog() {
+void ConvertPage::Initialize() {
     BuildControls();
-    mainWindow = qobject_cast<CConverterDlg*>(window());
+    mainWindow = qobject_cast<MainWindow*>(window());
 
     encoder = encoderLibraryPath.empty() ? engine::BindEncoder() : engine::BindEncoder(encoderLibraryPath);
     // BindEncoder has shown its message; the program ends without converting.
@@ -256,7 +255,7 @@ void CMaindlg::OnInitDialog() {
     LoadConvertSettings();
 }
 
-void CMaindlg::InitButtons() {
+void ConvertPage::InitButtons() {
     const struct {
         QAbstractButton* button;
         int icon;
@@ -272,7 +271,7 @@ void CMaindlg::InitButtons() {
     convertButton->update();
 }
 
-void CMaindlg::UpdateData(bool saveAndValidate) {
+void ConvertPage::UpdateData(bool saveAndValidate) {
     auto* custom = static_cast<QAbstractButton*>(Control(1111));
     auto* multi = static_cast<QAbstractButton*>(Control(1116));
     auto* type = static_cast<QComboBox*>(Control(1114));
@@ -303,7 +302,7 @@ void CMaindlg::UpdateData(bool saveAndValidate) {
     }
 }
 
-void CMaindlg::OnShowWindow(bool show) {
+void ConvertPage::VisibilityChanged(bool show) {
     if (!show) {
         SaveConvertSettings();
         return;
@@ -313,23 +312,23 @@ void CMaindlg::OnShowWindow(bool show) {
     // A type saved meanwhile by the monitor page is taken over.
     typeIndex = ImageEdition() ? ReadSettingInt("type") : 6;
     UpdateData(false);
-    OnCbnSelchangeType();
-    OnBnClickedCustomSize();
+    ApplyType();
+    ApplyCustomSize();
     pageShown = 1;
 }
 
-void CMaindlg::OnDestroy() {
+void ConvertPage::SaveOnClose() {
     WaitForWorker();
     encoder.reset();
     SaveConvertSettings();
 }
 
-bool CMaindlg::eventFilter(QObject* watched, QEvent* event) {
+bool ConvertPage::eventFilter(QObject* watched, QEvent* event) {
     // A click in the list: the buttons follow once the list has taken it.
     if (event->type() == QEvent::MouseButtonRelease && watched == fileList->viewport() &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        QMetaObject::invokeMethod(this, &CMaindlg::OnNMClickFileList, Qt::QueuedConnection);
-    if (event->type() != QEvent::KeyPress) return CPage::eventFilter(watched, event);
+        QMetaObject::invokeMethod(this, &ConvertPage::FollowListSelection, Qt::QueuedConnection);
+    if (event->type() != QEvent::KeyPress) return Page::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     if (IsEnterOrEscape(key->key())) return true;
     if (watched != fileList) return false;
@@ -338,11 +337,11 @@ bool CMaindlg::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Down:
         return true;  // the arrow keys never move the list's selection
     case Qt::Key_Delete:
-        if (!batchRunning) OnBnClickedRemove();
+        if (!batchRunning) RemoveSelected();
         return true;
     case Qt::Key_A:
         if (!(key->modifiers() & Qt::ControlModifier)) return false;
-        if (!batchRunning) OnListSelectAll();
+        if (!batchRunning) SelectAll();
         return true;
     default:
         return false;

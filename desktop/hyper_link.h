@@ -7,12 +7,12 @@
 
 namespace desktop {
 
-class CXHyperLink : public QLabel {
+class HyperLink : public QLabel {
     Q_OBJECT
 public:
-    explicit CXHyperLink(QWidget* parent = nullptr);
+    explicit HyperLink(QWidget* parent = nullptr);
 
-    void SetURL(std::string target);
+    void SetTarget(std::string target);
     const std::string& URL() const { return target_; }
 
 protected:

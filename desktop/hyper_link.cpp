@@ -1,4 +1,4 @@
-#include "hyperlink.h"
+#include "hyper_link.h"
 
 #include <QMouseEvent>
 
@@ -6,7 +6,7 @@
 
 namespace desktop {
 
-CXHyperLink::CXHyperLink(QWidget* parent) : QLabel(parent) {
+HyperLink::HyperLink(QWidget* parent) : QLabel(parent) {
     QFont linkFont = font();
     linkFont.setUnderline(true);
     setFont(linkFont);
@@ -16,18 +16,18 @@ CXHyperLink::CXHyperLink(QWidget* parent) : QLabel(parent) {
     setCursor(Qt::PointingHandCursor);
 }
 
-void CXHyperLink::SetURL(std::string target) {
+void HyperLink::SetTarget(std::string target) {
     target_ = std::move(target);
     setToolTip(QString::fromStdString(target_));
 }
 
-void CXHyperLink::mousePressEvent(QMouseEvent* event) {
+void HyperLink::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
     QLabel::mousePressEvent(event);
 }
 
 // A click is a press and a release of the left button over the link.
-void CXHyperLink::mouseReleaseEvent(QMouseEvent* event) {
+void HyperLink::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     if (click && !target_.empty()) platform::OpenLink(target_);

@@ -14,15 +14,15 @@
 #include <cstdio>
 #include <sys/stat.h>
 
-#include "dirdlg.h"
+#include "folder_picker.h"
 #include "engine/input_files.h"
-#include "filefilter.h"
-#include "maindlg.h"
+#include "file_filter.h"
+#include "convert_page.h"
 #include "platform/files.h"
 #include "platform/message.h"
 #include "platform/paths.h"
 #include "product.h"
-#include "progresslist.h"
+#include "progress_list.h"
 #include "settings.h"
 
 namespace desktop {
@@ -43,7 +43,7 @@ bool OpensForReading(const std::string& path) {
 }
 
 // Rows with any selected cell, in ascending order.
-std::vector<int> SelectedRows(const CProgressList* list) {
+std::vector<int> SelectedRows(const ProgressList* list) {
     std::vector<int> rows;
     for (const QModelIndex& index : list->selectionModel()->selectedIndexes()) rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
@@ -60,17 +60,17 @@ bool Confirmed(const char* question) {
 
 bool IsSupportedPrintFile(const std::string& path) { return engine::IsSupportedInput(path); }
 
-int GetFileSizeKB(const std::string& path) {
+int FileSizeKB(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return 0;
     const int kb = static_cast<int>(static_cast<double>(st.st_size) / 1024 + 0.5);
     return std::max(kb, 1);
 }
 
-void CMaindlg::AppendEntry(const std::string& path) {
+void ConvertPage::AppendEntry(const std::string& path) {
     engine::FileEntry entry;
     entry.sourcePath = path;
-    entry.sizeText = std::to_string(GetFileSizeKB(path)) + " KB";
+    entry.sizeText = std::to_string(FileSizeKB(path)) + " KB";
     files.push_back(entry);
     auto* row = new QTreeWidgetItem(
         {QString::fromStdString(entry.sourcePath), QString::fromStdString(entry.sizeText), "-"});
@@ -80,13 +80,13 @@ void CMaindlg::AppendEntry(const std::string& path) {
     SelectListItem(fileList->topLevelItemCount() - 1);
 }
 
-void CMaindlg::AddFileToList(const std::string& path) {
+void ConvertPage::AddFileToList(const std::string& path) {
     if (path.empty()) return;
     if (!IsSupportedPrintFile(path) || !OpensForReading(platform::FullPath(path))) return;
     AppendEntry(path);
 }
 
-void CMaindlg::AddFolderFiles(std::string& folder) {
+void ConvertPage::AddFolderFiles(std::string& folder) {
     folder = platform::WithTrailingSlash(folder);
     for (const std::string& name : engine::SortedFileNames(folder)) {
         AddFileToList(folder + name);
@@ -96,15 +96,15 @@ void CMaindlg::AddFolderFiles(std::string& folder) {
 
 // Depth first: a folder's files, then each subfolder's tree in listing order.
 // Linked folders are not descended into, so the walk stays inside the tree.
-void CMaindlg::AddFolderTree(std::string& folder) {
+void ConvertPage::AddFolderTree(std::string& folder) {
     folder = platform::WithTrailingSlash(folder);
     for (std::string sub : platform::ListTreeFolders(folder)) AddFolderFiles(sub);
 }
 
 // The page keeps painting and the main window keeps working during a long add.
-void CMaindlg::DispatchPendingEvents() { QCoreApplication::processEvents(); }
+void ConvertPage::DispatchPendingEvents() { QCoreApplication::processEvents(); }
 
-void CMaindlg::SelectListItem(int index) {
+void ConvertPage::SelectListItem(int index) {
     fileList->setFocus();
     QTreeWidgetItem* row = fileList->topLevelItem(index);
     if (!row) {
@@ -116,16 +116,16 @@ void CMaindlg::SelectListItem(int index) {
     fileList->scrollToItem(row, QAbstractItemView::EnsureVisible);
 }
 
-void CMaindlg::EnableListButtons(int count) {
+void ConvertPage::EnableListButtons(int count) {
     for (QAbstractButton* b : {removeButton, upButton, downButton}) b->setEnabled(count > 0);
     fileList->setFocus();
 }
 
-void CMaindlg::RefreshHeaderCount() {
+void ConvertPage::RefreshHeaderCount() {
     fileList->headerItem()->setText(0, QString("PCL Files (%1)").arg(fileList->topLevelItemCount()));
 }
 
-void CMaindlg::AfterAddStep() {
+void ConvertPage::AfterAddStep() {
     const int rows = fileList->topLevelItemCount();
     if (rows > 0) {
         convertButton->setEnabled(true);
@@ -134,7 +134,7 @@ void CMaindlg::AfterAddStep() {
     RefreshHeaderCount();
 }
 
-void CMaindlg::OnBnClickedAdd() {
+void ConvertPage::AddFiles() {
     QFileDialog dialog(this, ProductCaption, QString::fromStdString(ReadSettingText("OpenFile")));
     dialog.setObjectName("addFiles");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -155,9 +155,9 @@ void CMaindlg::OnBnClickedAdd() {
     AfterAddStep();
 }
 
-void CMaindlg::OnBnClickedAddFolder() {
+void ConvertPage::AddFolder() {
     UpdateData(true);
-    CDirdlg dialog(SettingsFilePath, this);
+    FolderPicker dialog(SettingsFilePath, this);
     if (dialog.exec() == QDialog::Accepted) {
         setEnabled(false);
         const int subfolders = ReadSettingInt("subdir");
@@ -173,7 +173,7 @@ void CMaindlg::OnBnClickedAddFolder() {
     AfterAddStep();
 }
 
-void CMaindlg::OnDropFiles(const std::vector<std::string>& names) {
+void ConvertPage::OnDropFiles(const std::vector<std::string>& names) {
     if (batchRunning || names.empty()) return;
     setEnabled(false);
     for (const std::string& name : names) {
@@ -185,7 +185,7 @@ void CMaindlg::OnDropFiles(const std::vector<std::string>& names) {
     AfterAddStep();
 }
 
-void CMaindlg::dragEnterEvent(QDragEnterEvent* event) {
+void ConvertPage::dragEnterEvent(QDragEnterEvent* event) {
     if (batchRunning || !event->mimeData()->hasUrls()) return;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) {
@@ -194,7 +194,7 @@ void CMaindlg::dragEnterEvent(QDragEnterEvent* event) {
         }
 }
 
-void CMaindlg::dropEvent(QDropEvent* event) {
+void ConvertPage::dropEvent(QDropEvent* event) {
     std::vector<std::string> names;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) names.push_back(url.toLocalFile().toStdString());
@@ -202,7 +202,7 @@ void CMaindlg::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
-void CMaindlg::OnBnClickedRemove() {
+void ConvertPage::RemoveSelected() {
     const std::vector<int> selected = SelectedRows(fileList);
     if (!selected.empty() && (selected.size() < 2 || Confirmed("Are you sure to delete selected item(s)?"))) {
         for (auto i = selected.rbegin(); i != selected.rend(); ++i) {
@@ -221,7 +221,7 @@ void CMaindlg::OnBnClickedRemove() {
 }
 
 // Moves row from to row to, with its texts, Status and entry.
-static void MoveRow(CProgressList* list, std::vector<engine::FileEntry>& files, int from, int to) {
+static void MoveRow(ProgressList* list, std::vector<engine::FileEntry>& files, int from, int to) {
     QTreeWidgetItem* row = list->takeTopLevelItem(from);
     list->insertTopLevelItem(to, row);
     engine::FileEntry entry = std::move(files[from]);
@@ -231,7 +231,7 @@ static void MoveRow(CProgressList* list, std::vector<engine::FileEntry>& files, 
 
 // Every row loses its selection and focus; then the rows at indices (last to
 // first) are selected and focused, so the topmost ends focused and visible.
-static void MarkMovedRows(CProgressList* list, const std::vector<int>& indices) {
+static void MarkMovedRows(ProgressList* list, const std::vector<int>& indices) {
     QItemSelectionModel* selection = list->selectionModel();
     selection->clear();
     for (auto i = indices.rbegin(); i != indices.rend(); ++i) {
@@ -241,7 +241,7 @@ static void MarkMovedRows(CProgressList* list, const std::vector<int>& indices) 
     }
 }
 
-void CMaindlg::OnBnClickedUp() {
+void ConvertPage::MoveSelectedUp() {
     const std::vector<int> selected = SelectedRows(fileList);
     if (selected.empty()) return;
     if (selected.front() > 0) {
@@ -255,7 +255,7 @@ void CMaindlg::OnBnClickedUp() {
     fileList->setFocus();
 }
 
-void CMaindlg::OnBnClickedDown() {
+void ConvertPage::MoveSelectedDown() {
     const int count = fileList->topLevelItemCount();
     const std::vector<int> selected = SelectedRows(fileList);
     if (selected.empty()) return;
@@ -268,7 +268,7 @@ void CMaindlg::OnBnClickedDown() {
     fileList->setFocus();
 }
 
-void CMaindlg::OnListClearAll() {
+void ConvertPage::ClearAll() {
     if (fileList->topLevelItemCount() > 0 && Confirmed("Are you sure to clear all items?")) {
         files.clear();
         fileList->clear();
@@ -278,7 +278,7 @@ void CMaindlg::OnListClearAll() {
     RefreshHeaderCount();
 }
 
-void CMaindlg::OnListSelectAll() {
+void ConvertPage::SelectAll() {
     const int rows = fileList->topLevelItemCount();
     if (rows > 0) {
         const QItemSelection all(fileList->model()->index(0, 0), fileList->model()->index(rows - 1, 0));
@@ -287,12 +287,12 @@ void CMaindlg::OnListSelectAll() {
     EnableListButtons(rows);
 }
 
-void CMaindlg::OnNMClickFileList() {
+void ConvertPage::FollowListSelection() {
     if (batchRunning) return;
     EnableListButtons(static_cast<int>(SelectedRows(fileList).size()));
 }
 
-QMenu* CMaindlg::BuildListMenu() {
+QMenu* ConvertPage::BuildListMenu() {
     auto* menu = new QMenu(this);
     menu->setObjectName("170");
     const bool selected = !SelectedRows(fileList).empty();
@@ -300,19 +300,19 @@ QMenu* CMaindlg::BuildListMenu() {
     const struct {
         int command;
         const char* text;
-        void (CMaindlg::*handler)();
+        void (ConvertPage::*handler)();
         bool enabled;
     } items[] = {
-        {32771, "Add Files(s)...", &CMaindlg::OnBnClickedAdd, true},
-        {32772, "Add Folder...", &CMaindlg::OnBnClickedAddFolder, true},
+        {32771, "Add Files(s)...", &ConvertPage::AddFiles, true},
+        {32772, "Add Folder...", &ConvertPage::AddFolder, true},
         {0, nullptr, nullptr, true},
-        {32782, "Remove                          Del", &CMaindlg::OnBnClickedRemove, selected},
-        {32774, "Clear All", &CMaindlg::OnListClearAll, rows},
+        {32782, "Remove                          Del", &ConvertPage::RemoveSelected, selected},
+        {32774, "Clear All", &ConvertPage::ClearAll, rows},
         {0, nullptr, nullptr, true},
-        {32775, "Up", &CMaindlg::OnBnClickedUp, selected},
-        {32776, "Down", &CMaindlg::OnBnClickedDown, selected},
+        {32775, "Up", &ConvertPage::MoveSelectedUp, selected},
+        {32776, "Down", &ConvertPage::MoveSelectedDown, selected},
         {0, nullptr, nullptr, true},
-        {32781, "Select All                  Ctrl+A", &CMaindlg::OnListSelectAll, rows},
+        {32781, "Select All                  Ctrl+A", &ConvertPage::SelectAll, rows},
     };
     for (const auto& item : items) {
         if (!item.text) {
@@ -327,7 +327,7 @@ QMenu* CMaindlg::BuildListMenu() {
     return menu;
 }
 
-void CMaindlg::OnNMRClickFileList() {
+void ConvertPage::ShowListMenu() {
     if (batchRunning) return;
     EnableListButtons(static_cast<int>(SelectedRows(fileList).size()));
     QMenu* menu = BuildListMenu();

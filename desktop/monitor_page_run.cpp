@@ -8,11 +8,11 @@
 #include <QWidget>
 #include <chrono>
 
-#include "converterdlg.h"
-#include "directory.h"
+#include "main_window.h"
+#include "monitor_page.h"
 #include "engine/encoder_binding.h"
 #include "platform/ini.h"
-#include "saveas.h"
+#include "save_as.h"
 #include "settings.h"
 
 namespace desktop {
@@ -21,7 +21,7 @@ namespace {
 const std::vector<engine::FileEntry> kNoFiles;
 }  // namespace
 
-void CDirectory::OnBnClickedStart() {
+void MonitorPage::StartOrStop() {
     ControlsToMembers();
     if (monitorRunning.load() != 0) {
         startButton->setEnabled(false);
@@ -31,7 +31,7 @@ void CDirectory::OnBnClickedStart() {
     // Without the encoder nothing may convert (the program is closing after a
     // failed binding), not even an "Auto run at next" start.
     if (!encoder.IsBound() || ValidateMonitorFolders() == 0) {
-        if (mainWindow) mainWindow->SendConvertBusy(0);
+        if (mainWindow) mainWindow->SetBusyFromWorker(0);
         return;
     }
     JoinWorker();
@@ -41,10 +41,10 @@ void CDirectory::OnBnClickedStart() {
     existingFilePolicy = ReadSettingInt("exists");
     worker_ = std::make_unique<engine::MonitorWorker>(MakeWorker());
     // No worker: nothing would ever end the run, so the page is idle again.
-    if (!StartWorker(services_.startWorker, [this] { MonitorThreadProc(); }, thread_)) EnableMonitorControls(1);
+    if (!StartWorker(services_.startWorker, [this] { RunMonitorWorker(); }, thread_)) EnableMonitorControls(1);
 }
 
-void CDirectory::EnableMonitorControls(int enable) {
+void MonitorPage::EnableMonitorControls(int enable) {
     const bool on = enable != 0;
     for (const char* id : {"1056", "1058", "1052", "1053", "1065", "1048", "1049"})
         findChild<QWidget*>(id)->setEnabled(on);
@@ -63,10 +63,10 @@ void CDirectory::EnableMonitorControls(int enable) {
         startButton->setEnabled(true);
     }
     engine::FlushLog(LogBuffer, MonitorLog());
-    if (mainWindow) mainWindow->SendConvertBusy(monitorRunning.load());
+    if (mainWindow) mainWindow->SetBusyFromWorker(monitorRunning.load());
 }
 
-engine::MonitorWorker CDirectory::MakeWorker() {
+engine::MonitorWorker MonitorPage::MakeWorker() {
     engine::MonitorRunSettings run;
     run.inputFolder = monitorInputFolder;
     run.outputFolder = monitorOutputFolder;
@@ -88,7 +88,7 @@ engine::MonitorWorker CDirectory::MakeWorker() {
     return engine::MonitorWorker(std::move(run), std::move(hooks), stopRequested, LogBuffer);
 }
 
-engine::ConvertResult CDirectory::ConvertFile(const std::string& path, engine::RunOutputs& passOutputs) {
+engine::ConvertResult MonitorPage::ConvertFile(const std::string& path, engine::RunOutputs& passOutputs) {
     engine::MonitorOptions monitor;
     monitor.monitorInputFolder = Worker().Settings().inputFolder;
     monitor.monitorOutputFolder = monitorOutputFolder;
@@ -105,26 +105,26 @@ engine::ConvertResult CDirectory::ConvertFile(const std::string& path, engine::R
     return engine::ConvertFile(path, policy, services, LogBuffer);
 }
 
-void CDirectory::MonitorThreadProc() {
+void MonitorPage::RunMonitorWorker() {
     MonitorRun();
     OnWindowThread([this] { EnableMonitorControls(1); });
 }
 
-engine::MonitorWorker& CDirectory::Worker() {
+engine::MonitorWorker& MonitorPage::Worker() {
     if (!worker_) worker_ = std::make_unique<engine::MonitorWorker>(MakeWorker());
     return *worker_;
 }
 
-void CDirectory::MonitorRun() { Worker().Run(); }
-void CDirectory::MonitorPass() { Worker().Pass(); }
-void CDirectory::ScanFolder(std::string& folder) { Worker().ScanFolder(folder); }
-void CDirectory::ScanFolderTree(std::string& folder) { Worker().ScanFolderTree(folder); }
+void MonitorPage::MonitorRun() { Worker().Run(); }
+void MonitorPage::MonitorPass() { Worker().Pass(); }
+void MonitorPage::ScanFolder(std::string& folder) { Worker().ScanFolder(folder); }
+void MonitorPage::ScanFolderTree(std::string& folder) { Worker().ScanFolderTree(folder); }
 
-const std::vector<engine::FileEntry>& CDirectory::Files() const { return worker_ ? worker_->Files() : kNoFiles; }
+const std::vector<engine::FileEntry>& MonitorPage::Files() const { return worker_ ? worker_->Files() : kNoFiles; }
 
 // The window's thread never blocks on a worker that waits for it: while the
 // worker finishes its file, the window's thread keeps carrying out its calls.
-void CDirectory::JoinWorker() {
+void MonitorPage::JoinWorker() {
     if (!thread_.joinable()) return;
     if (monitorRunning.load() != 0) stopRequested.store(1);
     while (monitorRunning.load() != 0) {

@@ -1,4 +1,4 @@
-#include "ppre.h"
+#include "preferences_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,14 +29,14 @@ QComboBox* AddCombo(QWidget* page, int id, const char* const (&items)[N], int x,
 
 }  // namespace
 
-CPPre::CPPre() : CPage("157") {
+PreferencesPage::PreferencesPage() : Page("157") {
     resize(DluX(396), DluY(276));
     BuildControls();
 }
 
 // Controls in the order they are made, so later ones lie above earlier ones: the check
 // box stands on the top line of the untitled group box as its title.
-void CPPre::BuildControls() {
+void PreferencesPage::BuildControls() {
     AddStaticText(this, -1, "After Conversion:", DluRect(24, 26, 58, 8));
     AddGroupBox(this, 1040, "After Conversion", DluRect(12, 6, 372, 40));
     AddGroupBox(this, 1041, "Existing File", DluRect(12, 54, 372, 40));
@@ -64,16 +64,16 @@ void CPPre::BuildControls() {
     afterCombo_ = AddCombo(this, 1045, engine::kAfterConversionActionTexts, 96, 24, 186);
     existsCombo_ = AddCombo(this, 1046, engine::kExistingFilePolicyTexts, 96, 72, 186);
 
-    connect(browseButton_, &QPushButton::clicked, this, &CPPre::OnBnClickedBrowseLogFolder);
-    connect(recordLogCheck_, &QCheckBox::clicked, this, &CPPre::OnBnClickedRecordLog);
+    connect(browseButton_, &QPushButton::clicked, this, &PreferencesPage::BrowseLogFolder);
+    connect(recordLogCheck_, &QCheckBox::clicked, this, &PreferencesPage::ApplyRecordLog);
 }
 
-void CPPre::EnableLogFolder(bool enable) {
+void PreferencesPage::EnableLogFolder(bool enable) {
     logFolderEdit_->setEnabled(enable);
     browseButton_->setEnabled(enable);
 }
 
-void CPPre::UpdateData(bool saveAndValidate) {
+void PreferencesPage::UpdateData(bool saveAndValidate) {
     if (saveAndValidate) {
         afterAction = afterCombo_->currentIndex();
         existingFilePolicy = existsCombo_->currentIndex();
@@ -87,7 +87,7 @@ void CPPre::UpdateData(bool saveAndValidate) {
     }
 }
 
-void CPPre::LoadPreferences() {
+void PreferencesPage::LoadPreferences() {
     afterAction = ReadSettingInt("after");
     existingFilePolicy = ReadSettingInt("exists");
     recordLog = ReadSettingInt("log");
@@ -98,7 +98,7 @@ void CPPre::LoadPreferences() {
 }
 
 // The folder is saved whether or not logging is on, and never shortened.
-void CPPre::SavePreferences() {
+void PreferencesPage::SavePreferences() {
     UpdateData(true);
     WriteSettingInt("after", afterAction);
     WriteSettingInt("exists", existingFilePolicy);
@@ -106,14 +106,14 @@ void CPPre::SavePreferences() {
     WriteSettingText("logpath", logFolderEdit_->text().toStdString());
 }
 
-void CPPre::OnBnClickedRecordLog() {
+void PreferencesPage::ApplyRecordLog() {
     UpdateData(true);
     EnableLogFolder(recordLog != 0);
 }
 
 // The chosen folder is shown as the file dialog gives it: "/" keeps its slash,
 // other folders have none. Cancel changes nothing.
-void CPPre::OnBnClickedBrowseLogFolder() {
+void PreferencesPage::BrowseLogFolder() {
     QFileDialog dialog(this, "Select Log Folder");
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
@@ -124,15 +124,15 @@ void CPPre::OnBnClickedBrowseLogFolder() {
     if (!folder.isEmpty()) logFolderEdit_->setText(folder);
 }
 
-void CPPre::OnInitDialog() { LoadPreferences(); }
+void PreferencesPage::Initialize() { LoadPreferences(); }
 
-void CPPre::OnShowWindow(bool show) {
+void PreferencesPage::VisibilityChanged(bool show) {
     if (show)
         LoadPreferences();
     else
         SavePreferences();
 }
 
-void CPPre::OnDestroy() { SavePreferences(); }
+void PreferencesPage::SaveOnClose() { SavePreferences(); }
 
 }  // namespace desktop

@@ -9,7 +9,7 @@
 #include <QSlider>
 
 #include "engine/formats.h"
-#include "maindlg.h"
+#include "convert_page.h"
 #include "platform/ini.h"
 #include "platform/launch.h"
 #include "platform/paths.h"
@@ -79,9 +79,9 @@ int EditValue(QWidget* edit) { return platform::LeadingInt(static_cast<QLineEdit
 
 }  // namespace
 
-bool CMaindlg::TiffQualityEnabled() const { return compressionRadio == RENDIX_TIFF_JPEG; }
+bool ConvertPage::TiffQualityEnabled() const { return compressionRadio == RENDIX_TIFF_JPEG; }
 
-void CMaindlg::LoadConvertSettings() {
+void ConvertPage::LoadConvertSettings() {
     outputMode = ReadSettingInt("outMode");
     std::string output = ReadSettingText("output");
     if (output.empty()) output = DefaultDestinationFolder();
@@ -115,7 +115,7 @@ void CMaindlg::LoadConvertSettings() {
     static_cast<QLineEdit*>(Control(1110))->setText(QString::number(ReadSettingInt("height")));
 }
 
-void CMaindlg::CaptureConversionSettings() {
+void ConvertPage::CaptureConversionSettings() {
     settings = engine::ConversionSettings::Zeroed();
     settings.xDpi = CapturedDpi(xDpiCombo);
     settings.yDpi = CapturedDpi(yDpiCombo);
@@ -133,7 +133,7 @@ void CMaindlg::CaptureConversionSettings() {
     settings.customHeight = EditValue(Control(1110));
 }
 
-void CMaindlg::SaveConvertSettings() {
+void ConvertPage::SaveConvertSettings() {
     UpdateData(true);
     WriteSettingText("output", static_cast<QLineEdit*>(Control(1081))->text().toStdString());
     WriteSettingInt("outMode", outputMode);
@@ -153,7 +153,7 @@ void CMaindlg::SaveConvertSettings() {
     WriteSettingInt("height", settings.customHeight);
 }
 
-void CMaindlg::OnCbnSelchangeType() {
+void ConvertPage::ApplyType() {
     UpdateData(true);
     colorsCombo->clear();
     for (const engine::ColorDepth& depth : engine::kColorDepths) colorsCombo->addItem(depth.colorText);
@@ -184,10 +184,10 @@ void CMaindlg::OnCbnSelchangeType() {
     }
     colorsIndex = pageShown == 0 ? loadedColorIndex : 0;
     UpdateData(false);
-    OnCbnSelchangeColors();
+    ApplyColors();
 }
 
-void CMaindlg::OnCbnSelchangeColors() {
+void ConvertPage::ApplyColors() {
     UpdateData(true);
     if (typeIndex == kTiffType) {
         EnableCompressionRadios(colorsIndex);
@@ -201,29 +201,27 @@ void CMaindlg::OnCbnSelchangeColors() {
 
 // "Packbits", "RLE", "CCITT G3", "CCITT G4" and "JPEG" as the colours entry
 // allows them; with no entry, none of them.
-void CMaindlg::EnableCompressionRadios(int colors) {
+void ConvertPage::EnableCompressionRadios(int colors) {
     for (int id : {1119, 1123, 1120, 1121, 1122}) EnableControl(id, false);
     if (colors < 0 || colors >= static_cast<int>(std::size(kColorCompressions))) return;
     for (int id : kColorCompressions[colors].radios) EnableControl(id, true);
 }
 
-void CMaindlg::OnBnClickedCompression() { OnBnClickedCompressionJpeg(); }
-
 // Every compression radio ties the TIFF quality controls to "JPEG", the only
 // TIFF compression with a quality.
-void CMaindlg::OnBnClickedCompressionJpeg() {
+void ConvertPage::ApplyCompression() {
     UpdateData(true);
     EnableControl(1125, TiffQualityEnabled());
     EnableControl(1126, TiffQualityEnabled());
 }
 
-void CMaindlg::OnQualityScrolled(QSlider* slider) {
+void ConvertPage::OnQualityScrolled(QSlider* slider) {
     const bool jpeg = slider == jpegQualitySlider;
     static_cast<QLabel*>(Control(jpeg ? 1127 : 1126))->setText(Percent(slider->value()));
     update(jpeg ? jpegQualityLabelRect : tiffQualityLabelRect);
 }
 
-void CMaindlg::OnBnClickedCustomSize() {
+void ConvertPage::ApplyCustomSize() {
     UpdateData(true);
     EnableControl(1108, false);
     EnableControl(1110, false);
@@ -234,7 +232,7 @@ void CMaindlg::OnBnClickedCustomSize() {
     }
 }
 
-void CMaindlg::OnCbnSelchangePaperSize() {
+void ConvertPage::ApplyPaperSize() {
     const std::string name = paperSizeCombo->currentText().toStdString();
     const bool custom = platform::EqualIgnoringAsciiCase(name, "Custom");
     EnableControl(1108, custom);
@@ -247,15 +245,15 @@ void CMaindlg::OnCbnSelchangePaperSize() {
         }
 }
 
-void CMaindlg::OnBnClickedSameFolder() {
+void ConvertPage::UseSourceFolder() {
     for (int id : {1081, 1082, 1083}) EnableControl(id, false);
 }
 
-void CMaindlg::OnBnClickedDestinationFolder() {
+void ConvertPage::UseDestinationFolder() {
     for (int id : {1081, 1082, 1083}) EnableControl(id, true);
 }
 
-void CMaindlg::OnBnClickedBrowseDestination() {
+void ConvertPage::BrowseDestination() {
     const QString folder = QFileDialog::getExistingDirectory(this, "Please choose destination folder:", QString(),
                                                              QFileDialog::ShowDirsOnly |
                                                                  QFileDialog::DontUseNativeDialog);
@@ -265,7 +263,7 @@ void CMaindlg::OnBnClickedBrowseDestination() {
 
 // Only an existing local folder is handed to the shell: the text is the
 // user's, and anything else (a URL, an option, a program) is not opened.
-void CMaindlg::OnBnClickedOpenDestination() {
+void ConvertPage::OpenDestination() {
     const std::string text = static_cast<QLineEdit*>(Control(1081))->text().toStdString();
     if (text.empty() || text.front() != '/' || !platform::IsDirectory(text)) return;
     platform::OpenLocalPath(text);

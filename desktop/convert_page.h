@@ -15,7 +15,7 @@
 #include "engine/naming.h"
 #include "engine/records.h"
 #include "page.h"
-#include "saveas.h"
+#include "save_as.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -27,23 +27,23 @@ class QSlider;
 
 namespace desktop {
 
-class CConverterDlg;
-class CProgressList;
+class MainWindow;
+class ProgressList;
 
-class CMaindlg : public CPage {
+class ConvertPage : public Page {
     Q_OBJECT
 public:
-    CMaindlg();
-    ~CMaindlg() override;
+    ConvertPage();
+    ~ConvertPage() override;
 
     // The encoder library to bind; empty: librendix.so from its usual places.
     // Set before the page is created.
     std::string encoderLibraryPath;
-    // The edition the page works as (EditionKey unless the main window says otherwise).
-    std::string editionKey = EditionKey;
+    // The edition the page works as (the built one unless the main window says otherwise).
+    engine::Edition edition = BuiltEdition();
 
-    // Controls (made from the table in maindlg.cpp).
-    CProgressList* fileList = nullptr;
+    // Controls (made from the table in convert_page.cpp).
+    ProgressList* fileList = nullptr;
     QComboBox* paperSizeCombo = nullptr;
     QComboBox* yDpiCombo = nullptr;
     QComboBox* xDpiCombo = nullptr;
@@ -77,7 +77,7 @@ public:
     QRect jpegQualityLabelRect;
     QRect tiffQualityLabelRect;
     std::vector<engine::FileEntry> files;
-    CConverterDlg* mainWindow = nullptr;
+    MainWindow* mainWindow = nullptr;
 
     // The running batch.
     int existingFilePolicy = 2;
@@ -120,32 +120,31 @@ public:
     void EnableConvertControls(bool enable);
 
 public slots:
-    void OnBnClickedAdd();
-    void OnBnClickedAddFolder();
-    void OnBnClickedRemove();
-    void OnBnClickedUp();
-    void OnBnClickedDown();
-    void OnListClearAll();
-    void OnListSelectAll();
-    void OnNMClickFileList();
-    void OnNMRClickFileList();
+    void AddFiles();
+    void AddFolder();
+    void RemoveSelected();
+    void MoveSelectedUp();
+    void MoveSelectedDown();
+    void ClearAll();
+    void SelectAll();
+    void FollowListSelection();
+    void ShowListMenu();
 
-    void OnBnClickedSameFolder();
-    void OnBnClickedDestinationFolder();
-    void OnBnClickedBrowseDestination();
-    void OnBnClickedOpenDestination();
-    void OnBnClickedCustomSize();
-    void OnCbnSelchangePaperSize();
-    void OnBnClickedCompression();
-    void OnBnClickedCompressionJpeg();
-    void OnCbnSelchangeType();
-    void OnCbnSelchangeColors();
-    void OnBnClickedConvert();
+    void UseSourceFolder();
+    void UseDestinationFolder();
+    void BrowseDestination();
+    void OpenDestination();
+    void ApplyCustomSize();
+    void ApplyPaperSize();
+    void ApplyCompression();
+    void ApplyType();
+    void ApplyColors();
+    void ConvertOrStop();
 
 protected:
-    void OnInitDialog() override;
-    void OnShowWindow(bool show) override;
-    void OnDestroy() override;
+    void Initialize() override;
+    void VisibilityChanged(bool show) override;
+    void SaveOnClose() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -162,7 +161,7 @@ private:
     void AppendEntry(const std::string& path);
     void DispatchPendingEvents();
     void OnQualityScrolled(QSlider* slider);
-    bool ImageEdition() const { return IsImageEdition(editionKey); }
+    bool ImageEdition() const { return edition == engine::Edition::Image; }
     void EnableCompressionRadios(int colors);
     void SetStatus(int row, const std::string& text);
     void ConvertListFile(int row, engine::RunOutputs& run);
@@ -177,10 +176,10 @@ private:
 };
 
 // The batch worker's entry: runs page->ConvertBatch().
-void ConvertThreadProc(CMaindlg* page);
+void RunConvertWorker(ConvertPage* page);
 
 // Size of a file in kilobytes, halves rounded up, at least 1; 0 when it is not found.
-int GetFileSizeKB(const std::string& path);
+int FileSizeKB(const std::string& path);
 
 // True for a path whose extension is ".pcl", ".pxl", ".px3" or ".prn" in any case.
 bool IsSupportedPrintFile(const std::string& path);

@@ -11,7 +11,7 @@
 
 namespace desktop {
 
-class CXHyperLink;
+class HyperLink;
 
 // Where the update check asks and how long it waits. The program always uses
 // the defaults; tests point it at a server of their own.
@@ -24,16 +24,16 @@ inline constexpr const char* CannotConnectText = "Cannot connect to remote serve
 inline constexpr const char* DownloadLatestText = "Download latest version:";
 inline constexpr const char* RunningLatestText = "You are running the latest version.";
 
-class CUpDlg : public QDialog {
+class UpdateDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CUpDlg(QWidget* parent = nullptr, UpdateSource source = {});
+    explicit UpdateDialog(QWidget* parent = nullptr, UpdateSource source = {});
 
     // Runs the check and shows the dialog without waiting; the dialog appears
     // only once the check has finished.
     void Create();
     // Create, then runs the dialog until it ends; returns its result.
-    int DoModal();
+    int Run();
 
     // 1 when a number was fetched into latestVersion, 0 when the server could
     // not be reached or did not answer with a 2xx status.
@@ -42,13 +42,13 @@ public:
     float latestVersion = 0.0f;
 
 protected:
-    void OnInitDialog();
+    void Initialize();
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void SetControlText(int id, const QString& text);
 
-    CXHyperLink* downloadLink;
+    HyperLink* downloadLink;
     UpdateSource source_;
     bool created_ = false;
 };

@@ -1,4 +1,4 @@
-#include "about.h"
+#include "about_page.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -6,7 +6,7 @@
 
 #include "controls.h"
 #include "dlu.h"
-#include "hyperlink.h"
+#include "hyper_link.h"
 #include "platform/appfiles.h"
 #include "platform/launch.h"
 #include "product.h"
@@ -16,8 +16,8 @@ namespace {
 
 constexpr const char* kNotice = "Copyright (C) 2026 Tolvane. All rights reserved.";
 
-CXHyperLink* AddLink(QWidget* parent, int id, const QString& text, QRect geometry) {
-    auto* link = new CXHyperLink(parent);
+HyperLink* AddLink(QWidget* parent, int id, const QString& text, QRect geometry) {
+    auto* link = new HyperLink(parent);
     link->setObjectName(QString::number(id));
     link->setText(text);
     PlaceLabel(link, geometry);
@@ -26,7 +26,7 @@ CXHyperLink* AddLink(QWidget* parent, int id, const QString& text, QRect geometr
 
 }  // namespace
 
-CAbout::CAbout() : CPage("155") {
+AboutPage::AboutPage() : Page("155") {
     AddStaticText(this, 1002, "Static", DluRect(12, 12, 276, 8));
     AddStaticText(this, -1, kNotice, DluRect(12, 24, 215, 8));
     QPushButton* check = AddPushButton(this, 1138, "Check for Updates...", DluRect(294, 12, 90, 14));
@@ -40,24 +40,24 @@ CAbout::CAbout() : CPage("155") {
 
     // The texts lie above the group box's frame.
     group->lower();
-    connect(help, &QPushButton::clicked, this, &CAbout::OnBnClickedHelp);
-    connect(check, &QPushButton::clicked, this, &CAbout::OnBnClickedCheckForUpdates);
+    connect(help, &QPushButton::clicked, this, &AboutPage::OpenHelp);
+    connect(check, &QPushButton::clicked, this, &AboutPage::CheckForUpdates);
 }
 
-void CAbout::OnInitDialog() {
+void AboutPage::Initialize() {
     findChild<QLabel*>("1002")->setText(
         QString::asprintf("%s %s  -  %s", MakerName, ProductCaption, VersionText));
     productPageLink->setText(ProductPageUrl);
-    supportLink->SetURL(std::string("mailto:") + SupportMailAddress);
-    productPageLink->SetURL(ProductPageUrl);
+    supportLink->SetTarget(std::string("mailto:") + SupportMailAddress);
+    productPageLink->SetTarget(ProductPageUrl);
 }
 
 // Opens help.html beside the program; a missing page shows nothing.
-void CAbout::OnBnClickedHelp() { platform::OpenLocalPath(platform::HelpFilePath()); }
+void AboutPage::OpenHelp() { platform::OpenLocalPath(platform::HelpFilePath()); }
 
-void CAbout::OnBnClickedCheckForUpdates() {
-    CUpDlg dialog(nullptr, updateSource_);
-    dialog.DoModal();
+void AboutPage::CheckForUpdates() {
+    UpdateDialog dialog(nullptr, updateSource_);
+    dialog.Run();
 }
 
 }  // namespace desktop

@@ -19,7 +19,7 @@
 #include "engine/monitor.h"
 #include "engine/records.h"
 #include "page.h"
-#include "saveas.h"
+#include "save_as.h"
 
 class QCheckBox;
 class QComboBox;
@@ -29,7 +29,7 @@ class QToolButton;
 
 namespace desktop {
 
-class CConverterDlg;
+class MainWindow;
 
 // True when path names an existing folder (relative to the current folder
 // when not absolute). Never changes the process's current folder.
@@ -38,11 +38,11 @@ bool FolderExists(const std::string& path);
 // Name and file of the login autostart entry of "Start with windows".
 inline constexpr const char* kAutostartFileName = "pixmora-converter.desktop";
 
-class CDirectory : public CPage {
+class MonitorPage : public Page {
     Q_OBJECT
 public:
-    explicit CDirectory(std::string editionKey = EditionKey);
-    ~CDirectory() override;
+    explicit MonitorPage(engine::Edition edition = BuiltEdition());
+    ~MonitorPage() override;
 
     // What the page converts with; tests replace the parts before the first show.
     struct Services {
@@ -64,8 +64,8 @@ public:
     };
     Services& ServicesForRun() { return services_; }
 
-    // The main window that receives WM_CONVERT_BUSY and WM_CLOSE.
-    void SetMainWindow(CConverterDlg* window) { mainWindow = window; }
+    // The main window that is told when a run starts and ends, and asked to close.
+    void SetMainWindow(MainWindow* window) { mainWindow = window; }
 
     void InitMonitorPage();
     void LoadMonitorSettings();
@@ -75,17 +75,17 @@ public:
     int ValidateMonitorFolders();
     void SetMonitorStatus(const char* text);
 
-    void OnBnClickedBrowseInput();
-    void OnBnClickedOpenInput();
-    void OnBnClickedBrowseOutput();
-    void OnBnClickedOpenOutput();
-    void OnBnClickedStartWithWindows();
-    void OnBnClickedMonitoringInterval();
-    void OnBnClickedStart();
-    void OnCbnSelchangeImageType();
+    void BrowseInputFolder();
+    void OpenInputFolder();
+    void BrowseOutputFolder();
+    void OpenOutputFolder();
+    void ApplyStartAtLogin();
+    void ApplyIntervalMode();
+    void StartOrStop();
+    void ApplyImageType();
 
     // The worker (on the monitor thread).
-    void MonitorThreadProc();
+    void RunMonitorWorker();
     void MonitorRun();
     void MonitorPass();
     void ScanFolder(std::string& folder);
@@ -101,16 +101,16 @@ public:
     bool EncoderBound() const { return encoder.IsBound(); }
 
 protected:
-    void OnInitDialog() override;
-    void OnShowWindow(bool show) override;
-    void OnDestroy() override;
+    void Initialize() override;
+    void VisibilityChanged(bool show) override;
+    void SaveOnClose() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildControls();
     void ControlsToMembers();
     void MembersToControls();
-    bool ImageEdition() const { return IsImageEdition(editionKey_); }
+    bool ImageEdition() const { return edition_ == engine::Edition::Image; }
     engine::DesktopLogTarget MonitorLog() const;
     void ReleaseEncoder();
     void JoinWorker();
@@ -141,7 +141,7 @@ private:
     engine::ConversionSettings settings;
     engine::EncoderApi encoder;                          // entry points of the bound library
     std::optional<engine::EncoderLibrary> encoderLibrary;  // the library itself, when loaded
-    CConverterDlg* mainWindow = nullptr;
+    MainWindow* mainWindow = nullptr;
 
     QLineEdit* inputEdit = nullptr;    // 1051
     QLineEdit* outputEdit = nullptr;   // 1062
@@ -156,7 +156,7 @@ private:
     QLabel* statusLine = nullptr;      // 1069
     QToolButton* startButton = nullptr;  // 1070
 
-    std::string editionKey_;
+    engine::Edition edition_;
     Services services_;
     std::unique_ptr<engine::MonitorWorker> worker_;
     std::thread thread_;

@@ -1,4 +1,4 @@
-#include "filefilter.h"
+#include "file_filter.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 // The monitor page's window: controls, settings, folder checks and the
-// autostart entry. The run itself is in directory_run.cpp.
-#include "directory.h"
+// autostart entry. The run itself is in monitor_page_run.cpp.
+#include "monitor_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +15,7 @@
 #include <algorithm>
 
 #include "controls.h"
-#include "converterdlg.h"
+#include "main_window.h"
 #include "dlu.h"
 #include "engine/after_action.h"
 #include "engine/encoder_binding.h"
@@ -54,7 +54,7 @@ QString ChooseFolderWithDialog(QWidget* owner, const QString& title) {
 
 bool FolderExists(const std::string& path) { return !path.empty() && platform::IsDirectory(platform::FullPath(path)); }
 
-CDirectory::CDirectory(std::string editionKey) : CPage("9"), editionKey_(std::move(editionKey)) {
+MonitorPage::MonitorPage(engine::Edition edition) : Page("9"), edition_(edition) {
     services_.bindEncoder = [this](engine::EncoderApi& api) {
         encoderLibrary = engine::BindEncoder();
         if (encoderLibrary) api = encoderLibrary->Api();
@@ -68,12 +68,12 @@ CDirectory::CDirectory(std::string editionKey) : CPage("9"), editionKey_(std::mo
     BuildControls();
 }
 
-CDirectory::~CDirectory() {
+MonitorPage::~MonitorPage() {
     JoinWorker();
     ReleaseEncoder();
 }
 
-void CDirectory::BuildControls() {
+void MonitorPage::BuildControls() {
     // Group boxes and check boxes are drawn on the page's white.
     QPalette white = palette();
     white.setBrush(QPalette::Window, backgroundBrush);
@@ -113,22 +113,22 @@ void CDirectory::BuildControls() {
     startButton->setText("Start");
     startButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 
-    connect(browseInput, &QPushButton::clicked, this, &CDirectory::OnBnClickedBrowseInput);
-    connect(openInput, &QPushButton::clicked, this, &CDirectory::OnBnClickedOpenInput);
-    connect(browseOutput, &QPushButton::clicked, this, &CDirectory::OnBnClickedBrowseOutput);
-    connect(openOutput, &QPushButton::clicked, this, &CDirectory::OnBnClickedOpenOutput);
-    connect(winstartCheck, &QCheckBox::clicked, this, &CDirectory::OnBnClickedStartWithWindows);
-    connect(intervalCheck, &QCheckBox::clicked, this, &CDirectory::OnBnClickedMonitoringInterval);
-    connect(startButton, &QToolButton::clicked, this, &CDirectory::OnBnClickedStart);
-    connect(typeCombo, &QComboBox::activated, this, &CDirectory::OnCbnSelchangeImageType);
+    connect(browseInput, &QPushButton::clicked, this, &MonitorPage::BrowseInputFolder);
+    connect(openInput, &QPushButton::clicked, this, &MonitorPage::OpenInputFolder);
+    connect(browseOutput, &QPushButton::clicked, this, &MonitorPage::BrowseOutputFolder);
+    connect(openOutput, &QPushButton::clicked, this, &MonitorPage::OpenOutputFolder);
+    connect(winstartCheck, &QCheckBox::clicked, this, &MonitorPage::ApplyStartAtLogin);
+    connect(intervalCheck, &QCheckBox::clicked, this, &MonitorPage::ApplyIntervalMode);
+    connect(startButton, &QToolButton::clicked, this, &MonitorPage::StartOrStop);
+    connect(typeCombo, &QComboBox::activated, this, &MonitorPage::ApplyImageType);
 }
 
-void CDirectory::OnInitDialog() {
-    if (!mainWindow) mainWindow = qobject_cast<CConverterDlg*>(window());
+void MonitorPage::Initialize() {
+    if (!mainWindow) mainWindow = qobject_cast<MainWindow*>(window());
     if (!ImageEdition()) typeCombo->setEnabled(false);
 }
 
-void CDirectory::OnShowWindow(bool show) {
+void MonitorPage::VisibilityChanged(bool show) {
     if (!show) {
         if (pageShown == 1) SaveMonitorSettings();
         return;
@@ -143,10 +143,10 @@ void CDirectory::OnShowWindow(bool show) {
     LoadMonitorConversionSettings();
     MembersToControls();
     SetMonitorStatus("");
-    if (firstShow && autoRun == 1) OnBnClickedStart();
+    if (firstShow && autoRun == 1) StartOrStop();
 }
 
-void CDirectory::InitMonitorPage() {
+void MonitorPage::InitMonitorPage() {
     // A failed binding has shown its message; the program is closing, and
     // Start refuses to run without the encoder until it has.
     if (!services_.bindEncoder || !services_.bindEncoder(encoder)) {
@@ -157,7 +157,7 @@ void CDirectory::InitMonitorPage() {
     LoadMonitorSettings();
 }
 
-void CDirectory::LoadMonitorSettings() {
+void MonitorPage::LoadMonitorSettings() {
     keepFolderStructure = ReadSettingInt("keepsub");
     includeSubfolders = ReadSettingInt("subdir");
     deleteSource = ReadSettingInt("del_success");
@@ -178,7 +178,7 @@ void CDirectory::LoadMonitorSettings() {
     MembersToControls();
 }
 
-void CDirectory::LoadMonitorConversionSettings() {
+void MonitorPage::LoadMonitorConversionSettings() {
     settings = engine::ConversionSettings::Zeroed();
     settings.customSize = ReadSettingInt("sizecustom");
     settings.sizeType = ReadSettingText("sizetype");
@@ -196,7 +196,7 @@ void CDirectory::LoadMonitorConversionSettings() {
     settings.tiffQuality = ReadSettingInt("tif_pos");
 }
 
-void CDirectory::SaveMonitorSettings() {
+void MonitorPage::SaveMonitorSettings() {
     ControlsToMembers();
     WriteSettingText("input", inputEdit->text().toStdString());
     WriteSettingText("doutput", outputEdit->text().toStdString());
@@ -210,7 +210,7 @@ void CDirectory::SaveMonitorSettings() {
     if (ImageEdition()) WriteSettingInt("type", typeIndex);
 }
 
-void CDirectory::ControlsToMembers() {
+void MonitorPage::ControlsToMembers() {
     includeSubfolders = subfolderCheck->isChecked();
     deleteSource = deleteCheck->isChecked();
     autoRun = autorunCheck->isChecked();
@@ -220,7 +220,7 @@ void CDirectory::ControlsToMembers() {
     typeIndex = typeCombo->currentIndex();
 }
 
-void CDirectory::MembersToControls() {
+void MonitorPage::MembersToControls() {
     subfolderCheck->setChecked(includeSubfolders == 1);
     deleteCheck->setChecked(deleteSource == 1);
     autorunCheck->setChecked(autoRun == 1);
@@ -230,50 +230,50 @@ void CDirectory::MembersToControls() {
     typeCombo->setCurrentIndex(typeIndex >= 0 && typeIndex < typeCombo->count() ? typeIndex : -1);
 }
 
-void CDirectory::OnDestroy() {
+void MonitorPage::SaveOnClose() {
     JoinWorker();
     if (pageShown == 1) SaveMonitorSettings();
     ReleaseEncoder();
 }
 
-void CDirectory::ReleaseEncoder() {
+void MonitorPage::ReleaseEncoder() {
     encoder = engine::EncoderApi{};
     encoderLibrary.reset();
 }
 
-engine::DesktopLogTarget CDirectory::MonitorLog() const {
+engine::DesktopLogTarget MonitorPage::MonitorLog() const {
     return {engine::DesktopLog::Monitor, logEnabled == 1, logFolder,
-            ImageEdition() ? engine::Edition::Image : engine::Edition::TiffOnly};
+            edition_};
 }
 
-void CDirectory::keyPressEvent(QKeyEvent* event) {
+void MonitorPage::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) return;
-    CPage::keyPressEvent(event);
+    Page::keyPressEvent(event);
 }
 
-void CDirectory::OnBnClickedBrowseInput() {
+void MonitorPage::BrowseInputFolder() {
     const std::string folder = services_.chooseFolder ? services_.chooseFolder(this, "Select Input Folder") : "";
     if (!folder.empty()) inputEdit->setText(QString::fromStdString(platform::WithTrailingSlash(folder)));
 }
 
-void CDirectory::OnBnClickedBrowseOutput() {
+void MonitorPage::BrowseOutputFolder() {
     const std::string folder = services_.chooseFolder ? services_.chooseFolder(this, "Select Output Folder") : "";
     if (!folder.empty()) outputEdit->setText(QString::fromStdString(platform::WithTrailingSlash(folder)));
 }
 
 // Only an existing local folder is opened; anything else is silently ignored.
-void CDirectory::OnBnClickedOpenInput() {
+void MonitorPage::OpenInputFolder() {
     const std::string folder = inputEdit->text().toStdString();
     if (FolderExists(folder)) platform::OpenLocalPath(folder);
 }
 
-void CDirectory::OnBnClickedOpenOutput() {
+void MonitorPage::OpenOutputFolder() {
     const std::string folder = outputEdit->text().toStdString();
     if (FolderExists(folder)) platform::OpenLocalPath(folder);
 }
 
-void CDirectory::OnBnClickedStartWithWindows() {
+void MonitorPage::ApplyStartAtLogin() {
     ControlsToMembers();
     if (startWithWindows == 1) {
         const std::string program = services_.programPath.empty() ? platform::ProgramPath() : services_.programPath;
@@ -283,19 +283,19 @@ void CDirectory::OnBnClickedStartWithWindows() {
     }
 }
 
-void CDirectory::OnBnClickedMonitoringInterval() {
+void MonitorPage::ApplyIntervalMode() {
     ControlsToMembers();
     secondsEdit->setEnabled(intervalMode == 1);
 }
 
-void CDirectory::OnCbnSelchangeImageType() {
+void MonitorPage::ApplyImageType() {
     ControlsToMembers();
     if (!ImageEdition()) return;
     WriteSettingInt("type", typeIndex);
     settings.formatIndex = typeIndex;
 }
 
-int CDirectory::ValidateMonitorFolders() {
+int MonitorPage::ValidateMonitorFolders() {
     const std::string input = inputEdit->text().toStdString();
     if (!FolderExists(input)) {
         platform::ShowMessage(ProductCaption, kNoInputFolderText, platform::MessageIcon::Stop);
@@ -311,11 +311,11 @@ int CDirectory::ValidateMonitorFolders() {
     return 1;
 }
 
-void CDirectory::SetMonitorStatus(const char* text) { ShowStatus(engine::MonitorStatusText(text ? text : "")); }
+void MonitorPage::SetMonitorStatus(const char* text) { ShowStatus(engine::MonitorStatusText(text ? text : "")); }
 
 // A path longer than the line is shortened in its middle; the whole text is
 // the line's tool tip.
-void CDirectory::ShowStatus(const std::string& text) {
+void MonitorPage::ShowStatus(const std::string& text) {
     OnWindowThread([this, text] {
         const QString full = QString::fromStdString(text);
         statusLine->setText(statusLine->fontMetrics().elidedText(full, Qt::ElideMiddle, statusLine->width()));

@@ -1,4 +1,4 @@
-#include "updlg.h"
+#include "update_dialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -7,7 +7,7 @@
 
 #include "controls.h"
 #include "dlu.h"
-#include "hyperlink.h"
+#include "hyper_link.h"
 #include "page.h"
 #include "platform/numbers.h"
 
@@ -23,7 +23,7 @@ QString VersionFieldText(float version) {
     return QString::fromStdString("v " + platform::FormatFixed(static_cast<double>(version), 1));
 }
 
-CUpDlg::CUpDlg(QWidget* parent, UpdateSource source) : QDialog(parent), source_(std::move(source)) {
+UpdateDialog::UpdateDialog(QWidget* parent, UpdateSource source) : QDialog(parent), source_(std::move(source)) {
     setObjectName("180");
     setWindowTitle("Check for new version");
     setFixedSize(DluX(262), DluY(93));
@@ -37,7 +37,7 @@ CUpDlg::CUpDlg(QWidget* parent, UpdateSource source) : QDialog(parent), source_(
     // The two version fields start after the wider of their captions.
     const int fieldX = std::max({DluX(78), yours->geometry().right() + 4, current->geometry().right() + 4});
     AddStaticText(this, 1134, "Static", DluRect(12, 48, 240, 8));
-    downloadLink = new CXHyperLink(this);
+    downloadLink = new HyperLink(this);
     downloadLink->setObjectName("1135");
     downloadLink->setText("Static");
     PlaceLabel(downloadLink, DluRect(12, 60, 240, 8));
@@ -46,19 +46,19 @@ CUpDlg::CUpDlg(QWidget* parent, UpdateSource source) : QDialog(parent), source_(
     AddStaticText(this, 1137, "Static", QRect(fieldX, DluY(30), DluX(252) - fieldX, DluY(8)));
 }
 
-void CUpDlg::Create() {
+void UpdateDialog::Create() {
     if (created_) return;
     created_ = true;
-    OnInitDialog();
+    Initialize();
     show();
 }
 
-int CUpDlg::DoModal() {
+int UpdateDialog::Run() {
     Create();
     return exec();
 }
 
-void CUpDlg::OnInitDialog() {
+void UpdateDialog::Initialize() {
     SetControlText(1136, VersionFieldText(runningVersion));
     // The check runs before the dialog first shows; the window thread waits for it.
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -73,13 +73,13 @@ void CUpDlg::OnInitDialog() {
         SetControlText(1134, DownloadLatestText);
         downloadLink->show();
         downloadLink->setText(DownloadUrl);
-        downloadLink->SetURL(DownloadUrl);
+        downloadLink->SetTarget(DownloadUrl);
     } else {
         SetControlText(1134, RunningLatestText);
     }
 }
 
-int CUpDlg::FetchLatestVersion() {
+int UpdateDialog::FetchLatestVersion() {
     const platform::HttpResponse response = platform::HttpGet(source_.versionFileUrl, kUserAgent, source_.limits);
     // An error page is no version file: only a 2xx answer counts.
     if (!response.Succeeded()) return 0;
@@ -87,9 +87,9 @@ int CUpDlg::FetchLatestVersion() {
     return 1;
 }
 
-void CUpDlg::paintEvent(QPaintEvent*) { PaintWhite(this); }
+void UpdateDialog::paintEvent(QPaintEvent*) { PaintWhite(this); }
 
-void CUpDlg::SetControlText(int id, const QString& text) {
+void UpdateDialog::SetControlText(int id, const QString& text) {
     findChild<QLabel*>(QString::number(id), Qt::FindDirectChildrenOnly)->setText(text);
 }
 
