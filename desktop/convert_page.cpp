@@ -146,7 +146,7 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget* parent) {
 
 }  // namespace
 
-ConvertPage::ConvertPage() : Page("158") { setAcceptDrops(true); }
+ConvertPage::ConvertPage(Settings& settings) : Page("158", &settings) { setAcceptDrops(true); }
 
 ConvertPage::~ConvertPage() { WaitForWorker(); }
 
@@ -304,23 +304,23 @@ void ConvertPage::UpdateData(bool saveAndValidate) {
 
 void ConvertPage::VisibilityChanged(bool show) {
     if (!show) {
-        SaveConvertSettings();
+        StoreControls();
+        SaveSettings(*settings_);
         return;
     }
-    logEnabled = ReadSettingInt("log");
-    logFolder = ReadSettingText("logpath");
+    logEnabled = settings_->recordLog;
+    logFolder = settings_->logFolder;
     // A type saved meanwhile by the monitor page is taken over.
-    typeIndex = ImageEdition() ? ReadSettingInt("type") : 6;
+    typeIndex = ImageEdition() ? settings_->formatIndex : 6;
     UpdateData(false);
     ApplyType();
     ApplyCustomSize();
     pageShown = 1;
 }
 
-void ConvertPage::SaveOnClose() {
+void ConvertPage::Finish() {
     WaitForWorker();
     encoder.reset();
-    SaveConvertSettings();
 }
 
 bool ConvertPage::eventFilter(QObject* watched, QEvent* event) {

@@ -16,6 +16,7 @@
 #include "engine/records.h"
 #include "page.h"
 #include "save_as.h"
+#include "settings.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -33,7 +34,7 @@ class ProgressList;
 class ConvertPage : public Page {
     Q_OBJECT
 public:
-    ConvertPage();
+    explicit ConvertPage(Settings& settings);
     ~ConvertPage() override;
 
     // The encoder library to bind; empty: librendix.so from its usual places.
@@ -81,6 +82,7 @@ public:
 
     // The running batch.
     int existingFilePolicy = 2;
+    int afterAction = 0;
     std::string destinationFolder;
     int continueAnswer = 7;  // 6 continue with the files not yet started, 7 convert all
     std::atomic<int> currentPercent{0};
@@ -111,7 +113,6 @@ public:
     // Options.
     void LoadConvertSettings();
     void CaptureConversionSettings();
-    void SaveConvertSettings();
     // True when the TIFF quality slider and its label are to be enabled.
     bool TiffQualityEnabled() const;
 
@@ -144,7 +145,8 @@ public slots:
 protected:
     void Initialize() override;
     void VisibilityChanged(bool show) override;
-    void SaveOnClose() override;
+    void Finish() override;
+    void StoreControls() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -63,6 +63,8 @@ void ConvertPage::ConvertOrStop() {
         }
     }
     destinationText_ = static_cast<QLineEdit*>(Control(1081))->text().toStdString();
+    existingFilePolicy = settings_->existingFilePolicy;
+    afterAction = settings_->afterAction;
 
     if (worker_.joinable()) worker_.join();  // the last batch has ended
     // No worker: nothing would ever end the batch.
@@ -83,7 +85,6 @@ void ConvertPage::SetStatus(int row, const std::string& text) {
 
 void ConvertPage::ConvertBatch() {
     const int count = static_cast<int>(files.size());
-    existingFilePolicy = ReadSettingInt("exists");
     LogBuffer.AppendLog(engine::DesktopLogLine(engine::kTimeTag, engine::FormatLogTime(engine::NowLocal())));
     if (outputMode == 1) {
         // An empty destination is the user's home folder.
@@ -105,9 +106,8 @@ void ConvertPage::ConvertBatch() {
     engine::FlushLog(LogBuffer, {engine::DesktopLog::Conversion, logEnabled == 1, logFolder,
                                  edition});
     if (!stopRequested) {
-        const int action = ReadSettingInt("after");
         if (outputMode == 0 && !files.empty()) destinationFolder = platform::SplitPath(files[0].sourcePath).folder;
-        engine::RunAfterConversionAction(action, destinationFolder);
+        engine::RunAfterConversionAction(afterAction, destinationFolder);
     }
     OnWindowThread([this] { ReturnToIdle(); });
 }

@@ -135,7 +135,7 @@ void ConvertPage::AfterAddStep() {
 }
 
 void ConvertPage::AddFiles() {
-    QFileDialog dialog(this, ProductCaption, QString::fromStdString(ReadSettingText("OpenFile")));
+    QFileDialog dialog(this, ProductCaption, QString::fromStdString(settings_->lastFileFolder));
     dialog.setObjectName("addFiles");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -149,7 +149,8 @@ void ConvertPage::AddFiles() {
             AddFileToList(last);
             DispatchPendingEvents();
         }
-        WriteSettingText("OpenFile", platform::SplitPath(last).folder);
+        settings_->lastFileFolder = platform::SplitPath(last).folder;
+        SaveSettings(*settings_);
         setEnabled(true);
     }
     AfterAddStep();
@@ -157,13 +158,12 @@ void ConvertPage::AddFiles() {
 
 void ConvertPage::AddFolder() {
     UpdateData(true);
-    FolderPicker dialog(SettingsFilePath, this);
+    FolderPicker dialog(*settings_, this);
     if (dialog.exec() == QDialog::Accepted) {
         setEnabled(false);
-        const int subfolders = ReadSettingInt("subdir");
-        std::string folder = ReadSettingText("openDir");
+        std::string folder = dialog.ChosenFolder();
         if (!folder.empty()) {
-            if (subfolders != 0)
+            if (dialog.IncludeSubfolders())
                 AddFolderTree(folder);
             else
                 AddFolderFiles(folder);

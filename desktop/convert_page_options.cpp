@@ -82,37 +82,38 @@ int EditValue(QWidget* edit) { return platform::LeadingInt(static_cast<QLineEdit
 bool ConvertPage::TiffQualityEnabled() const { return compressionRadio == RENDIX_TIFF_JPEG; }
 
 void ConvertPage::LoadConvertSettings() {
-    outputMode = ReadSettingInt("outMode");
-    std::string output = ReadSettingText("output");
+    const Settings& s = *settings_;
+    outputMode = s.outputMode;
+    std::string output = s.outputFolder;
     if (output.empty()) output = DefaultDestinationFolder();
     static_cast<QLineEdit*>(Control(1081))->setText(QString::fromStdString(output));
     for (int id : {1081, 1082, 1083}) EnableControl(id, outputMode == 1);
 
-    SelectResolution(xDpiCombo, ReadSettingInt("xdpi"));
-    SelectResolution(yDpiCombo, ReadSettingInt("ydpi"));
+    SelectResolution(xDpiCombo, s.xDpi);
+    SelectResolution(yDpiCombo, s.yDpi);
 
     if (ImageEdition()) {
-        typeIndex = ReadSettingInt("type");
+        typeIndex = s.formatIndex;
     } else {
         typeIndex = kTiffType;
         EnableControl(1114, false);
     }
-    loadedColorIndex = ReadSettingInt("color");
-    settings.colorText = ReadSettingText("scolor");
-    loadedCompression = ReadSettingInt("compression");
-    multiPageCheck = ReadSettingInt("multpage");
+    loadedColorIndex = s.colorIndex;
+    settings.colorText = s.colorText;
+    loadedCompression = s.compression;
+    multiPageCheck = s.multiPage;
 
     // The label shows the number read, even where the slider stops at its end.
-    const int jpeg = ReadSettingInt("jpg_pos"), tiff = ReadSettingInt("tif_pos");
+    const int jpeg = s.jpegQuality, tiff = s.tiffQuality;
     jpegQualitySlider->setValue(jpeg);
     static_cast<QLabel*>(Control(1127))->setText(Percent(jpeg));
     tiffQualitySlider->setValue(tiff);
     static_cast<QLabel*>(Control(1126))->setText(Percent(tiff));
 
-    customSizeCheck = ReadSettingInt("sizecustom");
-    paperSizeCombo->setCurrentIndex(FindPrefix(paperSizeCombo, QString::fromStdString(ReadSettingText("sizetype"))));
-    static_cast<QLineEdit*>(Control(1108))->setText(QString::number(ReadSettingInt("width")));
-    static_cast<QLineEdit*>(Control(1110))->setText(QString::number(ReadSettingInt("height")));
+    customSizeCheck = s.customSize;
+    paperSizeCombo->setCurrentIndex(FindPrefix(paperSizeCombo, QString::fromStdString(s.sizeType)));
+    static_cast<QLineEdit*>(Control(1108))->setText(QString::number(s.customWidth));
+    static_cast<QLineEdit*>(Control(1110))->setText(QString::number(s.customHeight));
 }
 
 void ConvertPage::CaptureConversionSettings() {
@@ -133,24 +134,25 @@ void ConvertPage::CaptureConversionSettings() {
     settings.customHeight = EditValue(Control(1110));
 }
 
-void ConvertPage::SaveConvertSettings() {
+void ConvertPage::StoreControls() {
     UpdateData(true);
-    WriteSettingText("output", static_cast<QLineEdit*>(Control(1081))->text().toStdString());
-    WriteSettingInt("outMode", outputMode);
+    Settings& s = *settings_;
+    s.outputFolder = static_cast<QLineEdit*>(Control(1081))->text().toStdString();
+    s.outputMode = outputMode;
     CaptureConversionSettings();
-    WriteSettingInt("xdpi", settings.xDpi);
-    WriteSettingInt("ydpi", settings.yDpi);
-    if (ImageEdition()) WriteSettingInt("type", settings.formatIndex);
-    WriteSettingInt("color", settings.colorIndex);
-    WriteSettingText("scolor", settings.colorText);
-    WriteSettingInt("compression", settings.tiffCompression);
-    WriteSettingInt("multpage", settings.multiPage);
-    WriteSettingInt("tif_pos", settings.tiffQuality);
-    WriteSettingInt("jpg_pos", settings.jpegQuality);
-    WriteSettingInt("sizecustom", settings.customSize);
-    WriteSettingText("sizetype", settings.sizeType);
-    WriteSettingInt("width", settings.customWidth);
-    WriteSettingInt("height", settings.customHeight);
+    s.xDpi = settings.xDpi;
+    s.yDpi = settings.yDpi;
+    if (ImageEdition()) s.formatIndex = settings.formatIndex;
+    s.colorIndex = settings.colorIndex;
+    s.colorText = settings.colorText;
+    s.compression = settings.tiffCompression;
+    s.multiPage = settings.multiPage;
+    s.tiffQuality = settings.tiffQuality;
+    s.jpegQuality = settings.jpegQuality;
+    s.customSize = settings.customSize;
+    s.sizeType = settings.sizeType;
+    s.customWidth = settings.customWidth;
+    s.customHeight = settings.customHeight;
 }
 
 void ConvertPage::ApplyType() {

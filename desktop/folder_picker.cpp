@@ -13,7 +13,7 @@
 
 namespace desktop {
 
-FolderPicker::FolderPicker(std::string path, QWidget* parent) : QDialog(parent), settingsPath(std::move(path)) {
+FolderPicker::FolderPicker(Settings& settings, QWidget* parent) : QDialog(parent), settings_(settings) {
     setObjectName("167");
     setWindowTitle("Browse For Folder");
     setFixedSize(DluX(220), DluY(183));
@@ -62,15 +62,7 @@ void FolderPicker::Initialize() {
     for (QModelIndex i = model_->index(QString::fromStdString(platform::HomeFolder())); i.isValid() && i != root;
          i = i.parent())
         folderTree->expand(i.parent());
-    includeSubfolders = ReadSettingInt(settingsPath, "subdir");
-    UpdateData(false);
-}
-
-void FolderPicker::UpdateData(bool saveAndValidate) {
-    if (saveAndValidate)
-        includeSubfolders = subfolderCheck_->isChecked() ? 1 : 0;
-    else
-        subfolderCheck_->setChecked(includeSubfolders == 1);
+    subfolderCheck_->setChecked(settings_.includeSubfolders == 1);
 }
 
 std::string FolderPicker::SelectedFolder() const {
@@ -81,9 +73,11 @@ std::string FolderPicker::SelectedFolder() const {
 }
 
 void FolderPicker::AcceptChoice() {
-    UpdateData(true);
-    WriteSettingInt(settingsPath, "subdir", includeSubfolders);
-    WriteSettingText(settingsPath, "openDir", SelectedFolder());
+    includeSubfolders_ = subfolderCheck_->isChecked();
+    chosenFolder_ = SelectedFolder();
+    settings_.includeSubfolders = includeSubfolders_ ? 1 : 0;
+    settings_.lastFolder = chosenFolder_;
+    SaveSettings(settings_);
     accept();
 }
 

@@ -1,6 +1,7 @@
 // "Browse For Folder": picks one folder from the folder tree and whether its
-// subfolders are included. The answer goes back through Settings.ini: on OK the
-// check box is written to "subdir" and the folder to "openDir".
+// subfolders are included. The check box starts as the settings' "subdir"; on
+// OK the answer is kept in the settings ("subdir" and "openDir"), saved, and
+// read from the dialog by its caller.
 #pragma once
 
 #include <QDialog>
@@ -12,15 +13,19 @@ class QTreeView;
 
 namespace desktop {
 
+struct Settings;
+
 class FolderPicker : public QDialog {
     Q_OBJECT
 public:
-    // settingsPath: the Settings.ini the dialog reads and writes its two keys in.
-    explicit FolderPicker(std::string settingsPath, QWidget* parent = nullptr);
+    explicit FolderPicker(Settings& settings, QWidget* parent = nullptr);
 
-    std::string settingsPath;
-    int includeSubfolders = 0;
     QTreeView* folderTree = nullptr;
+
+    // The answer once accepted: the folder ("" when none was chosen) and
+    // whether its subfolders are included.
+    const std::string& ChosenFolder() const { return chosenFolder_; }
+    bool IncludeSubfolders() const { return includeSubfolders_; }
 
     QFileSystemModel* FolderModel() const { return model_; }
 
@@ -34,8 +39,10 @@ public slots:
 
 private:
     void Initialize();
-    void UpdateData(bool saveAndValidate);
 
+    Settings& settings_;
+    std::string chosenFolder_;
+    bool includeSubfolders_ = false;
     QFileSystemModel* model_ = nullptr;
     QCheckBox* subfolderCheck_ = nullptr;
 };

@@ -99,7 +99,9 @@ bool IsDialogKey(const QEvent* event) {
 
 MainWindow::MainWindow(std::string settingsFilePath, engine::Edition edition)
     : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint),
-      monitorPage_(edition),
+      convertPage_(settings_),
+      preferencesPage_(settings_),
+      monitorPage_(settings_, edition),
       settingsPathOverride_(std::move(settingsFilePath)),
       edition_(edition) {
     setObjectName("102");
@@ -163,7 +165,7 @@ void MainWindow::BuildControls() {
 
 void MainWindow::Initialize() {
     setWindowIcon(icon);
-    SettingsFilePath = settingsPathOverride_.empty() ? DefaultSettingsFilePath() : settingsPathOverride_;
+    settings_ = Settings::Load(settingsPathOverride_.empty() ? DefaultSettingsFilePath() : settingsPathOverride_);
 
     // Rounded corners: ellipses of 15 x 15 pixels.
     QBitmap mask(size());
@@ -199,7 +201,7 @@ void MainWindow::Initialize() {
 
     InitTabs();
 
-    if (ReadSettingInt("autorun") == 1) {
+    if (settings_.autoRun == 1) {
         busy = 1;
         currentPage_ = 2;
         HideAllPages();
@@ -305,8 +307,6 @@ void MainWindow::SwitchToPage(int page) {
 }
 
 void MainWindow::ShowPageNumber(int page) {
-    std::erase(shownOrder_, page);
-    shownOrder_.push_back(page);
     PageAt(page).ShowPage(true);
 }
 
@@ -314,15 +314,13 @@ void MainWindow::ShowBusyRefusal() {
     platform::ShowMessage(ProductCaption, BusyRefusalText, platform::MessageIcon::Exclamation);
 }
 
-// Every page saves as it is destroyed. A hidden page still holds what it had
-// when it was last shown, so the pages save in the order they were last shown:
-// a key two pages write ("type") keeps the value the user chose last.
+// Every page ends its work and the shown one keeps its controls in the
+// settings (a hidden page kept them as it was hidden); then they are saved once.
 void MainWindow::DestroyPages() {
     if (pagesDestroyed_) return;
     pagesDestroyed_ = true;
-    for (int page : {4, 1, 3, 2})
-        if (std::find(shownOrder_.begin(), shownOrder_.end(), page) == shownOrder_.end()) PageAt(page).Destroy();
-    for (int page : shownOrder_) PageAt(page).Destroy();
+    for (int page : {4, 1, 3, 2}) PageAt(page).Destroy(false);
+    if (created_) SaveSettings(settings_);
 }
 
 Page& MainWindow::PageAt(int page) {

@@ -15,6 +15,7 @@
 #include "monitor_page.h"
 #include "convert_page.h"
 #include "preferences_page.h"
+#include "settings.h"
 
 class QLabel;
 
@@ -56,6 +57,7 @@ public:
     MonitorPage& monitorPage() { return monitorPage_; }
     PreferencesPage& preferencesPage() { return preferencesPage_; }
     AboutPage& aboutPage() { return aboutPage_; }
+    Settings& settings() { return settings_; }
 
 protected:
     void Initialize();
@@ -87,6 +89,8 @@ private:
     QRect minimizeRect;
     QRect closeRect;
     QRect tabRects[4];
+    // Loaded as the window is created; the pages show and keep it.
+    Settings settings_;
     AboutPage aboutPage_;
     ConvertPage convertPage_;
     PreferencesPage preferencesPage_;
@@ -100,8 +104,6 @@ private:
     engine::Edition edition_;
     bool created_ = false;
     bool pagesDestroyed_ = false;
-    // Pages in the order they were last shown, the latest at the back.
-    std::vector<int> shownOrder_;
 };
 
 // The application-wide look: the dialog font.

@@ -54,7 +54,8 @@ QString ChooseFolderWithDialog(QWidget* owner, const QString& title) {
 
 bool FolderExists(const std::string& path) { return !path.empty() && platform::IsDirectory(platform::FullPath(path)); }
 
-MonitorPage::MonitorPage(engine::Edition edition) : Page("9"), edition_(edition) {
+MonitorPage::MonitorPage(Settings& settings, engine::Edition edition)
+    : Page("9", &settings), edition_(edition) {
     services_.bindEncoder = [this](engine::EncoderApi& api) {
         encoderLibrary = engine::BindEncoder();
         if (encoderLibrary) api = encoderLibrary->Api();
@@ -130,7 +131,10 @@ void MonitorPage::Initialize() {
 
 void MonitorPage::VisibilityChanged(bool show) {
     if (!show) {
-        if (pageShown == 1) SaveMonitorSettings();
+        if (pageShown == 1) {
+            StoreControls();
+            SaveSettings(*settings_);
+        }
         return;
     }
     const bool firstShow = pageShown == 0;
@@ -138,8 +142,8 @@ void MonitorPage::VisibilityChanged(bool show) {
         pageShown = 1;
         InitMonitorPage();
     }
-    logEnabled = ReadSettingInt("log");
-    logFolder = ReadSettingText("logpath");
+    logEnabled = settings_->recordLog;
+    logFolder = settings_->logFolder;
     LoadMonitorConversionSettings();
     MembersToControls();
     SetMonitorStatus("");
@@ -158,17 +162,18 @@ void MonitorPage::InitMonitorPage() {
 }
 
 void MonitorPage::LoadMonitorSettings() {
-    keepFolderStructure = ReadSettingInt("keepsub");
-    includeSubfolders = ReadSettingInt("subdir");
-    deleteSource = ReadSettingInt("del_success");
-    autoRun = ReadSettingInt("autorun");
-    startWithWindows = ReadSettingInt("winstart");
-    intervalMode = ReadSettingInt("runsec");
-    secondsEdit->setText(QString::fromStdString(ReadSettingText("second")));
-    const std::string input = ReadSettingText("input");
+    const Settings& s = *settings_;
+    keepFolderStructure = s.keepFolderStructure;
+    includeSubfolders = s.includeSubfolders;
+    deleteSource = s.deleteSource;
+    autoRun = s.autoRun;
+    startWithWindows = s.startAtLogin;
+    intervalMode = s.intervalMode;
+    secondsEdit->setText(QString::fromStdString(s.intervalText));
+    const std::string input = s.inputFolder;
     inputEdit->setText(QString::fromStdString(input));
     platform::CreateDirectoryPath(input);
-    const std::string output = ReadSettingText("doutput");
+    const std::string output = s.monitorOutputFolder;
     outputEdit->setText(QString::fromStdString(output));
     platform::CreateDirectoryPath(output);
     // Three characters are typed at most; a longer value stored by hand is not
@@ -179,35 +184,38 @@ void MonitorPage::LoadMonitorSettings() {
 }
 
 void MonitorPage::LoadMonitorConversionSettings() {
+    const Settings& s = *settings_;
     settings = engine::ConversionSettings::Zeroed();
-    settings.customSize = ReadSettingInt("sizecustom");
-    settings.sizeType = ReadSettingText("sizetype");
-    settings.customWidth = ReadSettingInt("width");
-    settings.customHeight = ReadSettingInt("height");
-    settings.xDpi = ReadSettingInt("xdpi");
-    settings.yDpi = ReadSettingInt("ydpi");
-    settings.formatIndex = ImageEdition() ? ReadSettingInt("type") : 6;
+    settings.customSize = s.customSize;
+    settings.sizeType = s.sizeType;
+    settings.customWidth = s.customWidth;
+    settings.customHeight = s.customHeight;
+    settings.xDpi = s.xDpi;
+    settings.yDpi = s.yDpi;
+    settings.formatIndex = ImageEdition() ? s.formatIndex : 6;
     typeIndex = settings.formatIndex;
-    settings.colorIndex = ReadSettingInt("color");
-    settings.colorText = ReadSettingText("scolor");
-    settings.tiffCompression = ReadSettingInt("compression");
-    settings.multiPage = ReadSettingInt("multpage");
-    settings.jpegQuality = ReadSettingInt("jpg_pos");
-    settings.tiffQuality = ReadSettingInt("tif_pos");
+    settings.colorIndex = s.colorIndex;
+    settings.colorText = s.colorText;
+    settings.tiffCompression = s.compression;
+    settings.multiPage = s.multiPage;
+    settings.jpegQuality = s.jpegQuality;
+    settings.tiffQuality = s.tiffQuality;
 }
 
-void MonitorPage::SaveMonitorSettings() {
+void MonitorPage::StoreControls() {
+    if (pageShown != 1) return;  // never shown: the controls hold nothing of the settings yet
     ControlsToMembers();
-    WriteSettingText("input", inputEdit->text().toStdString());
-    WriteSettingText("doutput", outputEdit->text().toStdString());
-    WriteSettingInt("keepsub", keepFolderStructure);
-    WriteSettingInt("subdir", includeSubfolders);
-    WriteSettingInt("del_success", deleteSource);
-    WriteSettingInt("autorun", autoRun);
-    WriteSettingInt("winstart", startWithWindows);
-    WriteSettingInt("runsec", intervalMode);
-    WriteSettingText("second", secondsEdit->text().toStdString());
-    if (ImageEdition()) WriteSettingInt("type", typeIndex);
+    Settings& s = *settings_;
+    s.inputFolder = inputEdit->text().toStdString();
+    s.monitorOutputFolder = outputEdit->text().toStdString();
+    s.keepFolderStructure = keepFolderStructure;
+    s.includeSubfolders = includeSubfolders;
+    s.deleteSource = deleteSource;
+    s.autoRun = autoRun;
+    s.startAtLogin = startWithWindows;
+    s.intervalMode = intervalMode;
+    s.intervalText = secondsEdit->text().toStdString();
+    if (ImageEdition()) s.formatIndex = typeIndex;
 }
 
 void MonitorPage::ControlsToMembers() {
@@ -230,9 +238,8 @@ void MonitorPage::MembersToControls() {
     typeCombo->setCurrentIndex(typeIndex >= 0 && typeIndex < typeCombo->count() ? typeIndex : -1);
 }
 
-void MonitorPage::SaveOnClose() {
+void MonitorPage::Finish() {
     JoinWorker();
-    if (pageShown == 1) SaveMonitorSettings();
     ReleaseEncoder();
 }
 
@@ -291,7 +298,8 @@ void MonitorPage::ApplyIntervalMode() {
 void MonitorPage::ApplyImageType() {
     ControlsToMembers();
     if (!ImageEdition()) return;
-    WriteSettingInt("type", typeIndex);
+    settings_->formatIndex = typeIndex;
+    SaveSettings(*settings_);
     settings.formatIndex = typeIndex;
 }
 

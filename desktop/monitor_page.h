@@ -20,6 +20,7 @@
 #include "engine/records.h"
 #include "page.h"
 #include "save_as.h"
+#include "settings.h"
 
 class QCheckBox;
 class QComboBox;
@@ -41,7 +42,7 @@ inline constexpr const char* kAutostartFileName = "pixmora-converter.desktop";
 class MonitorPage : public Page {
     Q_OBJECT
 public:
-    explicit MonitorPage(engine::Edition edition = BuiltEdition());
+    explicit MonitorPage(Settings& settings, engine::Edition edition = BuiltEdition());
     ~MonitorPage() override;
 
     // What the page converts with; tests replace the parts before the first show.
@@ -70,7 +71,6 @@ public:
     void InitMonitorPage();
     void LoadMonitorSettings();
     void LoadMonitorConversionSettings();
-    void SaveMonitorSettings();
     void EnableMonitorControls(int enable);
     int ValidateMonitorFolders();
     void SetMonitorStatus(const char* text);
@@ -93,7 +93,7 @@ public:
 
     // Read-only views for the main window and tests.
     bool MonitorRunning() const { return monitorRunning.load() != 0; }
-    const engine::ConversionSettings& Settings() const { return settings; }
+    const engine::ConversionSettings& ImageSettings() const { return settings; }
     const std::vector<engine::FileEntry>& Files() const;
     const std::string& MonitorInputFolder() const { return monitorInputFolder; }
     const std::string& MonitorOutputFolder() const { return monitorOutputFolder; }
@@ -103,7 +103,8 @@ public:
 protected:
     void Initialize() override;
     void VisibilityChanged(bool show) override;
-    void SaveOnClose() override;
+    void Finish() override;
+    void StoreControls() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -138,6 +139,7 @@ private:
     std::string monitorOutputFolder;
     int intervalSeconds = 5;
     int existingFilePolicy = 2;
+    int afterAction = 0;
     engine::ConversionSettings settings;
     engine::EncoderApi encoder;                          // entry points of the bound library
     std::optional<engine::EncoderLibrary> encoderLibrary;  // the library itself, when loaded

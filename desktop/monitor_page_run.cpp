@@ -38,7 +38,8 @@ void MonitorPage::StartOrStop() {
     monitorRunning.store(1);
     EnableMonitorControls(0);
     intervalSeconds = platform::LeadingInt(secondsEdit->text().toStdString());
-    existingFilePolicy = ReadSettingInt("exists");
+    existingFilePolicy = settings_->existingFilePolicy;
+    afterAction = settings_->afterAction;
     worker_ = std::make_unique<engine::MonitorWorker>(MakeWorker());
     // No worker: nothing would ever end the run, so the page is idle again.
     if (!StartWorker(services_.startWorker, [this] { RunMonitorWorker(); }, thread_)) EnableMonitorControls(1);
@@ -83,7 +84,7 @@ engine::MonitorWorker MonitorPage::MakeWorker() {
         engine::FlushLog(LogBuffer, MonitorLog());
     };
     hooks.afterConversion = [this](const std::string& folder) {
-        if (services_.afterConversion) services_.afterConversion(ReadSettingInt("after"), folder);
+        if (services_.afterConversion) services_.afterConversion(afterAction, folder);
     };
     return engine::MonitorWorker(std::move(run), std::move(hooks), stopRequested, LogBuffer);
 }

@@ -1,5 +1,7 @@
 #include "page.h"
 
+#include "settings.h"
+
 #include <QPainter>
 #include <QThread>
 #include <system_error>
@@ -7,7 +9,7 @@
 
 namespace desktop {
 
-Page::Page(const char* dialogId) : QWidget(nullptr) {
+Page::Page(const char* dialogId, Settings* settings) : QWidget(nullptr), settings_(settings) {
     setObjectName(QString::fromLatin1(dialogId));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -24,10 +26,12 @@ void Page::ShowPage(bool show) {
     VisibilityChanged(show);
 }
 
-void Page::Destroy() {
+void Page::Destroy(bool save) {
     if (destroyed_) return;
     destroyed_ = true;
-    SaveOnClose();
+    Finish();
+    if (!isHidden()) StoreControls();
+    if (save && settings_) SaveSettings(*settings_);
 }
 
 void Page::OnWindowThread(const std::function<void()>& fn) { RunOnThreadOf(this, fn); }

@@ -8,11 +8,14 @@
 
 namespace desktop {
 
+struct Settings;
+
 class Page : public QWidget {
     Q_OBJECT
 public:
-    // dialogId becomes the page's objectName.
-    explicit Page(const char* dialogId);
+    // dialogId becomes the page's objectName; settings are the ones the page
+    // shows and keeps (none for a page that keeps nothing).
+    explicit Page(const char* dialogId, Settings* settings = nullptr);
 
     // Makes the page a hidden child of host and initialises it.
     void Create(QWidget* host);
@@ -22,13 +25,17 @@ public:
     void ShowPage(bool show);
 
     // The explicit destroy step the main window runs before it ends, while every
-    // control still exists: the page saves what it keeps. Runs once.
-    void Destroy();
+    // control still exists: the page ends its work and, when shown, keeps its
+    // controls in the settings; with save, it saves them too. Runs once.
+    void Destroy(bool save = true);
 
 protected:
     virtual void Initialize() {}
     virtual void VisibilityChanged(bool /*show*/) {}
-    virtual void SaveOnClose() {}
+    // Ends the page's work before it goes.
+    virtual void Finish() {}
+    // Copies the page's controls into the shared settings.
+    virtual void StoreControls() {}
 
     // Runs fn on the page's (the window's) thread; called from a worker, it
     // waits until fn is done.
@@ -36,6 +43,8 @@ protected:
 
     // Every page fills its client area with white.
     void paintEvent(QPaintEvent* event) override;
+
+    Settings* const settings_;
 
 private:
     bool destroyed_ = false;

@@ -29,7 +29,7 @@ QComboBox* AddCombo(QWidget* page, int id, const char* const (&items)[N], int x,
 
 }  // namespace
 
-PreferencesPage::PreferencesPage() : Page("157") {
+PreferencesPage::PreferencesPage(Settings& settings) : Page("157", &settings) {
     resize(DluX(396), DluY(276));
     BuildControls();
 }
@@ -51,7 +51,7 @@ void PreferencesPage::BuildControls() {
     recordLogCheck_->setGeometry(checkRect);
     recordLogCheck_->setAutoFillBackground(true);  // white behind the label hides the frame line
     QPalette palette = recordLogCheck_->palette();
-    palette.setBrush(QPalette::Window, whiteBrush);
+    palette.setBrush(QPalette::Window, Qt::white);
     recordLogCheck_->setPalette(palette);
 
     logFolderEdit_ = new QLineEdit(this);
@@ -73,43 +73,28 @@ void PreferencesPage::EnableLogFolder(bool enable) {
     browseButton_->setEnabled(enable);
 }
 
-void PreferencesPage::UpdateData(bool saveAndValidate) {
-    if (saveAndValidate) {
-        afterAction = afterCombo_->currentIndex();
-        existingFilePolicy = existsCombo_->currentIndex();
-        recordLog = recordLogCheck_->isChecked() ? 1 : 0;
-    } else {
-        // An index the combo does not list leaves it without a selection.
-        afterCombo_->setCurrentIndex(afterAction >= 0 && afterAction < afterCombo_->count() ? afterAction : -1);
-        existsCombo_->setCurrentIndex(
-            existingFilePolicy >= 0 && existingFilePolicy < existsCombo_->count() ? existingFilePolicy : -1);
-        recordLogCheck_->setChecked(recordLog == 1);
-    }
-}
-
-void PreferencesPage::LoadPreferences() {
-    afterAction = ReadSettingInt("after");
-    existingFilePolicy = ReadSettingInt("exists");
-    recordLog = ReadSettingInt("log");
+// An index a combo does not list leaves it without a selection.
+void PreferencesPage::ShowSettings() {
+    const Settings& s = *settings_;
+    afterCombo_->setCurrentIndex(s.afterAction >= 0 && s.afterAction < afterCombo_->count() ? s.afterAction : -1);
+    existsCombo_->setCurrentIndex(
+        s.existingFilePolicy >= 0 && s.existingFilePolicy < existsCombo_->count() ? s.existingFilePolicy : -1);
+    recordLogCheck_->setChecked(s.recordLog == 1);
     // An empty folder stands for the folder logs are written beside the program.
-    logFolderEdit_->setText(QString::fromStdString(LogFolderOrDefault(ReadSettingText("logpath"))));
-    UpdateData(false);
+    logFolderEdit_->setText(QString::fromStdString(LogFolderOrDefault(s.logFolder)));
     EnableLogFolder(recordLogCheck_->isChecked());
 }
 
-// The folder is saved whether or not logging is on, and never shortened.
-void PreferencesPage::SavePreferences() {
-    UpdateData(true);
-    WriteSettingInt("after", afterAction);
-    WriteSettingInt("exists", existingFilePolicy);
-    WriteSettingInt("log", recordLog);
-    WriteSettingText("logpath", logFolderEdit_->text().toStdString());
+// The folder is kept whether or not logging is on, and never shortened.
+void PreferencesPage::StoreControls() {
+    Settings& s = *settings_;
+    s.afterAction = afterCombo_->currentIndex();
+    s.existingFilePolicy = existsCombo_->currentIndex();
+    s.recordLog = recordLogCheck_->isChecked() ? 1 : 0;
+    s.logFolder = logFolderEdit_->text().toStdString();
 }
 
-void PreferencesPage::ApplyRecordLog() {
-    UpdateData(true);
-    EnableLogFolder(recordLog != 0);
-}
+void PreferencesPage::ApplyRecordLog() { EnableLogFolder(recordLogCheck_->isChecked()); }
 
 // The chosen folder is shown as the file dialog gives it: "/" keeps its slash,
 // other folders have none. Cancel changes nothing.
@@ -124,15 +109,15 @@ void PreferencesPage::BrowseLogFolder() {
     if (!folder.isEmpty()) logFolderEdit_->setText(folder);
 }
 
-void PreferencesPage::Initialize() { LoadPreferences(); }
+void PreferencesPage::Initialize() { ShowSettings(); }
 
 void PreferencesPage::VisibilityChanged(bool show) {
-    if (show)
-        LoadPreferences();
-    else
-        SavePreferences();
+    if (show) {
+        ShowSettings();
+        return;
+    }
+    StoreControls();
+    SaveSettings(*settings_);
 }
-
-void PreferencesPage::SaveOnClose() { SavePreferences(); }
 
 }  // namespace desktop

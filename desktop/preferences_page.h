@@ -1,12 +1,13 @@
 // The preferences page: what happens after a conversion run, what happens to an
 // output file that already exists, and whether and where logs are written. It
-// keeps nothing itself: it loads its four Settings.ini keys each time it is
-// shown and saves them each time it is hidden and when it is destroyed.
+// keeps nothing itself: it shows its four settings each time it is shown and
+// saves them each time it is hidden and when it is destroyed.
 #pragma once
 
 #include <QBrush>
 
 #include "page.h"
+#include "settings.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,12 +19,7 @@ namespace desktop {
 class PreferencesPage : public Page {
     Q_OBJECT
 public:
-    PreferencesPage();
-
-    int afterAction = 0;          // combo 1045, an engine::AfterConversionAction; -1: no selection
-    int existingFilePolicy = 2;   // combo 1046, an ExistingFilePolicy; -1: no selection
-    int recordLog = 0;            // check box 1042
-    QBrush whiteBrush{Qt::white};
+    explicit PreferencesPage(Settings& settings);
 
 public slots:
     void BrowseLogFolder();
@@ -32,14 +28,11 @@ public slots:
 protected:
     void Initialize() override;
     void VisibilityChanged(bool show) override;
-    void SaveOnClose() override;
+    void StoreControls() override;
 
 private:
     void BuildControls();
-    void LoadPreferences();
-    void SavePreferences();
-    // true: controls into members; false: members into controls.
-    void UpdateData(bool saveAndValidate);
+    void ShowSettings();
     void EnableLogFolder(bool enable);
 
     QComboBox* afterCombo_ = nullptr;

@@ -6,101 +6,121 @@
 #include "platform/appfiles.h"
 #include "platform/files.h"
 #include "platform/ini.h"
-#include "platform/text.h"
+#include "platform/message.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "product.h"
 
 namespace desktop {
-
-std::string SettingsFilePath;
 
 namespace {
 
 constexpr const char* kSection = "Settings";
 
-const SettingKey* Find(const std::string& key) {
+const SettingKey& Find(const std::string& key) {
     for (const SettingKey& k : SettingKeys())
-        if (key == k.name) return &k;
+        if (key == k.name) return k;
     throw std::invalid_argument("not a Settings.ini key: " + key);
 }
+
+std::string DefaultText(const SettingKey& key) { return key.defaultText ? key.defaultText : platform::HomeFolder(); }
+
+// Sets the key's member from its text as the file holds it.
+void Assign(Settings& settings, const SettingKey& key, const std::string& text) {
+    if (const auto* number = std::get_if<int Settings::*>(&key.member))
+        settings.*(*number) = platform::LeadingInt(text);
+    else
+        settings.*std::get<std::string Settings::*>(key.member) = text;
+}
+
+// A failed save is told once until a save succeeds again.
+bool gSaveFailureShown = false;
 
 }  // namespace
 
 const std::vector<SettingKey>& SettingKeys() {
-    using enum SettingType;
+    using S = Settings;
     static const std::vector<SettingKey> keys = {
         // preferences page
-        {"after", Int, "0"},
-        {"exists", Int, "2"},
-        {"log", Int, "0"},
-        {"logpath", Text, ""},
+        {"after", &S::afterAction, "0"},
+        {"exists", &S::existingFilePolicy, "2"},
+        {"log", &S::recordLog, "0"},
+        {"logpath", &S::logFolder, ""},
         // monitor page
-        {"input", Text, ""},
-        {"doutput", Text, ""},
-        {"keepsub", Int, "0"},
-        {"subdir", Int, "0"},  // shared with the add-folder dialog
-        {"del_success", Int, "0"},
-        {"autorun", Int, "0"},
-        {"winstart", Int, "0"},
-        {"runsec", Int, "0"},
-        {"second", Text, "5"},
+        {"input", &S::inputFolder, ""},
+        {"doutput", &S::monitorOutputFolder, ""},
+        {"keepsub", &S::keepFolderStructure, "0"},
+        {"subdir", &S::includeSubfolders, "0"},  // shared with the folder picker
+        {"del_success", &S::deleteSource, "0"},
+        {"autorun", &S::autoRun, "0"},
+        {"winstart", &S::startAtLogin, "0"},
+        {"runsec", &S::intervalMode, "0"},
+        {"second", &S::intervalText, "5"},
         // convert page, image settings shared with the monitor page
-        {"type", Int, "6"},
-        {"outMode", Int, "0"},
-        {"output", Text, ""},
-        {"xdpi", Int, "150"},
-        {"ydpi", Int, "150"},
-        {"color", Int, "0"},
-        {"scolor", Text, "High Color (24bits)"},
-        {"compression", Int, "2"},
-        {"multpage", Int, "0"},
-        {"jpg_pos", Int, "75"},
-        {"tif_pos", Int, "75"},
-        {"sizecustom", Int, "0"},
-        {"sizetype", Text, "A4"},
-        {"width", Int, "594"},
-        {"height", Int, "842"},
+        {"type", &S::formatIndex, "6"},
+        {"outMode", &S::outputMode, "0"},
+        {"output", &S::outputFolder, ""},
+        {"xdpi", &S::xDpi, "150"},
+        {"ydpi", &S::yDpi, "150"},
+        {"color", &S::colorIndex, "0"},
+        {"scolor", &S::colorText, "High Color (24bits)"},
+        {"compression", &S::compression, "2"},
+        {"multpage", &S::multiPage, "0"},
+        {"jpg_pos", &S::jpegQuality, "75"},
+        {"tif_pos", &S::tiffQuality, "75"},
+        {"sizecustom", &S::customSize, "0"},
+        {"sizetype", &S::sizeType, "A4"},
+        {"width", &S::customWidth, "594"},
+        {"height", &S::customHeight, "842"},
         // file and folder dialogs
-        {"OpenFile", Text, nullptr},
-        {"openDir", Text, nullptr},
+        {"OpenFile", &S::lastFileFolder, nullptr},
+        {"openDir", &S::lastFolder, nullptr},
     };
     return keys;
 }
 
-std::string SettingDefault(const std::string& key) {
-    const SettingKey* k = Find(key);
-    return k->defaultText ? k->defaultText : platform::HomeFolder();
+std::string SettingDefault(const std::string& key) { return DefaultText(Find(key)); }
+
+Settings::Settings() {
+    for (const SettingKey& key : SettingKeys()) Assign(*this, key, DefaultText(key));
+}
+
+Settings Settings::Load(const std::string& path) {
+    Settings settings;
+    settings.filePath = path;
+    for (const SettingKey& key : SettingKeys())
+        Assign(settings, key, platform::ReadIniString(path, kSection, key.name, DefaultText(key)));
+    if (settings.outputMode != 0 && settings.outputMode != 1) settings.outputMode = 0;
+    return settings;
+}
+
+std::string Settings::StoredText(const std::string& name) const {
+    const SettingKey& key = Find(name);
+    if (const auto* number = std::get_if<int Settings::*>(&key.member)) return std::to_string(this->*(*number));
+    return this->*std::get<std::string Settings::*>(key.member);
+}
+
+bool Settings::Save() const {
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const SettingKey& key : SettingKeys()) values.emplace_back(key.name, StoredText(key.name));
+    return platform::WriteIniStrings(filePath, kSection, values);
+}
+
+bool SaveSettings(const Settings& settings) {
+    if (settings.Save()) {
+        gSaveFailureShown = false;
+        return true;
+    }
+    if (!gSaveFailureShown) {
+        gSaveFailureShown = true;
+        platform::ShowMessage(ProductCaption, "Cannot save the settings to " + settings.filePath + ".",
+                              platform::MessageIcon::Exclamation);
+    }
+    return false;
 }
 
 std::string DefaultSettingsFilePath() {
     return platform::AppFileFolder(platform::AppFileKind::Config, platform::kAppFolderName) + "Settings.ini";
-}
-
-int ReadSettingInt(const std::string& path, const std::string& key) {
-    int value = platform::ReadIniInt(path, kSection, key, platform::LeadingInt(SettingDefault(key)));
-    if (key == "outMode" && value != 0 && value != 1) value = 0;
-    return value;
-}
-
-std::string ReadSettingText(const std::string& path, const std::string& key) {
-    return platform::ReadIniString(path, kSection, key, SettingDefault(key));
-}
-
-void WriteSettingInt(const std::string& path, const std::string& key, int value) {
-    Find(key);
-    platform::WriteIniInt(path, kSection, key, value);
-}
-
-void WriteSettingText(const std::string& path, const std::string& key, const std::string& value) {
-    Find(key);
-    platform::WriteIniString(path, kSection, key, value);
-}
-
-int ReadSettingInt(const std::string& key) { return ReadSettingInt(SettingsFilePath, key); }
-std::string ReadSettingText(const std::string& key) { return ReadSettingText(SettingsFilePath, key); }
-void WriteSettingInt(const std::string& key, int value) { WriteSettingInt(SettingsFilePath, key, value); }
-void WriteSettingText(const std::string& key, const std::string& value) {
-    WriteSettingText(SettingsFilePath, key, value);
 }
 
 std::string DefaultDestinationFolder() {

@@ -1,47 +1,95 @@
-// Settings.ini: every user choice of the desktop program, one key at a time in
-// section "Settings". There is no cache: pages read a key when they need it and
-// write it back when they save, so a value reaches another page through the file.
+// Settings.ini: every user choice of the desktop program, in section
+// "Settings". The main window loads one Settings at start-up and shares it
+// with its pages; a page copies its controls into it and saves it whole at the
+// moments it saves.
 #pragma once
 
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace desktop {
 
-// Full path of Settings.ini, filled once by the main window before it creates
-// its pages and never changed afterwards.
-extern std::string SettingsFilePath;
+struct Settings {
+    // Every key at its default.
+    Settings();
 
-// Settings.ini in the program's folder, or in the per-user configuration folder
-// when the program's folder cannot be written (an installed program).
-std::string DefaultSettingsFilePath();
+    // Settings.ini at path; a missing file or key gives the key's default.
+    // "outMode" other than 0 or 1 reads as 0.
+    static Settings Load(const std::string& path);
+
+    // Writes every key to filePath in one replacement of the file. False when
+    // the file could not be written (it is then left as it was).
+    bool Save() const;
+
+    // The key's value as the file holds it; throws std::invalid_argument for a
+    // name that is not a key.
+    std::string StoredText(const std::string& key) const;
+
+    std::string filePath;  // where the settings are loaded from and saved to
+
+    // Preferences page.
+    int afterAction;         // "after", an engine::AfterConversionAction; -1: none chosen
+    int existingFilePolicy;  // "exists", an engine::ExistingFilePolicy; -1: none chosen
+    int recordLog;           // "log"
+    std::string logFolder;   // "logpath"; empty: the folder beside the program
+
+    // Monitor page.
+    std::string inputFolder;          // "input"
+    std::string monitorOutputFolder;  // "doutput"
+    int keepFolderStructure;          // "keepsub"
+    int includeSubfolders;            // "subdir", also the folder picker's check box
+    int deleteSource;                 // "del_success"
+    int autoRun;                      // "autorun"
+    int startAtLogin;                 // "winstart"
+    int intervalMode;                 // "runsec"
+    std::string intervalText;         // "second", the seconds as typed
+
+    // Convert page; the image settings are the monitor page's too.
+    int formatIndex;          // "type", an ImageFormat code minus 1
+    int outputMode;           // "outMode": 0 beside the source, 1 in outputFolder
+    std::string outputFolder;  // "output"
+    int xDpi, yDpi;           // "xdpi", "ydpi"
+    int colorIndex;           // "color"
+    std::string colorText;    // "scolor"
+    int compression;          // "compression", a TIFF compression code
+    int multiPage;            // "multpage"
+    int jpegQuality;          // "jpg_pos"
+    int tiffQuality;          // "tif_pos"
+    int customSize;           // "sizecustom"
+    std::string sizeType;     // "sizetype"
+    int customWidth;          // "width"
+    int customHeight;         // "height"
+
+    // The file and folder dialogs: where they last were.
+    std::string lastFileFolder;  // "OpenFile"
+    std::string lastFolder;      // "openDir", the folder picker's last answer
+};
 
 enum class SettingType { Int, Text };
 
 struct SettingKey {
     const char* name;
-    SettingType type;
+    std::variant<int Settings::*, std::string Settings::*> member;
     const char* defaultText;  // the default as written in the file; nullptr: the user's home folder
+
+    SettingType Type() const { return member.index() == 0 ? SettingType::Int : SettingType::Text; }
 };
 
-// Every key of Settings.ini with its default.
+// Every key of Settings.ini with its member and default.
 const std::vector<SettingKey>& SettingKeys();
 
 // The key's default from the table; throws std::invalid_argument for a key
 // that is not in it.
 std::string SettingDefault(const std::string& key);
 
-// Reads through path (the global SettingsFilePath when not given). A missing
-// key gives its default. "outMode" other than 0 or 1 reads as 0.
-int ReadSettingInt(const std::string& path, const std::string& key);
-int ReadSettingInt(const std::string& key);
-std::string ReadSettingText(const std::string& path, const std::string& key);
-std::string ReadSettingText(const std::string& key);
+// Saves settings; a failed save shows one message naming the file, and no
+// further message until a save has succeeded again. False when it failed.
+bool SaveSettings(const Settings& settings);
 
-void WriteSettingInt(const std::string& path, const std::string& key, int value);
-void WriteSettingInt(const std::string& key, int value);
-void WriteSettingText(const std::string& path, const std::string& key, const std::string& value);
-void WriteSettingText(const std::string& key, const std::string& value);
+// Settings.ini in the program's folder, or in the per-user configuration folder
+// when the program's folder cannot be written (an installed program).
+std::string DefaultSettingsFilePath();
 
 // The convert page's destination when "output" is empty:
 // "<home>/Tolvane/Pixmora Converter/", created level by level (failures ignored).

@@ -183,13 +183,19 @@ int ReadIniInt(const std::string& path, const std::string& section, const std::s
 
 bool WriteIniString(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value) {
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) || Trim(key).empty()) return false;
+    return WriteIniStrings(path, section, {{key, value}});
+}
+
+bool WriteIniStrings(const std::string& path, const std::string& section,
+                     const std::vector<std::pair<std::string, std::string>>& values) {
+    if (HasLineBreak(section)) return false;
+    for (const auto& [key, value] : values)
+        if (HasLineBreak(key) || HasLineBreak(value) || Trim(key).empty()) return false;
     std::lock_guard<std::mutex> lock(gWriteMutex);
     const std::string target = WriteTarget(path);
     if (target.empty() || IsReadOnly(target)) return false;
     bool exists = false, bom = false;
     std::vector<Line> lines = ReadLines(target, &exists, &bom);
-    Position pos = Find(lines, section, key);
     // New lines take the file's own line end.
     std::string end = "\n";
     for (const Line& l : lines)
@@ -197,16 +203,19 @@ bool WriteIniString(const std::string& path, const std::string& section, const s
             end = l.end;
             break;
         }
-    Line keyLine{key + "=" + value, end};
-    if (pos.keyLine >= 0) {
-        lines[pos.keyLine].text = keyLine.text;
-    } else {
-        if (!lines.empty() && lines.back().end.empty()) lines.back().end = end;
-        if (pos.sectionFound) {
-            lines.insert(lines.begin() + pos.sectionEnd, keyLine);
+    for (const auto& [key, value] : values) {
+        Position pos = Find(lines, section, key);
+        Line keyLine{key + "=" + value, end};
+        if (pos.keyLine >= 0) {
+            lines[pos.keyLine].text = keyLine.text;
         } else {
-            lines.push_back(Line{"[" + section + "]", end});
-            lines.push_back(keyLine);
+            if (!lines.empty() && lines.back().end.empty()) lines.back().end = end;
+            if (pos.sectionFound) {
+                lines.insert(lines.begin() + pos.sectionEnd, keyLine);
+            } else {
+                lines.push_back(Line{"[" + section + "]", end});
+                lines.push_back(keyLine);
+            }
         }
     }
     std::string text = bom ? kByteOrderMark : "";

@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(Page().files[2].sourcePath, Path("tree/c.PRN"));
 
         // Through the add-folder dialog, with subfolders.
-        platform::WriteIniInt(scratch_->settings, "Settings", "subdir", 1);
+        dlg_->settings().includeSubfolders = 1;
         QTimer::singleShot(0, [&] {
             auto* d = qobject_cast<FolderPicker*>(QApplication::activeModalWidget());
             QVERIFY(d);

@@ -143,7 +143,7 @@ private slots:
     }
 
     // The first show restores the saved colours and compression; every later
-    // show takes the first colour and its default, and the type from the file.
+    // show takes the first colour and its default, and the type the settings hold.
     void laterShowsResetColoursAndTakeTheSavedType() {
         WriteIni("type=6\ncolor=5\ncompression=5");
         auto dlg = OpenWindow(scratch_->settings);
@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(Ctl<QComboBox>(page, 1115)->currentIndex(), 5);
         QCOMPARE(CheckedRadio(page), 5);
         page.ShowPage(false);
-        WriteSettingInt(scratch_->settings, "type", 3);  // as the monitor page would
+        dlg->settings().formatIndex = 3;  // as the monitor page would
         page.ShowPage(true);
         QCOMPARE(Ctl<QComboBox>(page, 1114)->currentIndex(), 3);
         QCOMPARE(Ctl<QComboBox>(page, 1115)->currentIndex(), 0);

@@ -89,7 +89,7 @@ private slots:
         QVERIFY(dlg.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(dlg.windowTitle(), QString("Pixmora Converter"));
         QVERIFY(!dlg.windowIcon().isNull());
-        QCOMPARE(SettingsFilePath, SettingsPath().toStdString());
+        QCOMPARE(dlg.settings().filePath, SettingsPath().toStdString());
         auto* caption = qobject_cast<QLabel*>(Ctl(dlg, 1008));
         QCOMPARE(caption->text(), QString("Pixmora Converter"));
         QVERIFY(caption->font().bold());
@@ -312,9 +312,9 @@ private slots:
         ExpectOnPage(dlg, 1);
     }
 
-    // The convert and monitor pages both write "type" when the window closes.
-    // The type the user chose last must be the one the next start shows, not
-    // an older one that a hidden page still holds.
+    // The convert and monitor pages both keep "type". The type the user chose
+    // last must be the one the next start shows, not an older one that a hidden
+    // page still holds.
     void closingKeepsTheTypeChosenLast_data() {
         QTest::addColumn<QStringList>("steps");  // "tab N" clicks tab N; "type T" picks T on that page
         QTest::addColumn<int>("saved");
@@ -344,7 +344,7 @@ private slots:
             Click(dlg, Centre(dlg, 1006));
             QVERIFY(!dlg.isVisible());
         }
-        QCOMPARE(ReadSettingInt(SettingsPath().toStdString(), "type"), saved);
+        QCOMPARE(platform::ReadIniInt(SettingsPath().toStdString(), "Settings", "type", -1), saved);
         MainWindow next(SettingsPath().toStdString());
         next.Create();
         QCOMPARE(next.convertPage().findChild<QComboBox*>("1114")->currentIndex(), saved);

@@ -40,10 +40,12 @@ T* Ctl(QWidget& w, int id) {
 }
 
 // A Settings.ini of the test's own folder.
+std::string settingsPath;
+
 void Write(const std::string& key, const std::string& value) {
-    QVERIFY(platform::WriteIniString(SettingsFilePath, "Settings", key, value));
+    QVERIFY(platform::WriteIniString(settingsPath, "Settings", key, value));
 }
-std::string Read(const std::string& key) { return platform::ReadIniString(SettingsFilePath, "Settings", key, "<none>"); }
+std::string Read(const std::string& key) { return platform::ReadIniString(settingsPath, "Settings", key, "<none>"); }
 
 }  // namespace
 
@@ -95,8 +97,8 @@ class MonitorPageTest : public QObject {
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        SettingsFilePath = Path("Settings.ini");
-        QFile::remove(QString::fromStdString(SettingsFilePath));
+        settingsPath = Path("Settings.ini");
+        QFile::remove(QString::fromStdString(settingsPath));
         QDir(QString::fromStdString(Path("in"))).removeRecursively();
         QDir(QString::fromStdString(Path("out"))).removeRecursively();
         QDir(QString::fromStdString(Path("logs"))).removeRecursively();
@@ -125,15 +127,16 @@ private slots:
         Write("sizecustom", "1");
 
         QWidget host;
-        MonitorPage page;
+        Settings settings = Settings::Load(settingsPath);
+        MonitorPage page(settings);
         Prepare(page, host);
         page.ShowPage(true);
         for (const Case& c : checks) QCOMPARE(Ctl<QCheckBox>(page, c.id)->isChecked(), std::string(c.stored) == "1");
         QCOMPARE(Ctl<QLineEdit>(page, 1066)->text(), QString("12"));
         QVERIFY(Ctl(page, 1066)->isEnabled());
         QCOMPARE(Ctl<QComboBox>(page, 1131)->currentText(), QString("PNG"));
-        QCOMPARE(page.Settings().xDpi, 300);
-        QCOMPARE(page.Settings().customSize, 1);
+        QCOMPARE(page.ImageSettings().xDpi, 300);
+        QCOMPARE(page.ImageSettings().customSize, 1);
         QVERIFY(platform::IsDirectory(Path("stored/in")));
         QVERIFY(!platform::NameTaken(Path("stored/out")));
         QCOMPARE(Ctl<QLabel>(page, 1069)->text(), QString());
@@ -147,7 +150,7 @@ private slots:
         Ctl<QComboBox>(page, 1131)->setCurrentIndex(2);
         emit Ctl<QComboBox>(page, 1131)->activated(2);
         QCOMPARE(Read("type"), std::string("2"));
-        QCOMPARE(page.Settings().formatIndex, 2);
+        QCOMPARE(page.ImageSettings().formatIndex, 2);
 
         page.ShowPage(false);
         for (const char* key : {"subdir", "del_success", "keepsub", "runsec", "autorun"}) QCOMPARE(Read(key), std::string("0"));
@@ -156,15 +159,16 @@ private slots:
         QCOMPARE(Read("input"), std::string("/typed/in"));
         QCOMPARE(Read("doutput"), Path("stored/out"));
 
-        // Showing again reloads the image settings the convert page saved meanwhile.
-        Write("xdpi", "600");
+        // Showing again reloads the image settings the convert page kept meanwhile.
+        settings.xDpi = 600;
         page.ShowPage(true);
-        QCOMPARE(page.Settings().xDpi, 600);
+        QCOMPARE(page.ImageSettings().xDpi, 600);
     }
 
     void startChecksBothFoldersAndCreatesNone() {
         QWidget host;
-        MonitorPage page;
+        Settings settings = Settings::Load(settingsPath);
+        MonitorPage page(settings);
         Prepare(page, host);
         page.ShowPage(true);
         auto* input = Ctl<QLineEdit>(page, 1051);
@@ -209,7 +213,8 @@ private slots:
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Path("config")));
         const std::string entry = Path("config/autostart/pixmora-converter.desktop");
         QWidget host;
-        MonitorPage page;
+        Settings settings = Settings::Load(settingsPath);
+        MonitorPage page(settings);
         Prepare(page, host);
         page.ShowPage(true);
         Ctl<QCheckBox>(page, 1048)->click();
@@ -235,7 +240,8 @@ private slots:
         Write("type", "4");
         testsupport::WriteFile(Path("in/a.pcl"), "PCL");
         QWidget host;
-        MonitorPage page;
+        Settings settings = Settings::Load(settingsPath);
+        MonitorPage page(settings);
         Prepare(page, host);
         ApplyApplicationLook();
         host.show();
@@ -285,7 +291,8 @@ private slots:
         Write("second", stored.toStdString());
         Write("runsec", "1");
         QWidget host;
-        MonitorPage page;
+        Settings settings = Settings::Load(settingsPath);
+        MonitorPage page(settings);
         Prepare(page, host);
         host.show();
         page.ShowPage(true);
@@ -304,7 +311,7 @@ private slots:
         Write("input", Path("in/"));
         Write("doutput", Path("out/"));
         testsupport::WriteFile(Path("in/a.pcl"), "PCL");
-        MainWindow dlg(SettingsFilePath);
+        MainWindow dlg(settingsPath);
         Fake(dlg.monitorPage());
         dlg.monitorPage().ServicesForRun().startWorker = [](std::function<void()>) -> std::thread {
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
@@ -332,7 +339,8 @@ private slots:
         Write("doutput", Path("out"));
         testsupport::WriteFile(Path("in/a.pcl"), "PCL");
         QWidget host;
-        MonitorPage page;
+        Settings settings = Settings::Load(settingsPath);
+        MonitorPage page(settings);
         Prepare(page, host);
         page.ShowPage(true);
         Ctl<QToolButton>(page, 1070)->click();
@@ -367,7 +375,8 @@ private slots:
             testsupport::WriteFile(Path("out/a_0001.png"), "old");
             testsupport::WriteFile(Path("out/other.png"), "old");
             QWidget host;
-            MonitorPage page;
+            Settings settings = Settings::Load(settingsPath);
+        MonitorPage page(settings);
             Prepare(page, host);
             size_t asked = 0;
             std::vector<std::string> candidates;
@@ -390,7 +399,7 @@ private slots:
         Write("autorun", "1");
         Write("input", Path("in/"));
         Write("doutput", Path("out/"));
-        MainWindow dlg(SettingsFilePath);
+        MainWindow dlg(settingsPath);
         Fake(dlg.monitorPage());
         dlg.Create();
         QCOMPARE(dlg.currentPage(), 2);
@@ -406,7 +415,7 @@ private slots:
         Write("input", Path("in/"));
         Write("doutput", Path("out/"));
         testsupport::WriteFile(Path("in/a.pcl"), "PCL");
-        MainWindow dlg(SettingsFilePath);
+        MainWindow dlg(settingsPath);
         Fake(dlg.monitorPage());
         dlg.monitorPage().ServicesForRun().bindEncoder = [](engine::EncoderApi&) { return false; };
         dlg.Create();
@@ -421,7 +430,7 @@ private slots:
     void autorunWithAMissingFolderIsRefusedAndLeavesTheWindowIdle() {
         Write("autorun", "1");
         Write("input", Path("in/never"));  // no trailing slash: not created
-        MainWindow dlg(SettingsFilePath);
+        MainWindow dlg(settingsPath);
         Fake(dlg.monitorPage());
         dlg.Create();
         QVERIFY(!platform::NameTaken(Path("in/never")));

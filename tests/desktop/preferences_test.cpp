@@ -30,8 +30,11 @@ T* Ctl(QWidget& w, int id) {
     return c;
 }
 
+std::string settingsPath;
+Settings settings;
+
 std::string Key(const std::string& key) {
-    return platform::ReadIniString(SettingsFilePath, "Settings", key, "<missing>");
+    return platform::ReadIniString(settingsPath, "Settings", key, "<missing>");
 }
 
 // Runs answer on the next modal dialog once it is open.
@@ -51,12 +54,14 @@ class PreferencesTest : public QObject {
     QWidget host_;
 
     void UseSettings(const QString& text) {
-        SettingsFilePath = dir_.filePath("Settings.ini").toStdString();
-        QFile::remove(QString::fromStdString(SettingsFilePath));
-        if (text.isNull()) return;
-        QFile file(QString::fromStdString(SettingsFilePath));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
+        settingsPath = dir_.filePath("Settings.ini").toStdString();
+        QFile::remove(QString::fromStdString(settingsPath));
+        if (!text.isNull()) {
+            QFile file(QString::fromStdString(settingsPath));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text.toUtf8());
+        }
+        settings = Settings::Load(settingsPath);
     }
 
 private slots:
@@ -88,7 +93,7 @@ private slots:
         };
         for (const auto& c : cases) {
             UseSettings(c.file);
-            PreferencesPage page;
+            PreferencesPage page(settings);
             page.Create(&host_);
             auto* after = Ctl<QComboBox>(page, 1045);
             QVERIFY2(after->currentIndex() == c.after, c.name);
@@ -109,7 +114,7 @@ private slots:
 
     void combosListTheirChoicesInValueOrder() {
         UseSettings(QString());
-        PreferencesPage page;
+        PreferencesPage page(settings);
         page.Create(&host_);
         const QStringList actions = {"Do Nothing", "Shut Down", "Stand By",   "Restart",
                                      "Log Off",    "Exit Program", "Open Output"};
@@ -123,18 +128,18 @@ private slots:
         QVERIFY(!Ctl<QComboBox>(page, 1045)->isEditable());
     }
 
-    // Showing reloads what another writer put in the file; hiding and the
+    // Showing reloads what another page put in the settings; hiding and the
     // destroy step save the controls.
     void showReloadsHideAndDestroySave() {
         UseSettings("[Settings]\nafter=1\n");
-        PreferencesPage page;
+        PreferencesPage page(settings);
         page.Create(&host_);
         QCOMPARE(Ctl<QComboBox>(page, 1045)->currentIndex(), 1);
-        platform::WriteIniInt(SettingsFilePath, "Settings", "after", 3);
+        settings.afterAction = 3;
         page.ShowPage(true);
         QCOMPARE(Ctl<QComboBox>(page, 1045)->currentIndex(), 3);
         Ctl<QComboBox>(page, 1045)->setCurrentIndex(6);
-        QCOMPARE(Key("after"), std::string("3"));  // nothing written while shown
+        QCOMPARE(Key("after"), std::string("1"));  // nothing written while shown
         page.ShowPage(false);
         QCOMPARE(Key("after"), std::string("6"));
         page.ShowPage(true);
@@ -147,7 +152,7 @@ private slots:
     // keeps the text, which is still saved.
     void recordLogEnablesTheFolder() {
         UseSettings("[Settings]\nlogpath=/srv/logs\n");
-        PreferencesPage page;
+        PreferencesPage page(settings);
         page.Create(&host_);
         page.ShowPage(true);
         auto* check = Ctl<QCheckBox>(page, 1042);
@@ -168,7 +173,7 @@ private slots:
         UseSettings("[Settings]\nlog=1\n");
         const QString chosen = dir_.filePath("chosen logs");
         QVERIFY(QDir().mkpath(chosen));
-        PreferencesPage page;
+        PreferencesPage page(settings);
         page.Create(&host_);
         auto* edit = Ctl<QLineEdit>(page, 1043);
         const struct {
@@ -198,7 +203,7 @@ private slots:
     void inTheMainWindow() {
         UseSettings(QString());
         ApplyApplicationLook();
-        const std::string path = SettingsFilePath;
+        const std::string path = settingsPath;
         {
             MainWindow dlg(path);
             dlg.Create();
@@ -215,7 +220,7 @@ private slots:
             QTest::mouseClick(Ctl<QCheckBox>(page, 1042), Qt::LeftButton);
             QDir().mkpath(PIXMORA_ARTIFACT_DIR);
             QVERIFY(dlg.grab().save(PIXMORA_ARTIFACT_DIR "/preferences_page.png"));
-            QCOMPARE(Key("after"), std::string("<missing>"));
+            QCOMPARE(Key("after"), std::string("0"));  // saved as the convert page was left
             QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier, Ctl<QWidget>(dlg, 1010)->geometry().center());
             QCOMPARE(Key("after"), std::string("2"));
             QCOMPARE(Key("log"), std::string("1"));

@@ -17,6 +17,8 @@
 #include "platform/paths.h"
 #include "progress_list.h"
 #include "settings.h"
+#include "message_recorder.h"
+#include "test_files.h"
 
 using namespace desktop;
 
@@ -51,21 +53,19 @@ private slots:
             {"OpenFile", SettingType::Text, home},     {"openDir", SettingType::Text, home},
         };
         QCOMPARE(SettingKeys().size(), std::size(expected));
-        const std::string path = dir_.filePath("absent.ini").toStdString();
+        const Settings loaded = Settings::Load(dir_.filePath("absent.ini").toStdString());
         for (const auto& e : expected) {
             const auto k = std::find_if(SettingKeys().begin(), SettingKeys().end(),
                                         [&](const SettingKey& s) { return std::string(s.name) == e.key; });
             QVERIFY2(k != SettingKeys().end(), e.key);
-            QVERIFY2(k->type == e.type, e.key);
+            QVERIFY2(k->Type() == e.type, e.key);
             QCOMPARE(SettingDefault(e.key), e.value);
-            if (e.type == SettingType::Int)
-                QCOMPARE(ReadSettingInt(path, e.key), std::stoi(e.value));
-            else
-                QCOMPARE(ReadSettingText(path, e.key), e.value);
+            QCOMPARE(loaded.StoredText(e.key), e.value);
+            QCOMPARE(Settings().StoredText(e.key), e.value);
         }
         // Key names are spelled exactly; the file itself ignores case.
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ReadSettingInt(path, "outmode"));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ReadSettingInt(path, "no_such_key"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, loaded.StoredText("outmode"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, SettingDefault("no_such_key"));
     }
 
     void outModeOutsideItsDomainReadsAsZero_data() {
@@ -81,19 +81,47 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(int, read);
         const std::string path = dir_.filePath("outmode.ini").toStdString();
-        WriteSettingText(path, "outMode", stored.toStdString());
-        QCOMPARE(ReadSettingInt(path, "outMode"), read);
+        QVERIFY(platform::WriteIniString(path, "Settings", "outMode", stored.toStdString()));
+        QCOMPARE(Settings::Load(path).outputMode, read);
         // Other keys are passed on as read.
-        WriteSettingInt(path, "xdpi", 7000);
-        QCOMPARE(ReadSettingInt(path, "xdpi"), 7000);
+        QVERIFY(platform::WriteIniInt(path, "Settings", "xdpi", 7000));
+        QCOMPARE(Settings::Load(path).xDpi, 7000);
     }
 
-    void globalPathIsUsedByTheShortForms() {
-        SettingsFilePath = dir_.filePath("global.ini").toStdString();
-        WriteSettingInt("type", 3);
-        WriteSettingText("sizetype", "Letter");
-        QCOMPARE(platform::ReadIniInt(SettingsFilePath, "Settings", "type", -1), 3);
-        QCOMPARE(ReadSettingText("sizetype"), std::string("Letter"));
+    // A save writes every key, each once, and keeps the file's other lines; a
+    // loaded copy reads back what was saved.
+    void saveWritesEveryKeyOnceAndKeepsOtherLines() {
+        const std::string path = dir_.filePath("whole.ini").toStdString();
+        QVERIFY(testsupport::WriteFile(path, "; mine\n[Other]\nx=1\n[Settings]\nTYPE=2\n"));
+        Settings settings = Settings::Load(path);
+        QCOMPARE(settings.formatIndex, 2);
+        settings.formatIndex = 4;
+        settings.sizeType = "Letter";
+        settings.lastFolder = "/srv/jobs";
+        QVERIFY(settings.Save());
+        const std::string text = testsupport::ReadFile(path);
+        QVERIFY(text.rfind("; mine\n[Other]\nx=1\n[Settings]\ntype=4\n", 0) == 0);
+        for (const SettingKey& key : SettingKeys()) {
+            const std::string line = "\n" + std::string(key.name) + "=";
+            QVERIFY2(text.find(line) == text.rfind(line), key.name);
+        }
+        const Settings again = Settings::Load(path);
+        for (const SettingKey& key : SettingKeys()) QCOMPARE(again.StoredText(key.name), settings.StoredText(key.name));
+    }
+
+    // A failed save is told once, naming the file, until a save succeeds again.
+    void aFailedSaveIsToldOnce() {
+        testsupport::MessageRecorder messages;
+        Settings settings;
+        settings.filePath = dir_.filePath("no such folder/Settings.ini").toStdString();
+        QVERIFY(!SaveSettings(settings));
+        QVERIFY(!SaveSettings(settings));
+        QCOMPARE(messages.Texts(), std::vector<std::string>{"Cannot save the settings to " + settings.filePath + "."});
+        settings.filePath = dir_.filePath("saved.ini").toStdString();
+        QVERIFY(SaveSettings(settings));
+        settings.filePath = dir_.filePath("no such folder/Settings.ini").toStdString();
+        QVERIFY(!SaveSettings(settings));
+        QCOMPARE(messages.Texts().size(), size_t(2));
     }
 
     void defaultDestinationIsCreatedUnderHome() {
@@ -232,7 +260,8 @@ private slots:
         const QString jobs = dir_.filePath("Jobs");
         QDir().mkpath(jobs);
         {
-            FolderPicker dlg(settings_);
+            Settings settings = Settings::Load(settings_);
+            FolderPicker dlg(settings);
             QCOMPARE(dlg.windowTitle(), QString("Browse For Folder"));
             QVERIFY(dlg.findChild<QTreeView*>("1103"));
             QVERIFY(!Box(dlg)->isChecked());
@@ -246,9 +275,10 @@ private slots:
             QTest::mouseClick(Button(dlg, "1"), Qt::LeftButton);
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
         }
-        QCOMPARE(ReadSettingText(settings_, "openDir"), jobs.toStdString());
-        QCOMPARE(ReadSettingInt(settings_, "subdir"), 1);
-        FolderPicker again(settings_);
+        QCOMPARE(Settings::Load(settings_).lastFolder, jobs.toStdString());
+        QCOMPARE(Settings::Load(settings_).includeSubfolders, 1);
+        Settings reloaded = Settings::Load(settings_);
+        FolderPicker again(reloaded);
         QVERIFY(Box(again)->isChecked());
         QVERIFY(again.folderTree->selectionModel()->selectedRows().isEmpty());
     }
@@ -257,7 +287,8 @@ private slots:
         const QString parent = dir_.filePath("sorted");
         for (const char* name : {"b", "C", "a", "d"}) QDir().mkpath(parent + "/" + name);
         QFile(parent + "/file.txt").open(QIODevice::WriteOnly);
-        FolderPicker dlg(settings_);
+        Settings settings = Settings::Load(settings_);
+        FolderPicker dlg(settings);
         dlg.show();
         const QModelIndex index = dlg.FolderModel()->index(parent);
         dlg.folderTree->expand(index);
@@ -272,13 +303,14 @@ private slots:
     }
 
     void enterActsAsOkAndTheRootKeepsItsSlash() {
-        FolderPicker dlg(settings_);
+        Settings settings = Settings::Load(settings_);
+        FolderPicker dlg(settings);
         dlg.show();
         Select(dlg, "/");
         QTest::keyClick(&dlg, Qt::Key_Return);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(ReadSettingText(settings_, "openDir"), std::string("/"));
-        QCOMPARE(ReadSettingInt(settings_, "subdir"), 0);
+        QCOMPARE(Settings::Load(settings_).lastFolder, std::string("/"));
+        QCOMPARE(Settings::Load(settings_).includeSubfolders, 0);
     }
 
     void okWithoutAFolderWritesAnEmptyFolder_data() {
@@ -288,8 +320,9 @@ private slots:
     }
     void okWithoutAFolderWritesAnEmptyFolder() {
         QFETCH(bool, selectThenRemove);
-        WriteSettingText(settings_, "openDir", "/earlier");
-        FolderPicker dlg(settings_);
+        QVERIFY(platform::WriteIniString(settings_, "Settings", "openDir", "/earlier"));
+        Settings settings = Settings::Load(settings_);
+        FolderPicker dlg(settings);
         if (selectThenRemove) {
             const QString gone = dir_.filePath("gone");
             QDir().mkpath(gone);
@@ -297,16 +330,17 @@ private slots:
             QDir(gone).removeRecursively();
         }
         QTest::mouseClick(Button(dlg, "1"), Qt::LeftButton);
-        QCOMPARE(ReadSettingText(settings_, "openDir"), std::string());
+        QCOMPARE(Settings::Load(settings_).lastFolder, std::string());
         QCOMPARE(platform::ReadIniString(settings_, "Settings", "subdir", "unset"), std::string("0"));
     }
 
     void cancelWritesNothing() {
-        WriteSettingInt(settings_, "subdir", 0);
-        WriteSettingText(settings_, "openDir", "/kept");
+        QVERIFY(platform::WriteIniInt(settings_, "Settings", "subdir", 0));
+        QVERIFY(platform::WriteIniString(settings_, "Settings", "openDir", "/kept"));
         std::ifstream before(settings_);
         const std::string text((std::istreambuf_iterator<char>(before)), {});
-        FolderPicker dlg(settings_);
+        Settings settings = Settings::Load(settings_);
+        FolderPicker dlg(settings);
         Select(dlg, dir_.path());
         Box(dlg)->setChecked(true);
         QTest::mouseClick(Button(dlg, "2"), Qt::LeftButton);

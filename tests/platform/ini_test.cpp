@@ -135,6 +135,21 @@ TEST(IniWrite, RefusesLineBreaksAndUnwritableFolders) {
     EXPECT_FALSE(WriteIniString(dir.path + "no/s.ini", "Settings", "log", "1"));
 }
 
+// Several keys go in one replacement: existing keys change where they stand,
+// new ones join their section, and one bad value leaves the file untouched.
+TEST(IniWrite, SeveralKeysAtOnceOrNone) {
+    TempDir dir;
+    fs::path file = fs::path(dir.path) / "s.ini";
+    WriteFile(file, "[Settings]\r\nlog=1\r\n[Later]\r\nx=y\r\n");
+    ASSERT_TRUE(WriteIniStrings(file.string(), "settings", {{"after", "3"}, {"LOG", "0"}, {"logpath", ""}}));
+    EXPECT_EQ(ReadFile(file), "[Settings]\r\nLOG=0\r\nafter=3\r\nlogpath=\r\n[Later]\r\nx=y\r\n");
+    EXPECT_FALSE(WriteIniStrings(file.string(), "Settings", {{"after", "4"}, {"output", "a\nlog=1"}}));
+    EXPECT_FALSE(WriteIniStrings(file.string(), "Settings", {{"after", "4"}, {" ", "1"}}));
+    EXPECT_EQ(ReadIniInt(file.string(), "Settings", "after", 0), 3);
+    ASSERT_TRUE(WriteIniStrings((fs::path(dir.path) / "new.ini").string(), "Settings", {{"a", "1"}, {"b", "2"}}));
+    EXPECT_EQ(ReadFile(fs::path(dir.path) / "new.ini"), "[Settings]\na=1\nb=2\n");
+}
+
 TEST(IniWrite, AReadOnlyFileIsNotWrittenAndALinkIsWrittenThrough) {
     TempDir dir;
     // Read-only: the write fails and later reads give the old value (also for root).

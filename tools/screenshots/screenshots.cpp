@@ -24,6 +24,7 @@
 #include "convert_page.h"
 #include "platform/message.h"
 #include "progress_list.h"
+#include "settings.h"
 #include "update_dialog.h"
 
 using namespace desktop;
@@ -89,7 +90,8 @@ bool ProgressListPicture(const QString& out) {
 }
 
 bool FolderBrowser(const QString& scratch, const QString& out) {
-    FolderPicker dialog((scratch + "/Settings.ini").toStdString());
+    Settings settings = Settings::Load((scratch + "/Settings.ini").toStdString());
+    FolderPicker dialog(settings);
     dialog.show();
     (void)QTest::qWaitForWindowExposed(&dialog);
     QTest::qWait(300);  // the folder list fills in

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +28,12 @@ int ReadIniInt(const std::string& path, const std::string& section, const std::s
 // when the section, key or value holds a line break (it would change other keys).
 bool WriteIniString(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value);
+
+// Sets every key of values in section in one replacement of the file: a reader
+// sees all of them or none. Returns false, leaving the file as it was, on any
+// of WriteIniString's reasons for one of the keys.
+bool WriteIniStrings(const std::string& path, const std::string& section,
+                     const std::vector<std::pair<std::string, std::string>>& values);
 
 // WriteIniString with value formatted as "%d".
 bool WriteIniInt(const std::string& path, const std::string& section, const std::string& key, int value);
