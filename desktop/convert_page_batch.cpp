@@ -131,7 +131,7 @@ void ConvertPage::ConvertListFile(int row, engine::RunOutputs& run) {
     const engine::ConvertPolicy policy = engine::ConvertPagePolicy(settings, choices);
     engine::ConversionServices services;
     services.interpreter = [this](int argc, char** argv, int*, int*, const engine::InterpreterMessageSink& messages) {
-        return engine::RunInterpreter(argc, argv, &pageCount, &fileNumber, messages);
+        return engine::RunInterpreterProcess(argc, argv, &pageCount, &fileNumber, messages);
     };
     services.encoder = &encoder->Api();
     services.runOutputs = &run;

@@ -61,7 +61,7 @@ MonitorPage::MonitorPage(Settings& settings, engine::Edition edition)
         if (encoderLibrary) api = encoderLibrary->Api();
         return encoderLibrary.has_value();
     };
-    services_.interpreter = engine::RunInterpreter;
+    services_.interpreter = engine::RunInterpreterProcess;
     services_.afterConversion = engine::RunAfterConversionAction;
     services_.chooseFolder = [](QWidget* owner, const QString& title) {
         return ChooseFolderWithDialog(owner, title).toStdString();

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const engine::ConversionServices services{.interpreter = engine::RunInterpreter, .encoder = &encoder->Api()};
+    const engine::ConversionServices services{.interpreter = engine::RunInterpreterProcess, .encoder = &encoder->Api()};
     engine::CommandLineImageOptions image{.xDpi = options.xDpi,
                                           .yDpi = options.yDpi,
                                           .tiffCompression = options.tiffCompression,

@@ -395,6 +395,12 @@ RunFile(void *data, pl_main_instance_t *minst, const char *name)
 
 /* ---------------- the call ---------------- */
 
+size_t
+GpclMemoryLimit(void)
+{
+    return kMemoryLimit;
+}
+
 void
 GpclSetPageCheck(GpclPageCheck *check, void *data)
 {

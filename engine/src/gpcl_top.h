@@ -2,6 +2,8 @@
 #ifndef PIXMORA_GPCL_TOP_H
 #define PIXMORA_GPCL_TOP_H
 
+#include <stddef.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -21,6 +23,10 @@ typedef struct {
  * or -1. Not re-entrant: RunInterpreter serialises the calls. */
 int GpclRun(int argc, char **argv, int *page_count, int *file_number,
             const char *font_folder, GpclMessages messages);
+
+/* The most the interpreter's allocator hands out in one call: about 1 GB
+ * for the print data's own needs beyond the whole-page buffer. */
+size_t GpclMemoryLimit(void);
 
 /* Called before every page is written, with its size in pixels and its number
  * of copies. A negative result refuses the page and ends the call with -1; the

@@ -2,15 +2,51 @@
 #include "platform/input_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <random>
 
-namespace platform {
+namespace {
 
-}  // namespace platform
+// Whether the open file lies on a file system the kernel makes up as it is
+// read (process and kernel state: /proc, /sys and the like). Its "regular"
+// files have no true size and may never end, or read the kernel's memory
+// maps at a few MB a second for days.
+bool OnPseudoFileSystem(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return true;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case SELINUX_MAGIC:
+    case SMACK_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case BINFMTFS_MAGIC:
+    case NSFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case ANON_INODE_FS_MAGIC:
+    case PIPEFS_MAGIC:
+    case SOCKFS_MAGIC:
+    case 0x62656570:  // configfs
+    case 0x65735543:  // fusectl
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
 
 // O_NONBLOCK keeps the open of a FIFO without a writer from waiting; the
 // descriptor goes back to blocking reads once it is known to be a regular file.
@@ -19,7 +55,7 @@ extern "C" FILE* PlatformOpenRegularFile(const char* path) {
     if (fd < 0) return nullptr;
     struct stat st {};
     const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || OnPseudoFileSystem(fd) || flags < 0 ||
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return nullptr;

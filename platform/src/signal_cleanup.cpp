@@ -30,6 +30,9 @@ struct Slot {
 Slot gSlots[kSlots];
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// Child processes to end before the paths are removed; 0 is a free slot.
+std::atomic<int> gChildren[kSlots];
+
 // The linux_dirent64 records getdents64 fills.
 struct DirentHeader {
     ino64_t d_ino;
@@ -39,26 +42,29 @@ struct DirentHeader {
     char d_name[1];
 };
 
+// One pass over the folder removes its entries: the listing goes on past the
+// names already removed, so a folder of 100 000 page files goes in seconds.
+// Only when an entry was passed over (the folder cannot be removed yet) is it
+// read once more from the start.
 void RemoveFolderEntries(const char* folder) {
     const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
-    alignas(8) char buffer[4096];
-    for (;;) {
-        const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        bool removed = false;
-        for (long pos = 0; pos < n;) {
-            const auto* entry = reinterpret_cast<const DirentHeader*>(buffer + pos);
-            pos += entry->d_reclen;
-            const char* name = entry->d_name;
-            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-            if (::unlinkat(fd, name, 0) == 0) removed = true;  // fails on a folder, which stays
+    alignas(8) char buffer[32768];
+    for (int pass = 0; pass < 3; ++pass) {
+        if (pass > 0) ::lseek(fd, 0, SEEK_SET);
+        long n;
+        while ((n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0) {
+            for (long pos = 0; pos < n;) {
+                const auto* entry = reinterpret_cast<const DirentHeader*>(buffer + pos);
+                pos += entry->d_reclen;
+                const char* name = entry->d_name;
+                if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+                ::unlinkat(fd, name, 0);  // fails on a folder, which stays
+            }
         }
-        // Removing entries while reading may skip some: read from the start again.
-        if (removed) ::lseek(fd, 0, SEEK_SET);
+        if (::rmdir(folder) == 0 || errno != ENOTEMPTY) break;
     }
     ::close(fd);
-    ::rmdir(folder);
 }
 
 // Work that must not be cut short by a stop (see StopWaitsForThis).
@@ -75,6 +81,8 @@ void OnStopSignal(int signal) {
         struct timespec pause = {0, 1000000};
         ::nanosleep(&pause, nullptr);
     }
+    for (std::atomic<int>& child : gChildren)
+        if (const int pid = child.load(); pid > 0) ::kill(pid, SIGKILL);
     for (Slot& slot : gSlots) {
         if (slot.state.load(std::memory_order_acquire) != kActive) continue;
         struct stat st;
@@ -149,6 +157,21 @@ RemoveOnSignal::RemoveOnSignal(const std::string& path, Kind kind) {
 
 RemoveOnSignal::~RemoveOnSignal() {
     if (slot_ >= 0) gSlots[slot_].state.store(kFree, std::memory_order_release);
+}
+
+KillOnSignal::KillOnSignal(int pid) {
+    if (pid <= 0) return;
+    for (int i = 0; i < kSlots; ++i) {
+        int expected = 0;
+        if (gChildren[i].compare_exchange_strong(expected, pid)) {
+            slot_ = i;
+            return;
+        }
+    }
+}
+
+KillOnSignal::~KillOnSignal() {
+    if (slot_ >= 0) gChildren[slot_].store(0);
 }
 
 static_assert(sizeof(sigset_t) <= 128);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "cli_fixture.h"
@@ -60,13 +61,47 @@ std::string Repeat(const std::string& text, int times) {
     return out;
 }
 
+// A PCL 5 page with an automatic overlay macro, whose job ends inside a macro
+// definition of definitionBytes bytes: at the end of the job the overlay runs
+// while the definition is still open. A definition of a few hundred kilobytes
+// made the interpreter free its buffer twice at tear-down.
+std::string OverlayOverOpenMacroDefinition(std::size_t definitionBytes) {
+    return "\x1b" "E\x1b&f1Y\x1b&f0XOverlay text\x1b&f1X"  // macro 1, defined
+           "\x1b&f1Y\x1b&f4X"                               // macro 1 is the overlay
+           "\x1b*p150x300YPage text"
+           "\x1b&f2Y\x1b&f0X" +                             // macro 2, never ended
+           std::string(definitionBytes, 'D');
+}
+
+// PCL XL whose streams run each other: stream k executes stream k-1 fan times,
+// so the last one of levels streams runs fan^(levels-1) times the first, which
+// is empty. Ten levels of 16 take hours, with no page and no input read.
+std::string NestedStreams(int levels, int fan) {
+    auto uint32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    auto name = [](int k) { return std::string("\xc8\xc0\x01", 3) + static_cast<char>('a' + k) + "\xf8\x8b"; };
+    const std::string header = ") HP-PCL XL;2;0\n";
+    std::string xl = ") HP-PCL XL;2;0\r\n";
+    xl += std::string("\xd1\x58\x02\x58\x02\xf8\x89", 7);              // UnitsPerMeasure 600 600
+    xl += std::string("\xc0\x00\xf8\x86\xc0\x00\xf8\x8f\x41", 9);      // Measure inch, ErrorReport none, BeginSession
+    xl += std::string("\xc0\x00\xf8\x88\xc0\x01\xf8\x82\x48", 9);      // OpenDataSource
+    for (int k = 0; k < levels; ++k) {
+        std::string body = header;
+        for (int i = 0; k > 0 && i < fan; ++i) body += name(k - 1) + "\x5e";  // ExecStream
+        xl += name(k) + "\x5b";                                              // BeginStream
+        xl += "\xc2" + uint32(body.size()) + "\xf8\x8c\x5c";                 // ReadStream
+        xl += "\xfa" + uint32(body.size()) + body + "\x5d";                  // its data, EndStream
+    }
+    return xl + name(levels - 1) + "\x5e\x49\x42";  // ExecStream, CloseDataSource, EndSession
+}
+
 class HostileFiles : public Morapixcli {
 protected:
     // One bounded run; its page folder's parent must be there, and empty.
-    RunResult Bounded(const std::string& input, Texts extra = {}) {
+    RunResult Bounded(const std::string& input, Texts extra = {}, std::map<std::string, std::string> env = {}) {
         Texts args = {kCli, "-i", input, "-o", out.path, "-x", "72", "-y", "72", "-g", log()};
         args.insert(args.end(), extra.begin(), extra.end());
-        RunResult r = RunProgram(args, "", {{"TMPDIR", tmp.path}}, kLimits);
+        env.emplace("TMPDIR", tmp.path);
+        RunResult r = RunProgram(args, "", env, kLimits);
         EXPECT_TRUE(Exists(PageParent())) << "the run made no page folder";
         ExpectNoPagesLeft();
         return r;
@@ -82,6 +117,7 @@ TEST_F(HostileFiles, EndInBoundedTimeAndMemoryWithAMessage) {
         int status;
         const char* message;  // a part of standard error
         int outputs;
+        const char* linkTo = nullptr;  // the input is a link to this instead of holding data
     };
     const std::string overLongName = "\"0:" + std::string(1019, 'a') + "\"";
     const Case cases[] = {
@@ -98,13 +134,23 @@ TEST_F(HostileFiles, EndInBoundedTimeAndMemoryWithAMessage) {
         {"over-long PJL file name",
          Pjl("@PJL FSDOWNLOAD FORMAT:BINARY NAME=" + overLongName + " SIZE=8\r\n" + std::string(8, '\f'), kPage), 0,
          "", 1},
+        {"overlay over an open macro definition", OverlayOverOpenMacroDefinition(300000), 0, "", 1},
+        // Stopped by the watchdog, here after 3 s.
+        {"PCL XL streams nested 16 deep, 10 levels", NestedStreams(10, 16), 1,
+         "hostile.pcl: the interpreter made no progress for 3 s", 0},
+        // A regular file to stat, whose reading would go on for days.
+        {"link to /proc/self/pagemap", "", 1, "Unable to open", 0, "/proc/self/pagemap"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string input = dir.path + "hostile.pcl";
-        WriteFile(input, c.data);
+        std::filesystem::remove(input);
+        if (c.linkTo != nullptr)
+            std::filesystem::create_symlink(c.linkTo, input);
+        else
+            WriteFile(input, c.data);
         std::filesystem::remove_all(out.path);
-        const RunResult r = Bounded(input);
+        const RunResult r = Bounded(input, {}, {{"PIXMORA_TEST_WATCHDOG_SECONDS", "3"}});
         EXPECT_EQ(r.signal, 0) << "killed by a signal (crash, or over its time)";
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -113,6 +159,48 @@ TEST_F(HostileFiles, EndInBoundedTimeAndMemoryWithAMessage) {
             EXPECT_EQ(Exists(out.path) ? SortedNames(out.path).size() : 0u, static_cast<size_t>(c.outputs));
         }
         EXPECT_NE(ReadFile(log()).find(c.status == 0 ? "Status=Succeed" : "Status=Failed"), std::string::npos);
+    }
+}
+
+// An interpreter that crashes or hangs on one input (made to, through the
+// interpreter program's test hook) costs that input only: with -s the inputs
+// before and after it convert and go, it fails with its reason and stays, and
+// the run log holds all three.
+TEST_F(HostileFiles, AnInterpreterThatCrashesOrHangsCostsOneFileOnly) {
+    struct Case {
+        const char* fault;
+        const char* reason;
+    };
+    for (const Case c : {Case{"crash", "bad.pcl: the interpreter stopped unexpectedly (signal 11)"},
+                         Case{"hang", "bad.pcl: the interpreter made no progress for 2 s"}}) {
+        SCOPED_TRACE(c.fault);
+        const std::string first = dir.path + "first.pcl", bad = dir.path + "bad.pcl", last = dir.path + "last.pcl";
+        MakePcl(first, 1);
+        MakePcl(bad, 1);
+        MakePcl(last, 2);
+        std::filesystem::remove_all(out.path);
+        std::filesystem::remove(log());
+        const RunResult r = RunProgram({kCli, "-i", first, "-i", bad, "-i", last, "-o", out.path, "-x", "72", "-y",
+                                        "72", "-t", "png", "-s", "-g", log()},
+                                       "",
+                                       {{"TMPDIR", tmp.path},
+                                        {"PIXMORA_TEST_FAULT", std::string(c.fault) + ":" + bad},
+                                        {"PIXMORA_TEST_WATCHDOG_SECONDS", "2"}},
+                                       kLimits);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(SortedNames(out.path), (Texts{"first_0001.png", "last_0001.png", "last_0002.png"}));
+        EXPECT_FALSE(Exists(first));
+        EXPECT_TRUE(Exists(bad)) << "-s deleted the source of a failed file";
+        EXPECT_FALSE(Exists(last));
+        const std::string text = ReadFile(log());
+        const std::size_t a = text.find("Input=" + first), b = text.find("Input=" + bad), z = text.find("Input=" + last);
+        ASSERT_TRUE(a != std::string::npos && b != std::string::npos && z != std::string::npos) << text;
+        EXPECT_NE(text.substr(a, b - a).find("Status=Succeed"), std::string::npos) << text;
+        EXPECT_NE(text.substr(b, z - b).find("Status=Failed"), std::string::npos) << text;
+        EXPECT_NE(text.substr(z).find("Status=Succeed"), std::string::npos) << text;
+        ExpectNoPagesLeft();
     }
 }
 

@@ -50,6 +50,20 @@ private:
     int slot_ = -1;  // -1 when every slot was taken or the path too long
 };
 
+// Ends a child process at once (SIGKILL) on a stop signal while the object
+// lives, before the registered paths are removed, so that it writes nothing
+// more into them.
+class KillOnSignal {
+public:
+    explicit KillOnSignal(int pid);
+    ~KillOnSignal();
+    KillOnSignal(const KillOnSignal&) = delete;
+    KillOnSignal& operator=(const KillOnSignal&) = delete;
+
+private:
+    int slot_ = -1;  // -1 when every slot was taken
+};
+
 // Holds back the stop signals on this thread while the object lives, so that
 // creating a working file and registering it for removal cannot be split by
 // a signal; one that arrives meanwhile is acted on when the object goes.

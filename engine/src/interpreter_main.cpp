@@ -1,0 +1,99 @@
+// morapix-interpreter: runs one interpreter call for morapixcli and morapix
+// (engine::RunInterpreterProcess) in a process of its own, so that a crash, a
+// hang or a blow-up of the interpreter costs the program one file. Its
+// arguments are the interpreter's argument vector; it reports the messages,
+// each rise of the pages written and the result on descriptor 3
+// (interpreter_reports.h).
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+#include "engine/interpreter.h"
+#include "engine/page_files.h"
+#include "gpcl_top.h"
+#include "interpreter_reports.h"
+#include "platform/child_process.h"
+
+namespace {
+
+using engine::reports::Kind;
+
+// A report that cannot be written means the program that asked is gone.
+void Send(const std::string& record) {
+    std::size_t sent = 0;
+    while (sent < record.size()) {
+        const ssize_t n = ::write(platform::ChildProcess::kReportDescriptor, record.data() + sent, record.size() - sent);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ::_exit(3);
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+// Beyond the allocator's own bound, the interpreter's process takes this much
+// for itself: the program, the fonts, the input and page-file buffers.
+constexpr rlim_t kProgramBytes = rlim_t{256} << 20;
+
+void LimitMemory() {
+    const rlim_t bytes = static_cast<rlim_t>(GpclMemoryLimit()) + kProgramBytes;
+    rlimit data{};
+    if (::getrlimit(RLIMIT_DATA, &data) == 0 && (data.rlim_max == RLIM_INFINITY || data.rlim_max > bytes)) {
+        data.rlim_cur = bytes;
+        data.rlim_max = bytes;
+        ::setrlimit(RLIMIT_DATA, &data);
+    }
+}
+
+// Test hook: PIXMORA_TEST_FAULT="crash:PATH" makes the call over the input
+// PATH end with SIGSEGV once it has run, "hang:PATH" makes it wait for ever
+// before reading it. Inputs are compared by their resolved paths.
+enum class Fault { None, Crash, Hang };
+
+Fault FaultFor(const char* input) {
+    const char* hook = std::getenv("PIXMORA_TEST_FAULT");
+    if (hook == nullptr || input == nullptr) return Fault::None;
+    const std::string_view text(hook);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return Fault::None;
+    const std::string target(text.substr(colon + 1));
+    char* a = ::realpath(target.c_str(), nullptr);
+    char* b = ::realpath(input, nullptr);
+    const bool same = a != nullptr && b != nullptr && std::string_view(a) == b;
+    ::free(a);
+    ::free(b);
+    if (!same) return Fault::None;
+    if (text.substr(0, colon) == "crash") return Fault::Crash;
+    if (text.substr(0, colon) == "hang") return Fault::Hang;
+    return Fault::None;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    // Nobody is left to read the pages once the program that asked has gone.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    LimitMemory();
+    const Fault fault = FaultFor(argv[argc - 1]);
+    while (fault == Fault::Hang) ::pause();
+
+    int pageCount = 0;
+    int fileNumber = 0;
+    engine::PagesWrittenListener listener([&](int pagesWritten) {
+        Send(engine::reports::Record(Kind::Pages, engine::reports::Counters{pagesWritten, pageCount, fileNumber}));
+    });
+    const int result = engine::RunInterpreter(argc - 1, argv + 1, &pageCount, &fileNumber, [](std::string_view text) {
+        Send(engine::reports::Record(Kind::Message, text));
+    });
+    if (fault == Fault::Crash) {
+        ::signal(SIGSEGV, SIG_DFL);
+        ::raise(SIGSEGV);
+    }
+    Send(engine::reports::Record(Kind::Result, engine::reports::Counters{result, pageCount, fileNumber}));
+    return 0;
+}
