@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and converts the bundled sample with
 # the installed program, reached through its link in bin/: the program must
-# find librendix.so, the fonts and help.html beside itself.
+# find librendix.so, the interpreter program, the fonts and help.html beside
+# itself.
 set -euo pipefail
 build=$1
 sample=$2
@@ -9,7 +10,7 @@ dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
 cmake --install "$build" --prefix "$dest/usr" >/dev/null
 folder=$(dirname "$(readlink -f "$dest/usr/bin/morapixcli")")
-for f in librendix.so help.html fonts/NimbusMono-Regular.ttf; do
+for f in librendix.so morapix-interpreter help.html fonts/NimbusMono-Regular.ttf; do
   [ -e "$folder/$f" ] || { echo "missing beside the program: $f" >&2; exit 1; }
 done
 "$dest/usr/bin/morapixcli" -i "$sample" -o "$dest/out" -t png -x 72 -y 72 -g off

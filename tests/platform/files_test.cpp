@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
+#include "platform/child_process.h"
 #include "platform/paths.h"
 #include "platform/signal_cleanup.h"
 #include "test_files.h"
@@ -127,3 +129,44 @@ TEST(RemoveOnSignal, AStopSignalRemovesWhatIsRegisteredAndStillEndsTheProcess) {
         EXPECT_EQ(testsupport::SortedNames(dir.path), (std::vector<std::string>{"keep", "unregistered", "written.png"})) << signal;
     }
 }
+
+// Whether process pid has ended (gone, or a zombie nobody has reaped yet).
+bool Ended(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// A stop ends a child process still running (it would go on writing into the
+// page folder) and removes a page folder of many files whole.
+TEST(RemoveOnSignal, AStopEndsTheChildProcessAndRemovesALargeFolderWhole) {
+    TempDir dir;
+    const std::string pages = dir.path + "pages/";
+    fs::create_directories(pages);
+    for (int i = 0; i < 20000; ++i) WriteFile(pages + "page_" + std::to_string(i) + ".bmp", "");
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t stopped = fork();
+    if (stopped == 0) {
+        platform::InstallSignalCleanup();
+        platform::RemoveOnSignal folder(pages, platform::RemoveOnSignal::Kind::FolderAndFiles);
+        platform::ChildProcess sleeper("/bin/sleep", {"sleep", "60"});
+        const int pid = sleeper.Pid();
+        if (write(report[1], &pid, sizeof pid) != sizeof pid) _exit(1);
+        raise(SIGTERM);
+        _exit(0);
+    }
+    close(report[1]);
+    int sleeper = -1;
+    ASSERT_EQ(read(report[0], &sleeper, sizeof sleeper), static_cast<ssize_t>(sizeof sleeper));
+    close(report[0]);
+    int status = 0;
+    waitpid(stopped, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_FALSE(fs::exists(pages));
+    for (int i = 0; i < 100 && !Ended(sleeper); ++i) usleep(20000);
+    EXPECT_TRUE(Ended(sleeper)) << "the child process outlived the stop";
+}
+

@@ -1,0 +1,153 @@
+// engine::RunInterpreterProcess: the interpreter in a child process, its
+// messages, counters and pages relayed back, and its faults kept in it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "argument_vector.h"
+#include "engine/interpreter.h"
+#include "engine/page_files.h"
+#include "interpreter_fixtures.h"
+
+namespace {
+using fixtures::TempDir;
+
+testsupport::ArgumentVector Arguments(const std::string& folder, const std::string& extra, const std::string& input) {
+    return {"pcl", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + folder + "page_%04d.bmp", extra, input};
+}
+
+// Sets an environment variable while it lives.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
+    ~ScopedEnvironment() { ::unsetenv(name_); }
+
+private:
+    const char* name_;
+};
+
+TEST(RunInterpreterProcess, RelaysMessagesAndResultsOfTheInterpreter) {
+    TempDir in;
+    const std::string broken = ") HP-PCL XL;2;0\r\n\xc0\x00\xf8\x86\xc0\x03\xf8\x89\x41\xff\xff\xff\xfe\x13\x37";
+    fixtures::WriteFile(in.path + "broken.pcl", fixtures::PjlJob("PCLXL", broken));
+    fixtures::WriteFile(in.path + "good.pcl", fixtures::PclPages(2));
+    struct Case {
+        std::string extra, input;
+        int result;
+        std::string expected;  // a part of the messages ("" : none at all)
+        int fileNumber;
+    };
+    const Case cases[] = {
+        {"-r72", in.path + "good.pcl", 0, "", 2},
+        {"-r72", in.path + "broken.pcl", 1, "Warning interpreter exited with error code ", 2},
+        {"-Xbogus", in.path + "good.pcl", -1, "Unrecognized switch: -Xbogus\n", 1},
+        {"-r72", in.path + "missing.pcl", -1, "Unable to open " + in.path + "missing.pcl for reading.\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input + " " + c.extra);
+        TempDir out;
+        auto argv = Arguments(out.path, c.extra, c.input);
+        std::string messages;
+        int pageCount = -7, fileNumber = -7;
+        testing::internal::CaptureStderr();
+        const int result = engine::RunInterpreterProcess(argv.Count(), argv.Data(), &pageCount, &fileNumber,
+                                                         [&](std::string_view text) { messages += text; });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(fileNumber, c.fileNumber);
+        if (c.expected.empty())
+            EXPECT_EQ(messages, "");
+        else
+            EXPECT_NE(messages.find(c.expected), std::string::npos) << messages;
+    }
+}
+
+// Each page is told once its file is whole, with the counters of that moment,
+// while the interpreter goes on with the next.
+TEST(RunInterpreterProcess, TellsOfEachCompletePageAsItIsWritten) {
+    TempDir in, out;
+    std::string data = "\x1b" "E";
+    for (int page = 1; page <= 3; ++page) {
+        // A few input buffers of commands that mark nothing between the pages.
+        for (int i = 0; i < 6000; ++i) data += "\x1b*p0X";
+        data += "\x1b*p150x300YPage " + std::to_string(page) + "\r\n\f";
+    }
+    fixtures::WriteFile(in.path + "input.pcl", data);
+    auto argv = Arguments(out.path, "-r72", in.path + "input.pcl");
+    int pageCount = -7, fileNumber = -7;
+    std::vector<int> told, countsWhenTold;
+    std::vector<std::string> problems;
+    engine::PagesWrittenListener listener([&](int pages) {
+        told.push_back(pages);
+        countsWhenTold.push_back(pageCount);
+        const fixtures::Bmp page = fixtures::ReadBmp(engine::PageFilePath(out.path, pages));
+        if (!page.valid) problems.push_back("page " + std::to_string(pages) + " incomplete");
+    });
+    EXPECT_EQ(engine::RunInterpreterProcess(argv.Count(), argv.Data(), &pageCount, &fileNumber), 0);
+    EXPECT_EQ(told, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(countsWhenTold, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(pageCount, 0);
+    EXPECT_EQ(fileNumber, 2);
+}
+
+// The data limit of the running interpreter process, read while the test hook
+// holds it: "Max data size" of /proc/PID/limits of this process's child.
+std::string ChildDataLimit() {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream children(task.path() / "children");
+            int pid = 0;
+            if (!(children >> pid)) continue;
+            // The program sets its limit first thing: until then it is the test's.
+            std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+            for (std::string line; std::getline(limits, line);)
+                if (line.rfind("Max data size", 0) == 0 && (attempt == 199 || line.find("unlimited") == std::string::npos))
+                    return line;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "";
+}
+
+// A crash or a hang of the interpreter (made by the interpreter program's test
+// hook) ends the call with -1 and its reason after the input's name; the
+// hung process is limited in memory, and stopped by the watchdog.
+TEST(RunInterpreterProcess, ACrashOrAHangFailsTheCallWithItsReason) {
+    TempDir in;
+    const std::string input = in.path + "input.pcl";
+    fixtures::WriteFile(input, fixtures::PclPages(1));
+    const ScopedEnvironment watchdog("PIXMORA_TEST_WATCHDOG_SECONDS", "1");
+    struct Case {
+        const char* fault;
+        std::string reason;
+    };
+    for (const Case& c : {Case{"crash", input + ": the interpreter stopped unexpectedly (signal 11)\n"},
+                          Case{"hang", input + ": the interpreter made no progress for 1 s\n"}}) {
+        SCOPED_TRACE(c.fault);
+        TempDir out;
+        const ScopedEnvironment fault("PIXMORA_TEST_FAULT", std::string(c.fault) + ":" + input);
+        auto argv = Arguments(out.path, "-r72", input);
+        std::string messages, limit;
+        std::thread watcher;
+        if (std::string(c.fault) == "hang") watcher = std::thread([&] { limit = ChildDataLimit(); });
+        const int result = engine::RunInterpreterProcess(argv.Count(), argv.Data(), nullptr, nullptr,
+                                                         [&](std::string_view text) { messages += text; });
+        if (watcher.joinable()) {
+            watcher.join();
+            // 1 GiB and the 256 MiB page buffer for the interpreter, 256 MiB for the program.
+            EXPECT_NE(limit.find(" 1610612736 "), std::string::npos) << limit;
+        }
+        EXPECT_EQ(result, -1);
+        EXPECT_NE(messages.find(c.reason), std::string::npos) << messages;
+    }
+}
+
+}  // namespace
