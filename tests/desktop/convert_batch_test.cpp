@@ -59,6 +59,7 @@ private slots:
         runner_ = std::make_unique<testsupport::RecordingRunner>();
     }
     void cleanup() {
+        qunsetenv("PIXMORA_TEST_FAULT");
         dlg_.reset();
         runner_.reset();
         box_.reset();
@@ -95,6 +96,26 @@ private slots:
         QVERIFY(runner_->Commands()[0].find("xdg-open file://" + Path("out")) == 0);
         QDir().mkpath(PIXMORA_ARTIFACT_DIR);
         QVERIFY(!midBatch.isNull() && midBatch.save(PIXMORA_ARTIFACT_DIR "/convert_page_mid_batch.png"));
+    }
+
+    // An interpreter that crashes on one file (made to, by the interpreter
+    // program's test hook) fails that row only: the batch goes on.
+    void batchGoesOnAfterTheInterpreterCrashes() {
+        Open();
+        const std::string crashing = Pcl("crash.pcl", 1);
+        qputenv("PIXMORA_TEST_FAULT", QByteArray("crash:") + crashing.c_str());
+        Page().OnDropFiles({Pcl("a.pcl", 1), crashing, Pcl("b.pcl", 1)});
+        RunBatch();
+        QCOMPARE(Statuses(), (std::vector<std::string>{"Completed", "Failed", "Completed"}));
+        for (const char* out : {"out/a_0001.png", "out/b_0001.png"})
+            QVERIFY2(QFileInfo::exists(QString::fromStdString(Path(out))), out);
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(Path("out/crash_0001.png"))));
+        const QStringList logs = QDir(QString::fromStdString(Path("logs"))).entryList(QDir::Files);
+        QCOMPARE(logs.size(), 1);
+        const std::string log = testsupport::ReadFile(Path("logs/") + logs[0].toStdString());
+        const std::size_t crashed = log.find("[Input]: " + crashing);
+        QVERIFY(crashed != std::string::npos);
+        QVERIFY(log.find("[State]: Failed", crashed) < log.find("[Input]: " + Path("in/b.pcl")));
     }
 
     // Stop while the second of five converts: it completes, the rest wait, the
