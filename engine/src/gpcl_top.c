@@ -13,9 +13,12 @@
  * Each call starts from a fresh instance, so no document value (title,
  * author, page rotation) carries over from one call to the next. */
 #include "gpcl_top.h"
+#include "cut_short.h"
 #include "input_reader.h"
+#include "non_print_formats.h"
 #include "rendix/rendix.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
@@ -83,6 +86,7 @@ typedef struct {
     gs_memory_t *mem;
     int *page_count;
     int *file_number;
+    const char *file_name; /* the input file being read */
     long file_start_pages; /* the instance's page count when the file started */
     int failed;            /* a step failed: the call returns -1 */
     GpclMessages messages;
@@ -125,6 +129,14 @@ static int
 PageRefused(const TopLevel *top)
 {
     return top->page_refused || gdev_prn_pages_refused() > 0;
+}
+
+/* Reports a fault of the input file's data, the file's name first. */
+static void
+ReportFileFault(const TopLevel *top, const char *what, const char *detail)
+{
+    errwrite(top->mem, top->file_name, (int)strlen(top->file_name));
+    errprintf(top->mem, ": %s (%s).\n", what, detail);
 }
 
 /* Brings the caller's counter up to date, and tells the embedding program of
@@ -232,6 +244,44 @@ StaysWithPjl(InputReader *r)
     return avail >= kUelLength && memcmp(r->buf + r->pos, kUel, kUelLength) == 0;
 }
 
+/* A job whose data is some other file format, or that PJL hands to a
+ * language other than PCL, is no print data: reported, and 1 returned. */
+static int
+RefusesJob(const TopLevel *top, InputReader *r)
+{
+    pl_interp_implementation_t *pjl = pl_main_get_implementations(top->minst)[0];
+    const char *language = pjl_proc_get_envvar(pjl, "language");
+    const char *format;
+    size_t avail = ReaderAhead(r, 18);
+    char detail[64];
+
+    if (IsNonPrintLanguage(language)) {
+        snprintf(detail, sizeof(detail), "PJL language %.40s", language);
+        ReportFileFault(top, "not a PCL or PCL XL print file", detail);
+        return 1;
+    }
+    format = NonPrintFormat(r->buf + r->pos, avail);
+    if (format != NULL) {
+        ReportFileFault(top, "not a PCL or PCL XL print file", format);
+        return 1;
+    }
+    return 0;
+}
+
+/* The job's data has ended (at the end of the file, or at a job-start escape
+ * for PCL XL, whose stream has its own end): a job cut short is an error in
+ * the print data. */
+static void
+CheckJobEnd(TopLevel *top, const CutShortCheck *cut)
+{
+    const char *reason = CutShortReason(cut);
+
+    if (reason == NULL)
+        return;
+    ReportFileFault(top, "the print data is cut short", reason);
+    top->data_errors = 1;
+}
+
 static int
 StartPjlJob(TopLevel *top)
 {
@@ -259,6 +309,7 @@ RunJobs(TopLevel *top, InputReader *r)
     pl_interp_implementation_t *impl = NULL; /* current language instance */
     int in_pjl = 1, new_job = 0, first = 1, progress = 1;
     int after_uel = 0; /* PJL took over at a job-start escape */
+    CutShortCheck cut;
     stream_cursor_read cursor;
     int code;
 
@@ -294,7 +345,10 @@ RunJobs(TopLevel *top, InputReader *r)
         if (new_job) {
             if (gs_next_ids(top->mem, 0) > 0xFF000000UL)
                 return Fail(top, "Once a year reset the gs_next_id.\n");
+            if (RefusesJob(top, r))
+                return Fail(top, NULL);
             impl = ChooseLanguage(top, r);
+            CutShortStart(&cut, strcmp(pl_characteristics(impl)->language, "PCLXL") == 0);
             pl_dnit_job(pjl);
             /* No job is open while the new one starts: a job that fails to
              * start must not be ended at tear-down. */
@@ -307,10 +361,15 @@ RunJobs(TopLevel *top, InputReader *r)
             new_job = 0;
         }
         if (!in_pjl) {
+            size_t job_pos = r->pos;
+
             ReaderCursor(r, &cursor);
             code = pl_process(impl, &cursor);
             ReaderAdvance(r, &cursor);
+            CutShortFeed(&cut, r->buf + job_pos, r->pos - job_pos);
             if (code == e_ExitLanguage) {
+                if (cut.pcl_xl)
+                    CheckJobEnd(top, &cut);
                 in_pjl = 1;
                 after_uel = 1;
                 if (EndJob(impl) < 0)
@@ -347,6 +406,9 @@ RunJobs(TopLevel *top, InputReader *r)
     }
 
     if (!in_pjl) {
+        /* Bytes the interpreter left unread belong to the job too. */
+        CutShortFeed(&cut, r->buf + r->pos, r->end - r->pos);
+        CheckJobEnd(top, &cut);
         pl_process_eof(impl);
         if (EndJob(impl) < 0)
             return Fail(top, "Unable to deinit PDL job.\n");
@@ -371,6 +433,7 @@ RunFile(void *data, pl_main_instance_t *minst, const char *name)
         return Fail(top, NULL);
     }
 
+    top->file_name = name;
     UpdatePageCount(top);
     code = RunJobs(top, &r);
     if (code >= 0 && r.read_error) {

@@ -19,8 +19,10 @@ typedef struct {
  * the resident PCL fonts taken from font_folder (a folder path ending in '/').
  * Pages wider or taller than the encoder writes (RENDIX_MAX_SIDE pixels at the
  * chosen resolution) are refused before they are rendered. Returns 0, 1 when
- * every input was processed but a job ended with an error in its print data,
- * or -1. Not re-entrant: RunInterpreter serialises the calls. */
+ * every input was processed but a job ended with an error in its print data
+ * or was cut short, or -1 (also for a job that is another file format or in
+ * another language than PCL, refused before it is rendered). Not re-entrant:
+ * RunInterpreter serialises the calls. */
 int GpclRun(int argc, char **argv, int *page_count, int *file_number,
             const char *font_folder, GpclMessages messages);
 

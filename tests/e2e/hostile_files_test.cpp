@@ -241,6 +241,65 @@ TEST_F(HostileFiles, AnErrorMidDocumentFailsTheFileKeepsItsPagesAndItsSource) {
     EXPECT_NE(ReadFile(log()).find("Status=Failed"), std::string::npos);
 }
 
+// PCL XL: one whole page, then a second page cut short after its BeginPage
+// and the start of an attribute list.
+std::string PclXlCutInSecondPage() {
+    const std::string page = std::string("\xc0\x00\xf8\x28\xc0\x02\xf8\x25\x43", 9)  // A4 portrait, BeginPage
+                             + std::string("\xc1\x01\x00\xf8\x31\x44", 6);           // PageCopies 1, EndPage
+    const std::string whole = PclXlCustomPage(8.5f);  // a session with one page; without its last two operators
+    return whole.substr(0, whole.size() - 2) + page + page.substr(0, 9) + std::string("\xd1\x58\x02", 3);
+}
+
+// Files that are not whole print data are refused or failed, never counted as
+// converted: the source stays where it is even with -s.
+TEST_F(HostileFiles, OtherFormatsAndCutShortPrintDataFailAndKeepTheirSource) {
+    const std::string raster = dir.path + "raster.pcl";
+    MakePcl(raster, 2, {"--raster"});
+    std::string cutRaster = ReadFile(raster);
+    // Into the data of a raster row of the second page.
+    const std::size_t row = cutRaster.find("\x1b*b2700W", cutRaster.size() * 3 / 4);
+    ASSERT_NE(row, std::string::npos);
+    cutRaster.resize(row + 9 + 100);
+    const std::string kRefused = "not a PCL or PCL XL print file";
+    struct Case {
+        const char* name;
+        std::string data;
+        std::string message;  // after the input's path in standard error
+        int minimumOutputs;   // pages before the cut are written
+    };
+    const Case cases[] = {
+        {"doc.pcl", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n",
+         ": " + kRefused + " (a PDF document)", 0},
+        {"photo.pcl", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0", 25),
+         ": " + kRefused + " (a PNG image)", 0},
+        {"archive.pcl", std::string("PK\x03\x04\x14\0\0\0\0\0", 10) + "page.pcl",
+         ": " + kRefused + " (a ZIP archive)", 0},
+        {"postscript.prn",
+         kUel + "@PJL JOB\r\n\r\n@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n(Hello) show showpage\n" + kUel,
+         ": " + kRefused + " (PJL language POSTSCRIPT)", 0},
+        {"cut.pxl", PclXlCutInSecondPage(), ": the print data is cut short (inside a PCL XL operator or its data)", 1},
+        {"cut-raster.pcl", cutRaster, ": the print data is cut short (inside a data transfer)", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = dir.path + c.name;
+        WriteFile(input, c.data);
+        std::filesystem::remove_all(out.path);
+        const RunResult r = Bounded(input, {"-s", "-t", "png"});
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(input + c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(Exists(input)) << "-s deleted the source of a failed file";
+        const std::size_t outputs = Exists(out.path) ? SortedNames(out.path).size() : 0;
+        if (c.minimumOutputs == 0) {
+            EXPECT_EQ(outputs, 0u) << "a refused file was rendered";
+        } else {
+            EXPECT_GE(outputs, static_cast<std::size_t>(c.minimumOutputs));
+        }
+        EXPECT_NE(ReadFile(log()).find("Status=Failed"), std::string::npos);
+    }
+}
+
 // Runs morapixcli in a mount namespace of its own with a tmpfs of sizeMiB at a
 // private folder: the temporary folder lies in it when tempInside, else in the
 // test's own, and the outputs always do. Reports what was left there.

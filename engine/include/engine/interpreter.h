@@ -25,8 +25,11 @@ inline void ReportMessage(const InterpreterMessageSink& messages, std::string_vi
 // argv[0] is a program name and is skipped; the rest are interpreter switches
 // and input-file names. pageCount and fileNumber may be null. Returns 0 when
 // every input was processed, 1 when every input was processed but a job ended
-// with an error in its print data (the pages before it are written), -1
-// otherwise. Only regular files are read. Pages wider or taller than 30000
+// with an error in its print data or its data was cut short (the pages before
+// it are written), -1 otherwise, also for a job that is some other file format
+// (PDF, PostScript, an image, an archive) or that PJL hands to a language
+// other than PCL: it is refused before it is rendered. Only regular files are
+// read. Pages wider or taller than 30000
 // pixels are refused, and so is a page (with its copies) whose file would leave
 // less than the free-space reserve on the page folder's file system: that ends
 // the call with -1. The interpreter's messages go to messages, or to standard
