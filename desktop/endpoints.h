@@ -7,7 +7,6 @@ namespace desktop {
 inline constexpr const char* ProductPageUrl = "https://www.tolvane.com/pixmora-converter/";
 inline constexpr const char* SupportMailAddress = "help@tolvane.com";
 inline constexpr const char* VersionFileUrl = "https://www.tolvane.com/update/morapix.txt";
-inline constexpr const char* DownloadUrl = "https://www.tolvane.com/bin/morapix.exe";
 
 // The running program's version: the About page's title and the number the
 // update check shows and compares with the version file.

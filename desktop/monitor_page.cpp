@@ -94,7 +94,7 @@ void MonitorPage::BuildControls() {
     auto* openOutput = AddPushButton(this, 1059, "Open", DluRect(348, 84, 24, 14));
     keepCheck = AddCheckBox(this, 1065, "Keep original subfolder", DluRect(78, 102, 89, 10));
     AddGroupBox(this, 1047, "Setting", DluRect(12, 126, 204, 66));
-    winstartCheck = AddCheckBox(this, 1048, "Start with windows", DluRect(24, 139, 77, 10));
+    winstartCheck = AddCheckBox(this, 1048, "Start at login", DluRect(24, 139, 77, 10));
     autorunCheck = AddCheckBox(this, 1049, "Auto run at next", DluRect(24, 156, 69, 10));
     intervalCheck = AddCheckBox(this, 1050, "Monitoring interval", DluRect(24, 173, 75, 10));
     secondsEdit = Place(new QLineEdit, this, 1066, 102, 172, 36, 12);

@@ -36,7 +36,7 @@ class MainWindow;
 // when not absolute). Never changes the process's current folder.
 bool FolderExists(const std::string& path);
 
-// Name and file of the login autostart entry of "Start with windows".
+// Name and file of the login autostart entry of "Start at login".
 inline constexpr const char* kAutostartFileName = "pixmora-converter.desktop";
 
 class MonitorPage : public Page {

@@ -31,6 +31,10 @@ QFileDialog* MakeSaveAsDialog(QWidget* owner, const std::string& candidate, cons
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(QtNameFilters(filter));
     dialog->selectFile(QString::fromStdString(candidate));
+    // The label says why the dialog came up: the name the output would take exists.
+    const platform::PathParts parts = platform::SplitPath(candidate);
+    dialog->setLabelText(QFileDialog::FileName,
+                         QString::fromStdString(parts.baseName + parts.extension) + " already exists. Save as:");
     return dialog;
 }
 

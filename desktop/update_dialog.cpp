@@ -1,6 +1,5 @@
 #include "update_dialog.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -34,22 +33,39 @@ UpdateDialog::UpdateDialog(QWidget* parent, UpdateSource source) : QDialog(paren
 
     const QLabel* yours = AddStaticText(this, -1, "Your version is: ", DluRect(12, 12, 52, 8));
     const QLabel* current = AddStaticText(this, -1, "Current version is:", DluRect(12, 30, 60, 8));
-    // The two version fields start after the wider of their captions.
+    // The two version fields start after the wider of their captions. No field
+    // shows a placeholder: each stays empty until it has something to say.
     const int fieldX = std::max({DluX(78), yours->geometry().right() + 4, current->geometry().right() + 4});
-    AddStaticText(this, 1134, "Static", DluRect(12, 48, 240, 8));
+    AddStaticText(this, 1134, "", DluRect(12, 48, 240, 8));
     downloadLink = new HyperLink(this);
     downloadLink->setObjectName("1135");
-    downloadLink->setText("Static");
     PlaceLabel(downloadLink, DluRect(12, 60, 240, 8));
     downloadLink->hide();
-    AddStaticText(this, 1136, "Static", QRect(fieldX, DluY(12), DluX(252) - fieldX, DluY(8)));
-    AddStaticText(this, 1137, "Static", QRect(fieldX, DluY(30), DluX(252) - fieldX, DluY(8)));
+    AddStaticText(this, 1136, "", QRect(fieldX, DluY(12), DluX(252) - fieldX, DluY(8)));
+    AddStaticText(this, 1137, "", QRect(fieldX, DluY(30), DluX(252) - fieldX, DluY(8)));
+}
+
+UpdateDialog::~UpdateDialog() {
+    if (checking_) checking_->abandon = true;
+    if (thread_.joinable()) thread_.join();
 }
 
 void UpdateDialog::Create() {
-    if (created_) return;
-    created_ = true;
-    Initialize();
+    if (checking_) return;
+    SetControlText(1136, VersionFieldText(runningVersion));
+    SetControlText(1134, CheckingText);
+    checking_ = std::make_unique<Check>();
+    // The request runs beside the window's thread, which stays free for the
+    // user: the dialog can be moved or closed while the server is slow. The
+    // answer comes back as a queued call; the destructor joins the thread
+    // before the dialog goes, so the call never meets a dead dialog.
+    thread_ = std::thread([this, check = checking_.get(), url = source_.versionFileUrl, limits = source_.limits] {
+        platform::HttpResponse response = platform::HttpGet(url, kUserAgent, limits, &check->abandon);
+        check->finished = true;
+        if (check->abandon) return;
+        QMetaObject::invokeMethod(this, [this, response = std::move(response)] { ShowVerdict(response); },
+                                  Qt::QueuedConnection);
+    });
     show();
 }
 
@@ -58,33 +74,31 @@ int UpdateDialog::Run() {
     return exec();
 }
 
-void UpdateDialog::Initialize() {
-    SetControlText(1136, VersionFieldText(runningVersion));
-    // The check runs before the dialog first shows; the window thread waits for it.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int fetched = FetchLatestVersion();
-    QApplication::restoreOverrideCursor();
-    if (fetched == 0) {
+void UpdateDialog::done(int result) {
+    if (checking_) checking_->abandon = true;
+    QDialog::done(result);
+}
+
+void UpdateDialog::ShowVerdict(const platform::HttpResponse& response) {
+    // An error page is no version file: only a 2xx answer counts.
+    if (!response.Succeeded()) {
         SetControlText(1134, CannotConnectText);
+        emit checkEnded();
         return;
     }
+    latestVersion = static_cast<float>(platform::ParseLeadingNumber(response.body));
     SetControlText(1137, VersionFieldText(latestVersion));
     if (latestVersion > runningVersion) {
+        // This build has no installer to download: the link leads to the
+        // product page, where the newer program is offered.
         SetControlText(1134, DownloadLatestText);
+        downloadLink->setText(ProductPageUrl);
+        downloadLink->SetTarget(ProductPageUrl);
         downloadLink->show();
-        downloadLink->setText(DownloadUrl);
-        downloadLink->SetTarget(DownloadUrl);
     } else {
         SetControlText(1134, RunningLatestText);
     }
-}
-
-int UpdateDialog::FetchLatestVersion() {
-    const platform::HttpResponse response = platform::HttpGet(source_.versionFileUrl, kUserAgent, source_.limits);
-    // An error page is no version file: only a 2xx answer counts.
-    if (!response.Succeeded()) return 0;
-    latestVersion = static_cast<float>(platform::ParseLeadingNumber(response.body));
-    return 1;
+    emit checkEnded();
 }
 
 void UpdateDialog::paintEvent(QPaintEvent*) { PaintWhite(this); }

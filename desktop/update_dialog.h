@@ -1,10 +1,13 @@
 // The update check: a small modal dialog that fetches the newest version
 // number from the maker's web server and tells the user whether a newer
-// program exists, with a link to its download.
+// program exists, with a link to the product page.
 #pragma once
 
 #include <QDialog>
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "endpoints.h"
 #include "platform/http.h"
@@ -23,34 +26,47 @@ struct UpdateSource {
 inline constexpr const char* CannotConnectText = "Cannot connect to remote server.";
 inline constexpr const char* DownloadLatestText = "Download latest version:";
 inline constexpr const char* RunningLatestText = "You are running the latest version.";
+inline constexpr const char* CheckingText = "Checking for a newer version...";
 
 class UpdateDialog : public QDialog {
     Q_OBJECT
 public:
     explicit UpdateDialog(QWidget* parent = nullptr, UpdateSource source = {});
+    // Abandons a check still running and waits for its thread (about a second at most).
+    ~UpdateDialog() override;
 
-    // Runs the check and shows the dialog without waiting; the dialog appears
-    // only once the check has finished.
+    // Shows the dialog at once, saying that it checks, and starts the check on
+    // a thread of its own; the verdict appears when the answer arrives.
     void Create();
     // Create, then runs the dialog until it ends; returns its result.
     int Run();
 
-    // 1 when a number was fetched into latestVersion, 0 when the server could
-    // not be reached or did not answer with a 2xx status.
-    int FetchLatestVersion();
+    // True from Create until the check's thread has ended.
+    bool IsChecking() const { return checking_ != nullptr && !checking_->finished; }
 
     float latestVersion = 0.0f;
 
+    // Closing the dialog in any way abandons a check still running.
+    void done(int result) override;
+
+signals:
+    void checkEnded();
+
 protected:
-    void Initialize();
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Check {
+        std::atomic<bool> abandon{false};
+        std::atomic<bool> finished{false};
+    };
+    void ShowVerdict(const platform::HttpResponse& response);
     void SetControlText(int id, const QString& text);
 
     HyperLink* downloadLink;
     UpdateSource source_;
-    bool created_ = false;
+    std::unique_ptr<Check> checking_;
+    std::thread thread_;
 };
 
 // "v %0.1f" in the C locale.

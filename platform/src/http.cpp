@@ -28,13 +28,20 @@ size_t AppendBody(char* data, size_t size, size_t count, void* userdata) {
     return bytes;
 }
 
+// libcurl asks at least once a second, also while it waits for a connection
+// or an answer; a nonzero return ends the transfer.
+int CheckAbandoned(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(userdata)->load() ? 1 : 0;
+}
+
 struct EasyDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
 
 }  // namespace
 
-HttpResponse HttpGet(const std::string& url, const std::string& userAgent, const HttpLimits& limits) {
+HttpResponse HttpGet(const std::string& url, const std::string& userAgent, const HttpLimits& limits,
+                     const std::atomic<bool>* abandon) {
     static std::once_flag globalInit;
     std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
@@ -58,10 +65,15 @@ HttpResponse HttpGet(const std::string& url, const std::string& userAgent, const
     curl_easy_setopt(c, CURLOPT_USERAGENT, userAgent.c_str());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    if (abandon != nullptr) {
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, CheckAbandoned);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, abandon);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode result = curl_easy_perform(c);
     if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && transfer.capped)) {
-        response.error = curl_easy_strerror(result);
+        response.error = result == CURLE_ABORTED_BY_CALLBACK ? "abandoned" : curl_easy_strerror(result);
         return response;
     }
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);

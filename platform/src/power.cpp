@@ -18,8 +18,12 @@ bool StandByComputer() { return Accepted({"systemctl", "suspend"}); }
 bool RestartComputer() { return Accepted({"systemctl", "reboot"}); }
 
 bool LogOffUser() {
+    // Outside a login session's environment the variable is missing or empty;
+    // an empty argument is never passed on: "self" is loginctl's name for the
+    // session that calls it, which is the program's own.
     const char* session = std::getenv("XDG_SESSION_ID");
-    return Accepted({"loginctl", "terminate-session", session ? session : ""});
+    const std::string id = session != nullptr && *session != '\0' ? session : "self";
+    return Accepted({"loginctl", "terminate-session", id});
 }
 
 }  // namespace platform

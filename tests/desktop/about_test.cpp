@@ -2,6 +2,7 @@
 // server of the test on 127.0.0.1.
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "about_page.h"
-#include "main_window.h"
 #include "main_window.h"
 #include "hyper_link.h"
 #include "platform/appfiles.h"
@@ -41,6 +41,13 @@ void ClickLink(HyperLink* link) { QTest::mouseClick(link, Qt::LeftButton, Qt::No
 void SaveShot(QWidget& w, const QString& name) {
     QDir().mkpath(PIXMORA_ARTIFACT_DIR);
     QVERIFY(w.grab().save(QString(PIXMORA_ARTIFACT_DIR "/%1.png").arg(name)));
+}
+
+// Shows the dialog and waits for the verdict of its check.
+void CreateAndWait(UpdateDialog& dlg) {
+    QSignalSpy ended(&dlg, &UpdateDialog::checkEnded);
+    dlg.Create();
+    if (!ended.wait(10000)) qFatal("the update check never ended");
 }
 
 UpdateSource SourceAt(const std::string& url, int totalMs = 5000) {
@@ -87,10 +94,10 @@ private slots:
         QTest::newRow("older") << 200 << "5.8" << 0 << "v 5.8" << RunningLatestText;
         QTest::newRow("empty") << 200 << "" << 0 << "v 0.0" << RunningLatestText;
         QTest::newRow("html page") << 200 << "<html><body>6.0</body></html>" << 0 << "v 0.0" << RunningLatestText;
-        QTest::newRow("404") << 404 << "<html>Not Found</html>" << 0 << "Static" << CannotConnectText;
-        QTest::newRow("500 with a number") << 500 << "7.0" << 0 << "Static" << CannotConnectText;
-        QTest::newRow("never answers") << 200 << "" << 1 << "Static" << CannotConnectText;
-        QTest::newRow("refused") << 200 << "" << 2 << "Static" << CannotConnectText;
+        QTest::newRow("404") << 404 << "<html>Not Found</html>" << 0 << "" << CannotConnectText;
+        QTest::newRow("500 with a number") << 500 << "7.0" << 0 << "" << CannotConnectText;
+        QTest::newRow("never answers") << 200 << "" << 1 << "" << CannotConnectText;
+        QTest::newRow("refused") << 200 << "" << 2 << "" << CannotConnectText;
     }
     void verdicts() {
         QFETCH(int, status);
@@ -104,7 +111,7 @@ private slots:
 
         Opened opened;
         UpdateDialog dlg(nullptr, SourceAt(url, server == 1 ? 300 : 5000));
-        dlg.Create();
+        CreateAndWait(dlg);
         QCOMPARE(dlg.objectName(), QString("180"));
         QCOMPARE(dlg.windowTitle(), QString("Check for new version"));
         QCOMPARE(Text(dlg, 1136), QString("v 5.9"));
@@ -114,13 +121,46 @@ private slots:
         const bool offered = verdict == DownloadLatestText;
         QCOMPARE(link->isVisible(), offered);
         if (offered) {
-            QCOMPARE(link->text(), QString(DownloadUrl));
+            // No installer is offered for download: the link leads to the product page.
+            QCOMPARE(link->text(), QString(ProductPageUrl));
             ClickLink(link);
-            QCOMPARE(opened.urls, std::vector<std::string>{DownloadUrl});
+            QCOMPARE(opened.urls, std::vector<std::string>{ProductPageUrl});
         }
         const QString tag = QTest::currentDataTag();
         if (tag == "same version" || tag == "newer, words after" || tag == "404")
             SaveShot(dlg, "update_dialog_" + QString(tag).replace(' ', '_').remove(','));
+    }
+
+    // A server that accepts and never answers, with the whole default patience:
+    // the dialog is up at once saying that it checks, the window's thread goes
+    // on serving events, and closing the dialog ends the check.
+    void silentServerNeitherFreezesNorOutlivesTheDialog() {
+        TestHttpServer http(TestHttpServer::Reply::Silent());
+        UpdateSource source;
+        source.versionFileUrl = http.Url("/update/morapix.txt");
+        UpdateDialog dlg(nullptr, source);
+        dlg.Create();
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(Text(dlg, 1134), QString(CheckingText));
+        QCOMPARE(Text(dlg, 1136), QString("v 5.9"));
+        QCOMPARE(Text(dlg, 1137), QString());
+        QVERIFY(QTest::qWaitFor([&] { return !http.Requests().empty(); }, 5000));
+        // Timers keep firing while the request waits.
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(20);
+        QTest::qWait(500);
+        QVERIFY(ticks >= 10);
+        QVERIFY(dlg.IsChecking());
+
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QVERIFY(!dlg.isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return !dlg.IsChecking(); }, 5000));
+        QTest::qWait(50);
+        QCOMPARE(Text(dlg, 1134), QString(CheckingText));  // no verdict after closing
+        QVERIFY(!Link(dlg, 1135)->isVisible());
+        for (int id : {1134, 1136, 1137}) QVERIFY(Text(dlg, id) != "Static");
     }
 
     // A German desktop writes 5,9: the version file still reads and shows as 5.9.
@@ -134,7 +174,7 @@ private slots:
         if (german) {
             TestHttpServer http({200, "6.5"});
             UpdateDialog dlg(nullptr, SourceAt(http.Url("/update/morapix.txt")));
-            dlg.Create();
+            CreateAndWait(dlg);
             latest = Text(dlg, 1137);
             verdict = Text(dlg, 1134);
             running = Text(dlg, 1136);
@@ -154,7 +194,7 @@ private slots:
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
             TestHttpServer http({200, "5.9"});
             UpdateDialog dlg(nullptr, SourceAt(http.Url("/update/morapix.txt")));
-            dlg.Create();
+            CreateAndWait(dlg);
             QVERIFY(dlg.isVisible());
             QTest::keyClick(&dlg, key);
             QVERIFY(!dlg.isVisible());
@@ -230,6 +270,8 @@ private slots:
                     auto* up = qobject_cast<UpdateDialog*>(w);
                     if (!up || !up->isVisible()) continue;
                     seen = true;
+                    QSignalSpy ended(up, &UpdateDialog::checkEnded);
+                    if (Text(*up, 1134) == CheckingText) ended.wait(10000);
                     latest = Text(*up, 1137);
                     verdict = Text(*up, 1134);
                     if (run == 1) SaveShot(*up, "update_dialog_from_about_page");

@@ -80,7 +80,8 @@ private:
         const std::string step = steps_[next_++];
         if (dialog && (step.rfind("type ", 0) == 0 || step == "cancel")) {
             auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-            seen.push_back("dialog " + dialog->windowTitle().toStdString() + " " +
+            seen.push_back("dialog " + dialog->windowTitle().toStdString() + ": " +
+                           dialog->labelText(QFileDialog::FileName).toStdString() + " " +
                            (edit ? edit->text().toStdString() : std::string("?")));
             if (step == "cancel" || !edit) {
                 dialog->reject();
@@ -192,7 +193,7 @@ private slots:
         QVERIFY(testsupport::WriteFile(in + "a.pcl", "PCL"));
         QVERIFY(testsupport::WriteFile(in + "a_0001.png", "old"));
         QVERIFY(testsupport::WriteFile(in + "taken.png", "old"));
-        const std::string opened = "dialog Pixmora Converter a_0001.png";
+        const std::string opened = "dialog Pixmora Converter: a_0001.png already exists. Save as: a_0001.png";
         const std::string replaceTaken = "question taken.png already exists.\nDo you want to replace it?";
         struct Case {
             const char* what;
@@ -206,7 +207,7 @@ private slots:
             {"replacing declined, then a new name",
              {"type taken.png", "no", "type new.png"},
              in + "new.png",
-             {opened, replaceTaken, "dialog Pixmora Converter " + in + "taken.png"}},
+             {opened, replaceTaken, "dialog Pixmora Converter: a_0001.png already exists. Save as: " + in + "taken.png"}},
             {"the print file itself: asked again",
              {"type a.pcl", "yes", "type new.png"},
              in + "new.png",

@@ -57,12 +57,22 @@ TEST(AfterConversionAction, EachValueStartsItsCommandOrNothing) {
     }
 }
 
-TEST(AfterConversionAction, SessionNamesAreNeverSplitOrInterpreted) {
-    ScopedEnv session("XDG_SESSION_ID", "7; reboot");
-    RecordingRunner runner;
-    RunAfterConversionAction(AfterLogOff, "");
-    ASSERT_EQ(runner.Calls().size(), 1u);
-    EXPECT_EQ(runner.Calls()[0].argv, (std::vector<std::string>{"loginctl", "terminate-session", "7; reboot"}));
+// The session id goes to loginctl as one argument, never split or
+// interpreted; without one, the caller's own session is named "self" instead
+// of passing an empty id.
+TEST(AfterConversionAction, LogOffNamesTheSessionAsOneArgument) {
+    const struct {
+        const char* value;  // nullptr: the variable is not set
+        const char* argument;
+    } cases[] = {{"7; reboot", "7; reboot"}, {"", "self"}, {nullptr, "self"}};
+    for (const auto& c : cases) {
+        ScopedEnv session("XDG_SESSION_ID", c.value);
+        RecordingRunner runner;
+        RunAfterConversionAction(AfterLogOff, "");
+        ASSERT_EQ(runner.Calls().size(), 1u);
+        EXPECT_EQ(runner.Calls()[0].argv, (std::vector<std::string>{"loginctl", "terminate-session", c.argument}))
+            << (c.value ? c.value : "(unset)");
+    }
 }
 
 // The real runner, with fake systemctl, loginctl and xdg-open as the only

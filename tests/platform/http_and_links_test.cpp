@@ -70,6 +70,26 @@ TEST(HttpGet, RefusedConnectionIsNoAnswer) {
 }
 
 // A longer body is cut at the cap; what was read still counts.
+// A server that accepts and never answers, with a minute of patience left: the
+// flag set from another thread ends the wait long before the time-out.
+TEST(HttpGet, AbandonEndsAWaitForAnAnswer) {
+    TestHttpServer server(TestHttpServer::Reply::Silent());
+    platform::HttpLimits limits;
+    limits.totalTimeout = std::chrono::milliseconds(60000);
+    std::atomic<bool> abandon{false};
+    std::thread abandoner([&] {
+        while (server.Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        abandon = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const platform::HttpResponse r = platform::HttpGet(server.Url("/v"), "morapix", limits, &abandon);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    abandoner.join();
+    EXPECT_FALSE(r.answered);
+    EXPECT_EQ(r.error, "abandoned");
+    EXPECT_LT(waited, std::chrono::seconds(20));
+}
+
 TEST(HttpGet, BodyIsCappedAtTheLimit) {
     TestHttpServer server({200, "6.1" + std::string(200 * 1024, ' ')});
     const platform::HttpResponse r = platform::HttpGet(server.Url("/v"), "morapix", QuickLimits());

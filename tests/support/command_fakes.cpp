@@ -10,12 +10,17 @@
 
 namespace testsupport {
 
-ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = ::getenv(name)) {
         had_ = true;
         saved_ = old;
     }
-    ::setenv(name, value.c_str(), 1);
+    if (value != nullptr)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
 }
 
 ScopedEnv::~ScopedEnv() {

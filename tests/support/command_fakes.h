@@ -16,6 +16,8 @@ namespace testsupport {
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const std::string& value);
+    // A null value unsets the variable while the object lives.
+    ScopedEnv(const char* name, const char* value);
     ~ScopedEnv();
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;

@@ -1,6 +1,7 @@
 // One HTTP(S) GET on libcurl: the program's only network access.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -24,7 +25,10 @@ struct HttpResponse {
 
 // GETs url (http or https; https with the peer's certificate and host name
 // checked). Redirects are followed to https targets only. The proxy settings of
-// the environment apply. userAgent names the program in the request.
-HttpResponse HttpGet(const std::string& url, const std::string& userAgent, const HttpLimits& limits = {});
+// the environment apply. userAgent names the program in the request. Setting
+// *abandon (from any thread) ends the transfer within about a second, with no
+// answer and the error "abandoned".
+HttpResponse HttpGet(const std::string& url, const std::string& userAgent, const HttpLimits& limits = {},
+                     const std::atomic<bool>* abandon = nullptr);
 
 }  // namespace platform

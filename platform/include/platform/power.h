@@ -9,6 +9,6 @@ namespace platform {
 bool ShutDownComputer();  // systemctl poweroff
 bool StandByComputer();   // systemctl suspend (returns after the computer resumes)
 bool RestartComputer();   // systemctl reboot
-bool LogOffUser();        // loginctl terminate-session "$XDG_SESSION_ID"
+bool LogOffUser();        // loginctl terminate-session "$XDG_SESSION_ID", or "self" without one
 
 }  // namespace platform
