@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "engine/formats.h"
@@ -108,6 +110,7 @@ private:
     void EncodeMultiPageTiff(const std::vector<std::string>& pages);
     ConvertResult Conclude(int interpreterStatus);
     ConvertResult Fail(ConvertOutcome outcome);
+    void NoteReason(std::string reason);
 
     std::shared_ptr<EncoderJob> PrepareJob(const std::string& path, RendixOption pathOption,
                                            const std::vector<std::string>& images, ReservedOutput* claim);
@@ -128,6 +131,9 @@ private:
     ItemProgress progress_;
     PageFolder pageFolder_;
     std::string inputLink_;
+    // The interpreter's last message line, and the first cause of failure.
+    std::string lastMessage_;
+    std::string reason_;
 
     // The desktop's output folder is worked out (and made, when it mirrors the
     // input's) when the first output needs it.
@@ -188,13 +194,18 @@ ConvertResult FileConversion::Run() {
         lines_.Input(inputPath_);
         lines_.Output(result_.outputFolder);
     }
-    if (!OpenPageFolder()) return Fail(ConvertOutcome::NoPageFolder);
+    if (!OpenPageFolder()) {
+        NoteReason("Cannot make a page folder in " +
+                   (services_.tempFolder.empty() ? platform::TempFolder() : services_.tempFolder));
+        return Fail(ConvertOutcome::NoPageFolder);
+    }
 
     const int status = RenderPages();
     if (takeError_ || status < 0) {
         // What the jobs wrote goes with the page folder: nothing was named.
         if (jobs_) jobs_->Finish();
         if (takeError_) std::rethrow_exception(takeError_);
+        NoteReason("The interpreter could not process the file" + (lastMessage_.empty() ? "" : ": " + lastMessage_));
         return Fail(ConvertOutcome::InterpreterFailed);
     }
 
@@ -205,6 +216,7 @@ ConvertResult FileConversion::Run() {
     }
     if (pages.empty()) {
         if (policy_.moveFailedSourceToFailed) result_.movedSourceTo = MoveSource(inputPath_, input_, "_failed");
+        NoteReason("The print data holds no page");
         return Fail(ConvertOutcome::NoPages);
     }
     if (policy_.multiPageTiff)
@@ -222,9 +234,18 @@ bool FileConversion::OpenPageFolder() {
 }
 
 // Runs the interpreter; the pages it reports complete go to their jobs at once.
+// Its messages go on to the caller's sink; the last one is kept as the reason
+// of a failure.
 int FileConversion::RenderPages() {
     PagesWrittenListener listener([this](int pagesWritten) { TakePages(pagesWritten); });
-    return RunInterpreterOn(services_, InterpreterArguments(pageFolder_.Path(), policy_.xDpi, policy_.yDpi, inputLink_),
+    ConversionServices services = services_;
+    services.interpreterMessages = [this](std::string_view text) {
+        std::string_view line = text;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+        if (!line.empty()) lastMessage_ = line;
+        ReportMessage(services_.interpreterMessages, text);
+    };
+    return RunInterpreterOn(services, InterpreterArguments(pageFolder_.Path(), policy_.xDpi, policy_.yDpi, inputLink_),
                             inputPath_);
 }
 
@@ -267,13 +288,15 @@ void FileConversion::SettlePages() {
                                      policy_.askSaveAs, policy_.saveAsFilter);
         // An output whose name is on another file system than the page
         // folder is copied there, so it needs room there too.
-        const bool moved =
+        const bool room =
             page.ok &&
             (SameFileSystem(page.staged, name.Path()) ||
              RoomToWrite(platform::SplitPath(name.Path()).folder,
-                         static_cast<std::uint64_t>(std::max(0LL, platform::FileSize(page.staged))))) &&
-            platform::MoveFileOver(page.staged, name.Path()) == 0;
-        Written(moved, name);
+                         static_cast<std::uint64_t>(std::max(0LL, platform::FileSize(page.staged)))));
+        const int error = room ? platform::MoveFileOver(page.staged, name.Path()) : 0;
+        if (!page.ok) NoteReason("The encoder could not convert page " + std::to_string(settled_ + 1));
+        if (error != 0) NoteReason("Cannot write " + name.Path() + ": " + std::generic_category().message(error));
+        Written(room && error == 0, name);
         progress_.Write((100 * ++settled_) / pageTotal_);
     }
 }
@@ -291,7 +314,10 @@ void FileConversion::EncodeMultiPageTiff(const std::vector<std::string>& pages) 
     ReservedOutput name;
     auto job = PrepareJob(input_.baseName + "." + FormatOfCode(RENDIX_FORMAT_TIFF)->extension,
                           RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH, pages, &name);
-    Written(job && job->Run(), name);
+    const bool written = job && job->Run();
+    if (!job) NoteReason("The encoder could not take the pages");
+    if (job && !written) NoteReason("The encoder could not write " + name.Path());
+    Written(written, name);
 }
 
 // The file's outcome after its outputs; on success the source is kept,
@@ -299,7 +325,10 @@ void FileConversion::EncodeMultiPageTiff(const std::vector<std::string>& pages) 
 ConvertResult FileConversion::Conclude(int interpreterStatus) {
     // The pages before an error in the print data are written, but the file
     // has failed: its source stays where it is.
-    if (interpreterStatus > 0) return Fail(ConvertOutcome::PrintDataError);
+    if (interpreterStatus > 0) {
+        NoteReason("The print data holds an error" + (lastMessage_.empty() ? "" : ": " + lastMessage_));
+        return Fail(ConvertOutcome::PrintDataError);
+    }
     if (outOfSpace_) return Fail(ConvertOutcome::NoOutputSpace);
     if (!allWritten_) {
         // In interval mode the source leaves the monitored folder, or every
@@ -325,9 +354,16 @@ ConvertResult FileConversion::Conclude(int interpreterStatus) {
 
 ConvertResult FileConversion::Fail(ConvertOutcome outcome) {
     result_.outcome = outcome;
+    result_.reason = reason_;
     progress_.Fail();
     lines_.State(false);
+    lines_.Reason(reason_);
     return result_;
+}
+
+// The first cause of a failure is its reason: what follows from it adds nothing.
+void FileConversion::NoteReason(std::string reason) {
+    if (reason_.empty()) reason_ = std::move(reason);
 }
 
 // Opens a job and sends it everything but the run: the output path, the
@@ -363,7 +399,10 @@ std::shared_ptr<EncoderJob> FileConversion::PrepareJob(const std::string& path, 
 bool FileConversion::RoomToWrite(const std::string& where, std::uint64_t bytes) {
     std::string message;
     if (!outOfSpace_ && RoomFor(where, bytes, message)) return true;
-    if (!outOfSpace_) ReportMessage(services_.interpreterMessages, message + "\n");
+    if (!outOfSpace_) {
+        ReportMessage(services_.interpreterMessages, message + "\n");
+        NoteReason(message);
+    }
     outOfSpace_ = true;
     return false;
 }

@@ -33,4 +33,9 @@ void FileLog::State(bool succeeded) {
                                                   : RunLogLine(std::string("Status=") + state));
 }
 
+void FileLog::Reason(const std::string& reason) {
+    if (style_ == LogStyle::Desktop && !reason.empty())
+        buffer_.AppendLog(DesktopLogLine(kReasonTag, EscapeLogText(reason)));
+}
+
 }  // namespace engine

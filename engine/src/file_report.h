@@ -32,6 +32,9 @@ public:
     void Input(const std::string& path);
     void Output(const std::string& folder);
     void State(bool succeeded);
+    // The desktop logs follow a failed state with its reason; the run log
+    // keeps its three lines.
+    void Reason(const std::string& reason);
 
 private:
     LogBuffer& buffer_;

@@ -220,11 +220,12 @@ TEST_F(ConvertFileTest, MultiPageTiffHoldsEveryPageInPageOrder) {
 }
 
 TEST_F(ConvertFileTest, AnOutputTheEncoderDidNotWriteFailsTheFileAndKeepsTheSource) {
-    struct Case { const char* name; int pages; int multiPage; int refuse; int failRun; Texts statuses; };
+    struct Case { const char* name; int pages; int multiPage; int refuse; int failRun; Texts statuses; std::string reason; };
     const Case cases[] = {
-        {"multi-page, no handle", 3, 1, 1, 0, {"1", "Failed"}},
-        {"per page, one handle refused", 2, 0, 1, 0, {"1", "50", "100", "Failed"}},
-        {"per page, a run failed", 2, 0, 0, 2, {"1", "50", "100", "Failed"}},
+        {"multi-page, no handle", 3, 1, 1, 0, {"1", "Failed"}, "The encoder could not take the pages"},
+        {"multi-page, the run failed", 3, 1, 0, 1, {"1", "50", "80", "Failed"}, "The encoder could not write " + data.path + "a.tif"},
+        {"per page, one handle refused", 2, 0, 1, 0, {"1", "50", "100", "Failed"}, "The encoder could not convert page 1"},
+        {"per page, a run failed", 2, 0, 0, 2, {"1", "50", "100", "Failed"}, "The encoder could not convert page 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,7 +239,8 @@ TEST_F(ConvertFileTest, AnOutputTheEncoderDidNotWriteFailsTheFileAndKeepsTheSour
         ConvertResult desktop = Run(input, ConvertPagePolicy(Settings(6, c.multiPage), PageChoices(ExistingFilePolicy_Overwrite)));
         EXPECT_EQ(desktop.outcome, ConvertOutcome::OutputsMissing);
         EXPECT_EQ(statuses, c.statuses);
-        EXPECT_NE(log.Text().find("[State]: Failed\r\n"), std::string::npos);
+        EXPECT_EQ(desktop.reason, c.reason);
+        EXPECT_NE(log.Text().find("[State]: Failed\r\n[Reason]: " + c.reason + "\r\n"), std::string::npos) << log.Text();
 
         // The command line with -s must not delete a source whose outputs are missing.
         fakes::ResetEncoder();
@@ -271,7 +273,7 @@ TEST_F(ConvertFileTest, InterpreterFailureInEveryCaller) {
     EXPECT_EQ(page.outcome, ConvertOutcome::InterpreterFailed);
     EXPECT_TRUE(page.outputs.empty());
     EXPECT_EQ(statuses, (Texts{"1", "Failed"}));
-    EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[State]: Failed\r\n");
+    EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[State]: Failed\r\n[Reason]: The interpreter could not process the file\r\n");
     EXPECT_GT(interpreter.encoderCallsAtReturn, 0u);
     EXPECT_EQ(Entries(data.path), (Texts{"bad.pcl", "bad_0001.png"}));
     EXPECT_EQ(ReadFile(data.path + "bad_0001.png"), "old");
@@ -309,6 +311,12 @@ TEST_F(ConvertFileTest, InterpreterMessagesNameTheInputNotItsLink) {
               ConvertOutcome::InterpreterFailed);
     EXPECT_EQ(heard, (Texts{"Unable to open " + shown + " for reading.\n",
                             "Warning: " + shown + " and " + shown + "\n", "no line end"}));
+    // The last line the interpreter said is the reason; the run log keeps its three lines.
+    EXPECT_EQ(log.Text().find("Reason"), std::string::npos);
+    log.Clear();
+    const ConvertResult page = ConvertFile(input, ConvertPagePolicy(Settings(4), PageChoices()), services, log);
+    EXPECT_EQ(page.reason, "The interpreter could not process the file: no line end");
+    EXPECT_EQ(log.Text(), "[Input]: " + shown + "\r\n[State]: Failed\r\n[Reason]: " + page.reason + "\r\n");
 }
 
 TEST_F(ConvertFileTest, AnErrorInThePrintDataWritesItsPagesButFailsInEveryCaller) {
@@ -320,7 +328,8 @@ TEST_F(ConvertFileTest, AnErrorInThePrintDataWritesItsPagesButFailsInEveryCaller
     EXPECT_EQ(page.outcome, ConvertOutcome::PrintDataError);
     EXPECT_EQ(page.outputs, (Texts{data.path + "broken_0001.png", data.path + "broken_0002.png"}));
     EXPECT_EQ(statuses, (Texts{"1", "50", "100", "Failed"}));
-    EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[Output]: " + data.path + "\r\n[State]: Failed\r\n");
+    EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[Output]: " + data.path +
+                              "\r\n[State]: Failed\r\n[Reason]: The print data holds an error\r\n");
 
     // Neither the monitor (deleting, in interval mode) nor -s touches the source.
     const MonitorOptions monitor = DeletingMonitor();
@@ -338,7 +347,8 @@ TEST_F(ConvertFileTest, NoPageFailureLogsTheOutputFolderAndRemovesThePageFolder)
     ConvertResult result = Run(input, ConvertPagePolicy(Settings(4), PageChoices()));
     EXPECT_EQ(result.outcome, ConvertOutcome::NoPages);
     EXPECT_EQ(statuses, (Texts{"1", "Failed"}));
-    EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[Output]: " + data.path + "\r\n[State]: Failed\r\n");
+    EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[Output]: " + data.path +
+                              "\r\n[State]: Failed\r\n[Reason]: The print data holds no page\r\n");
     ExpectNoPageFolderLeft();
 
     log.Clear();
@@ -484,7 +494,26 @@ TEST_F(ConvertFileTest, APageFolderThatCannotBeMadeFailsTheFileWithoutRunningThe
     EXPECT_EQ(result.outcome, ConvertOutcome::NoPageFolder);
     EXPECT_TRUE(interpreter.calls.empty());
     EXPECT_EQ(statuses, (Texts{"1", "Failed"}));
-    EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[State]: Failed\r\n");
+    EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[State]: Failed\r\n[Reason]: Cannot make a page folder in " +
+                              temp.path + "not-a-folder\r\n");
+}
+
+// An output folder that cannot take files (a file stands where it should be):
+// every page fails to be written, and the first one names the cause.
+TEST_F(ConvertFileTest, AnUnwritableOutputFolderNamesTheFirstOutputAndTheCause) {
+    interpreter.pages = 2;
+    const std::string input = Input("a.pcl");
+    WriteFile(data.path + "blocked", "a file, not a folder");
+    ConvertResult result = Run(input, ConvertPagePolicy(Settings(4), {.outputMode = 1,
+                                                                      .destinationFolder = data.path + "blocked",
+                                                                      .status = Status(),
+                                                                      .sendOptions = Options()}));
+    EXPECT_EQ(result.outcome, ConvertOutcome::OutputsMissing);
+    EXPECT_EQ(result.reason, "Cannot write " + data.path + "blocked/a_0001.png: Not a directory");
+    EXPECT_EQ(statuses, (Texts{"1", "50", "100", "Failed"}));
+    EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[Output]: " + data.path + "blocked/\r\n[State]: Failed\r\n[Reason]: " +
+                              result.reason + "\r\n");
+    ExpectNoPageFolderLeft();
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ struct ConvertResult {
     std::string outputFolder;          // empty when the interpreter failed
     std::vector<std::string> outputs;  // the names that were written
     std::string movedSourceTo;         // where the source went, if it was moved
+    std::string reason;                // why the file failed, in words; empty on success
     bool Succeeded() const { return outcome == ConvertOutcome::Succeeded; }
 };
 

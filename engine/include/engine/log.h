@@ -34,6 +34,7 @@ inline constexpr const char* kTimeTag = "\r\n[Time]";
 inline constexpr const char* kInputTag = "[Input]";
 inline constexpr const char* kOutputTag = "[Output]";
 inline constexpr const char* kStateTag = "[State]";
+inline constexpr const char* kReasonTag = "[Reason]";  // after "[State]: Failed" in the desktop logs
 std::string DesktopLogLine(const std::string& tag, const std::string& value);
 std::string RunLogLine(const std::string& text);
 
