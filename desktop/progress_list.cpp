@@ -1,7 +1,9 @@
 #include "progress_list.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include "platform/text.h"
 
@@ -19,6 +21,18 @@ public:
             list_->DrawProgressBar(painter, index.row(), index.column(), option.rect);
         else
             QStyledItemDelegate::paint(painter, option, index);
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString tip = list_->CellToolTip(index.row(), index.column());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+        return true;
     }
 
 private:
@@ -39,7 +53,13 @@ ProgressList::ProgressList(QWidget* parent) : QTreeWidget(parent) {
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
+    setTextElideMode(Qt::ElideMiddle);
     setItemDelegate(new ProgressDelegate(this));
+}
+
+QString ProgressList::CellToolTip(int row, int column) const {
+    const QString own = model()->index(row, column).data(Qt::ToolTipRole).toString();
+    return own.isEmpty() ? model()->index(row, 0).data(Qt::DisplayRole).toString() : own;
 }
 
 void ProgressList::DrawProgressBar(QPainter* dc, int row, int column, const QRect& cell) const {

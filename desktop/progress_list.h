@@ -1,7 +1,9 @@
 // The convert page's file list: a report list that draws one column, the
 // progress column, itself. A cell reading as a whole number from 1 to 100 is a
 // framed bar filled to that percentage with "N%" over it; any other text is
-// drawn centred on the window colour.
+// drawn centred on the window colour. Long texts are cut in the middle, so a
+// deep path still shows its file name; a row's tooltip is its full first cell
+// unless the cell under the pointer has a tooltip of its own.
 #pragma once
 
 #include <QTreeWidget>
@@ -20,6 +22,10 @@ public:
 
     // Draws the progress cell of (row, column) into cell.
     void DrawProgressBar(QPainter* dc, int row, int column, const QRect& cell) const;
+
+    // The tooltip over cell (row, column): the cell's own, or else the row's
+    // first cell in full.
+    QString CellToolTip(int row, int column) const;
 };
 
 // The bar inside a progress cell [left, right) x [top, bottom) for percentage v

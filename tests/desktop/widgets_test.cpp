@@ -1,9 +1,11 @@
 // The settings key table, the progress column's drawing and the add-folder dialog.
 #include <QCheckBox>
 #include <QFileSystemModel>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QTreeView>
 #include <QtTest>
 #include <algorithm>
@@ -233,6 +235,36 @@ private slots:
         QCOMPARE(QColor(shot.pixel(1 + 40 * 100 / 100 + 5, top)), window);          // past the bar
         QCOMPARE(QColor(shot.pixel(progress.left(), progress.center().y())), QColor(Qt::black));  // frame
         QVERIFY(QColor(shot.pixel(250, top)) != window);                            // other cell highlighted
+    }
+
+    // Deep paths all begin alike: a row is cut in the middle, keeping its file
+    // name, and the pointer over it shows the whole path; over a cell with a
+    // tooltip of its own (a failure's reason) that one shows instead.
+    void rowsShowTheFileNameAndTheFullPathAsTooltip() {
+        ProgressList list;
+        list.setColumnCount(3);
+        list.progressColumn = 2;
+        list.setColumnWidth(0, 160);
+        const QString path = "/home/user/projects/2026/customers/invoices/archive/print/report_march.pcl";
+        auto* item = new QTreeWidgetItem(&list, QStringList{path, "4 KB", "Failed"});
+        item->setToolTip(2, "Cannot write /out/report_march_0001.png: Not a directory");
+        list.resize(400, 120);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCOMPARE(list.textElideMode(), Qt::ElideMiddle);
+
+        const struct {
+            int column;
+            QString tip;
+        } cases[] = {{0, path}, {1, path}, {2, "Cannot write /out/report_march_0001.png: Not a directory"}};
+        for (const auto& c : cases) {
+            const QRect cell = list.visualRect(list.model()->index(0, c.column));
+            QHelpEvent help(QEvent::ToolTip, cell.center(), list.viewport()->mapToGlobal(cell.center()));
+            QApplication::sendEvent(list.viewport(), &help);
+            QVERIFY(QTest::qWaitFor([&] { return QToolTip::isVisible(); }, 2000));
+            QCOMPARE(QToolTip::text(), c.tip);
+            QToolTip::hideText();
+        }
     }
 };
 
