@@ -158,7 +158,7 @@ void ConvertPage::StoreControls() {
 void ConvertPage::ApplyType() {
     UpdateData(true);
     colorsCombo->clear();
-    for (const engine::ColorDepth& depth : engine::kColorDepths) colorsCombo->addItem(depth.colorText);
+    for (const std::string& entry : ColorEntriesFor(typeIndex)) colorsCombo->addItem(QString::fromStdString(entry));
     for (int id : {1130, 1124, 1127, 1128, 1117, 1118, 1119, 1120, 1121, 1122, 1123, 1125, 1126, 1116})
         ShowControl(id, false);
     ShowControl(1129, true);
@@ -170,13 +170,7 @@ void ConvertPage::ApplyType() {
         ShowControl(1115, false);
         break;
     case kJpegType:
-        colorsCombo->clear();
-        colorsCombo->addItem(engine::kColorDepths[0].colorText);
-        colorsCombo->addItem(engine::kColorDepths[2].colorText);
         for (int id : {1124, 1127, 1130}) ShowControl(id, true);
-        break;
-    case kGifType:
-        colorsCombo->removeItem(0);
         break;
     case kTiffType:
         for (int id : {1128, 1117, 1118, 1119, 1120, 1121, 1122, 1123, 1125, 1126, 1116}) ShowControl(id, true);

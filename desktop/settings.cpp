@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/formats.h"
 #include "engine/log.h"
 #include "platform/appfiles.h"
 #include "platform/files.h"
@@ -31,6 +32,27 @@ void Assign(Settings& settings, const SettingKey& key, const std::string& text) 
         settings.*(*number) = platform::LeadingInt(text);
     else
         settings.*std::get<std::string Settings::*>(key.member) = text;
+}
+
+// The values each integer key's control can show.
+struct Domain {
+    const char* key;
+    int low, high;
+};
+constexpr Domain kDomains[] = {
+    {"after", 0, 6},        {"exists", 0, 2},       {"log", 0, 1},         {"keepsub", 0, 1},
+    {"subdir", 0, 1},       {"del_success", 0, 1},  {"autorun", 0, 1},     {"winstart", 0, 1},
+    {"runsec", 0, 1},       {"type", 0, 7},         {"outMode", 0, 1},     {"compression", 0, 6},
+    {"multpage", 0, 1},     {"jpg_pos", 0, 100},    {"tif_pos", 0, 100},   {"sizecustom", 0, 1},
+    // The largest side the encoder writes, at the lowest resolution.
+    {"width", 1, RENDIX_MAX_SIDE}, {"height", 1, RENDIX_MAX_SIDE},
+};
+
+// A value outside its domain becomes the key's default.
+void KeepWithinDomain(Settings& settings, const char* name, int low, int high) {
+    const SettingKey& key = Find(name);
+    const int value = settings.*std::get<int Settings::*>(key.member);
+    if (value < low || value > high) Assign(settings, key, DefaultText(key));
 }
 
 // A failed save is told once until a save succeeds again.
@@ -81,6 +103,15 @@ const std::vector<SettingKey>& SettingKeys() {
 
 std::string SettingDefault(const std::string& key) { return DefaultText(Find(key)); }
 
+std::vector<std::string> ColorEntriesFor(int formatIndex) {
+    constexpr int kJpeg = RENDIX_FORMAT_JPEG - 1, kGif = RENDIX_FORMAT_GIF - 1;
+    std::vector<std::string> entries;
+    for (const engine::ColorDepth& depth : engine::kColorDepths) entries.emplace_back(depth.colorText);
+    if (formatIndex == kJpeg) return {entries[0], entries[2]};
+    if (formatIndex == kGif) entries.erase(entries.begin());
+    return entries;
+}
+
 Settings::Settings() {
     for (const SettingKey& key : SettingKeys()) Assign(*this, key, DefaultText(key));
 }
@@ -90,7 +121,9 @@ Settings Settings::Load(const std::string& path) {
     settings.filePath = path;
     for (const SettingKey& key : SettingKeys())
         Assign(settings, key, platform::ReadIniString(path, kSection, key.name, DefaultText(key)));
-    if (settings.outputMode != 0 && settings.outputMode != 1) settings.outputMode = 0;
+    for (const Domain& domain : kDomains) KeepWithinDomain(settings, domain.key, domain.low, domain.high);
+    // The colours entry must be in the list of the type read.
+    KeepWithinDomain(settings, "color", 0, static_cast<int>(ColorEntriesFor(settings.formatIndex).size()) - 1);
     return settings;
 }
 

@@ -14,8 +14,11 @@ struct Settings {
     // Every key at its default.
     Settings();
 
-    // Settings.ini at path; a missing file or key gives the key's default.
-    // "outMode" other than 0 or 1 reads as 0.
+    // Settings.ini at path; a missing file or key gives the key's default, and
+    // so does a value that no control can show (a type, colours entry,
+    // compression or preferences choice that is not in its list, a check box
+    // other than 0 or 1, a quality outside 0..100, a size outside 1..30000
+    // points), so that what the pages show, use and save back agree.
     static Settings Load(const std::string& path);
 
     // Writes every key to filePath in one replacement of the file. False when
@@ -75,6 +78,11 @@ struct SettingKey {
 
     SettingType Type() const { return member.index() == 0 ? SettingType::Int : SettingType::Text; }
 };
+
+// The colours list of an output type (an ImageFormat code minus 1): JPEG
+// offers 24-bit colour and 256 greys, GIF every depth but 24-bit colour, the
+// other types all six.
+std::vector<std::string> ColorEntriesFor(int formatIndex);
 
 // Every key of Settings.ini with its member and default.
 const std::vector<SettingKey>& SettingKeys();

@@ -167,14 +167,21 @@ private slots:
                      "compression=2\nmultpage=0\ntif_pos=75\njpg_pos=75\nsizecustom=0\nsizetype=A4\nwidth=594\nheight=842";
         QTest::newRow("odd values")
             << "output=/srv/out/\noutMode=1\nxdpi=250\nydpi=10\ntype=6\ncolor=1\nscolor=kept?\ncompression=3\n"
-               "multpage=1\ntif_pos=40\njpg_pos=150\nsizecustom=1\nsizetype=le\nwidth=abc\nheight=1000"
+               "multpage=1\ntif_pos=40\njpg_pos=100\nsizecustom=1\nsizetype=le\nwidth=17\nheight=1000"
             << "output=/srv/out/\noutMode=1\nxdpi=250\nydpi=100\ntype=6\ncolor=1\nscolor=256 Colorized (8bits)\n"
-               "compression=3\nmultpage=1\ntif_pos=40\njpg_pos=100\nsizecustom=1\nsizetype=Letter\nwidth=0\nheight=1000";
+               "compression=3\nmultpage=1\ntif_pos=40\njpg_pos=100\nsizecustom=1\nsizetype=Letter\nwidth=17\nheight=1000";
+        // Values no control can show are shown, used and saved as their key's
+        // default; the resolutions are the editable combos' own matter.
         QTest::newRow("out of range")
-            << "outMode=7\ntype=3\ncolor=9\nsizetype=zz\nxdpi=5000\nydpi=-3\ntif_pos=-20"
+            << "outMode=7\ntype=42\ncolor=9\nsizetype=zz\nxdpi=5000\nydpi=-3\ntif_pos=-20\njpg_pos=150\n"
+               "compression=8\nmultpage=2\nsizecustom=-1\nwidth=-100\nheight=99999999999"
+            << "output=<output>\noutMode=0\nxdpi=600\nydpi=150\ntype=6\ncolor=0\nscolor=High Color (24bits)\n"
+               "compression=2\nmultpage=0\ntif_pos=75\njpg_pos=75\nsizecustom=0\nsizetype=\nwidth=594\nheight=842";
+        QTest::newRow("colours beyond the type's list")
+            << "type=3\ncolor=2\ncompression=6"
             // Outside TIFF the compression is not restored: the page's own 1 is saved.
-            << "output=<output>\noutMode=0\nxdpi=600\nydpi=150\ntype=3\ncolor=-1\nscolor=\ncompression=1\n"
-               "multpage=0\ntif_pos=0\njpg_pos=75\nsizecustom=0\nsizetype=\nwidth=594\nheight=842";
+            << "output=<output>\noutMode=0\nxdpi=150\nydpi=150\ntype=3\ncolor=0\nscolor=High Color (24bits)\n"
+               "compression=1\nmultpage=0\ntif_pos=75\njpg_pos=75\nsizecustom=0\nsizetype=A4\nwidth=594\nheight=842";
     }
     void loadThenSaveEveryKey() {
         QFETCH(QString, ini);
@@ -183,9 +190,14 @@ private slots:
         const std::string output = scratch_->home + "Tolvane/Pixmora Converter/";
         {
             auto dlg = OpenWindow(scratch_->settings);
-            if (ini.contains("jpg_pos=150")) {
-                QCOMPARE(dlg->convertPage().jpegQualitySlider->value(), 100);
-                QCOMPARE(Ctl<QLabel>(dlg->convertPage(), 1127)->text(), QString("150%"));
+            if (ini.contains("type=42")) {
+                ConvertPage& page = dlg->convertPage();
+                QCOMPARE(Ctl<QComboBox>(page, 1114)->currentText(), QString("TIFF"));
+                QCOMPARE(Ctl<QComboBox>(page, 1115)->currentText(), QString("High Color (24bits)"));
+                QCOMPARE(page.jpegQualitySlider->value(), 75);
+                QCOMPARE(Ctl<QLabel>(page, 1127)->text(), QString("75%"));
+                QCOMPARE(Ctl<QLineEdit>(page, 1108)->text(), QString("594"));
+                QCOMPARE(Ctl<QLineEdit>(page, 1110)->text(), QString("842"));
             }
             if (ini.contains("xdpi=250")) QCOMPARE(dlg->convertPage().xDpiCombo->count(), 10);  // 250 after 600
             static_cast<QDialog*>(dlg.get())->done(0);

@@ -82,11 +82,12 @@ private slots:
             {"first start", QString(), 0, 2, false, programFolder, "0", "2", "0"},
             {"empty logpath", "[Settings]\nafter=6\nexists=0\nlog=1\nlogpath=\n", 6, 0, true, programFolder, "6", "0",
              "1"},
-            {"after out of range", "[Settings]\nafter=9\nexists=1\nlog=1\nlogpath=/var/log/px\n", -1, 1, true,
-             "/var/log/px", "-1", "1", "1"},
-            {"negative values", "[settings]\nAFTER=-1\nexists=-1\nlog=0\nlogpath=/a b/\n", -1, -1, false, "/a b/",
-             "-1", "-1", "0"},
-            {"log neither 0 nor 1", "[Settings]\nafter=5\nexists=3\nlog=2\n", 5, -1, false, programFolder, "5", "-1",
+            // A choice that is not in its list is shown, kept and saved as its default.
+            {"after out of range", "[Settings]\nafter=9\nexists=77\nlog=1\nlogpath=/var/log/px\n", 0, 2, true,
+             "/var/log/px", "0", "2", "1"},
+            {"negative values", "[settings]\nAFTER=-1\nexists=-1\nlog=0\nlogpath=/a b/\n", 0, 2, false, "/a b/",
+             "0", "2", "0"},
+            {"log neither 0 nor 1", "[Settings]\nafter=5\nexists=3\nlog=2\n", 5, 2, false, programFolder, "5", "2",
              "0"},
             {"long folder kept whole", QString("[Settings]\nlogpath=%1\n").arg(QString::fromStdString(longFolder)), 0,
              2, false, longFolder, "0", "2", "0"},
@@ -102,7 +103,6 @@ private slots:
             QVERIFY2(Ctl<QLineEdit>(page, 1043)->isEnabled() == c.checked, c.name);
             QVERIFY2(Ctl<QPushButton>(page, 1044)->isEnabled() == c.checked, c.name);
             QCOMPARE(Ctl<QLineEdit>(page, 1043)->text().toStdString(), c.shownFolder);
-            if (c.after == -1) QVERIFY2(after->currentText().isEmpty(), c.name);
             page.ShowPage(true);
             page.ShowPage(false);
             QCOMPARE(Key("after"), std::string(c.savedAfter));

@@ -85,9 +85,33 @@ private slots:
         const std::string path = dir_.filePath("outmode.ini").toStdString();
         QVERIFY(platform::WriteIniString(path, "Settings", "outMode", stored.toStdString()));
         QCOMPARE(Settings::Load(path).outputMode, read);
-        // Other keys are passed on as read.
-        QVERIFY(platform::WriteIniInt(path, "Settings", "xdpi", 7000));
-        QCOMPARE(Settings::Load(path).xDpi, 7000);
+    }
+
+    // A value that no control can show reads as the key's default; values the
+    // controls can show are kept.
+    void valuesNoControlCanShowReadAsTheirDefault() {
+        const struct {
+            const char* ini;
+            const char* key;
+            const char* read;
+        } cases[] = {
+            {"type=42", "type", "6"},           {"type=-1", "type", "6"},          {"type=7", "type", "7"},
+            {"after=9", "after", "0"},          {"after=-1", "after", "0"},        {"after=6", "after", "6"},
+            {"exists=77", "exists", "2"},       {"exists=0", "exists", "0"},       {"log=2", "log", "0"},
+            {"winstart=3", "winstart", "0"},    {"runsec=1", "runsec", "1"},       {"compression=7", "compression", "2"},
+            {"jpg_pos=150", "jpg_pos", "75"},   {"tif_pos=-1", "tif_pos", "75"},   {"tif_pos=100", "tif_pos", "100"},
+            {"width=-100", "width", "594"},     {"width=99999999999", "width", "594"},
+            {"height=0", "height", "842"},      {"height=30000", "height", "30000"},
+            {"type=3\ncolor=2", "color", "0"},  // JPEG offers two entries
+            {"type=5\ncolor=5", "color", "0"},  // GIF five
+            {"type=5\ncolor=4", "color", "4"},  {"type=6\ncolor=5", "color", "5"},
+            {"xdpi=7000", "xdpi", "7000"},      // typed resolutions are the combo's matter
+        };
+        const std::string path = dir_.filePath("domains.ini").toStdString();
+        for (const auto& c : cases) {
+            QVERIFY(testsupport::WriteFile(path, std::string("[Settings]\n") + c.ini + "\n"));
+            QCOMPARE(QString::fromStdString(Settings::Load(path).StoredText(c.key)), QString(c.read));
+        }
     }
 
     // A save writes every key, each once, and keeps the file's other lines; a
