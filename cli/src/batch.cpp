@@ -1,6 +1,8 @@
 #include "cli/batch.h"
 
 #include "engine/naming.h"
+#include "engine/page_files.h"
+#include "platform/access.h"
 #include "platform/files.h"
 #include "platform/message.h"
 #include "platform/paths.h"
@@ -8,17 +10,37 @@
 
 namespace cli {
 
+namespace {
+
+void Say(const std::string& text) {
+    platform::ShowMessage(kCommandLineCaption, text, platform::MessageIcon::Stop, platform::MessageButtons::Ok);
+}
+
+std::string Shown(const std::string& path) { return engine::EscapeLogText(path); }
+
+// Why no image can be written into folder, naming it; "" when nothing stands
+// in the way.
+std::string WhyFolderTakesNoImage(const std::string& folder) {
+    if (!platform::IsDirectory(folder)) {
+        const std::string why = platform::WhyFolderCannotBeMade(folder);
+        return "can't create the output folder " + Shown(folder) + ": " + (why.empty() ? "the system refused it" : why);
+    }
+    const std::string why = platform::WhyNotWritableFolder(folder);
+    return why.empty() ? std::string() : "can't write into the output folder " + Shown(folder) + ": " + why;
+}
+
+}  // namespace
+
 OutputFolderState PrepareOutputFolder(std::string& outputFolder) {
     if (outputFolder.empty()) return OutputFolderState::NotGiven;
-    // A path that starts with "//" names a network share elsewhere, not a local folder.
-    if (outputFolder.rfind("//", 0) == 0) {
-        platform::ShowMessage(kCommandLineCaption, "Invalid output path.", platform::MessageIcon::Stop,
-                              platform::MessageButtons::Ok);
-        return OutputFolderState::Refused;
-    }
     outputFolder = platform::WithTrailingSlash(platform::FullPath(outputFolder));
     platform::CreateDirectoryPath(outputFolder);
-    return OutputFolderState::Ready;
+    std::string why = WhyFolderTakesNoImage(outputFolder);
+    if (!why.empty()) {
+        why[0] = 'C';
+        Say(why + "; no image can be written there.");
+    }
+    return OutputFolderState::Given;
 }
 
 std::string OutputFolderFor(const std::string& inputPath, const std::string& inputRoot,
@@ -31,24 +53,56 @@ std::string OutputFolderFor(const std::string& inputPath, const std::string& inp
     return engine::KeptStructureFolder(inputFolder, inputRoot, options.outputFolder);
 }
 
+std::string FailureLine(const std::string& inputPath, const engine::ConvertResult& result) {
+    std::string why;
+    switch (result.outcome) {
+    case engine::ConvertOutcome::Succeeded:
+        return std::string();
+    case engine::ConvertOutcome::NoPageFolder:
+        why = "the temporary page folder " + Shown(engine::PageFolderParent()) +
+              " can't be used (it must be a folder of this user, not a link)";
+        break;
+    case engine::ConvertOutcome::InterpreterFailed: {
+        const std::string unreadable = platform::WhyNotReadableFile(inputPath);
+        why = unreadable.empty() ? "the interpreter could not process it" : "it can't be read: " + unreadable;
+        break;
+    }
+    case engine::ConvertOutcome::NoPages:
+        why = platform::FileSize(inputPath) == 0 ? "the file is empty" : "it holds no page";
+        break;
+    case engine::ConvertOutcome::PrintDataError:
+        why = "its print data holds an error (the pages before it were written)";
+        break;
+    case engine::ConvertOutcome::NoOutputSpace:
+        why = "not enough free space to write its pages";
+        break;
+    case engine::ConvertOutcome::OutputsMissing:
+        why = WhyFolderTakesNoImage(result.outputFolder);
+        if (why.empty()) why = "an image could not be written into " + Shown(result.outputFolder);
+        break;
+    }
+    return "Can't convert " + Shown(inputPath) + ": " + why + ".";
+}
+
 BatchResult ConvertAllInputs(const InputList& inputs, CommandLineOptions& options,
                              const engine::ConversionServices& services, const engine::OptionsSender& sendOptions,
-                             engine::LogBuffer& log) {
+                             engine::LogBuffer& log, const ProgressSink& progress) {
     BatchResult result;
     if (inputs.InputFiles.empty()) return result;
     const OutputFolderState outputState = PrepareOutputFolder(options.outputFolder);
-    if (outputState == OutputFolderState::Refused) {
-        result.outputFolderRefused = true;
-        return result;
-    }
-    if (outputState == OutputFolderState::Ready && !platform::IsDirectory(options.outputFolder)) result.outputFolderMissing = options.outputFolder;
-    log.AppendLog(engine::RunLogLine(engine::FormatLogTime(engine::NowLocal())));
+    // The dated run log is named for the day the run started, so one run's
+    // records stay together in one file.
+    const engine::LocalTime started = engine::NowLocal();
+    log.AppendLog(engine::RunLogLine(engine::FormatLogTime(started)));
+    result.logRequested = options.logEnabled == 1;
+    result.log.written = result.logRequested;
     // One run: an output name written for one input is never written over
     // by another, whatever -w says.
     engine::RunOutputs runOutputs;
     engine::ConversionServices runServices = services;
     runServices.runOutputs = &runOutputs;
-    for (std::size_t i = 0; i < inputs.InputFiles.size(); ++i) {
+    const std::size_t total = inputs.InputFiles.size();
+    for (std::size_t i = 0; i < total; ++i) {
         const std::string& input = inputs.InputFiles[i];
         const std::string root = i < inputs.InputRoots.size() ? inputs.InputRoots[i] : kNoInputRoot;
         result.LastOutputFolder = OutputFolderFor(input, root, outputState, options);
@@ -63,12 +117,24 @@ BatchResult ConvertAllInputs(const InputList& inputs, CommandLineOptions& option
             .sendOptions = sendOptions,
         });
         const engine::ConvertResult converted = engine::ConvertFile(input, policy, runServices, log);
-        if (!converted.Succeeded()) ++result.failedInputs;
-        if (converted.outcome == engine::ConvertOutcome::NoPageFolder) result.pageFolderRefused = true;
-    }
-    if (options.logEnabled == 1) {
-        result.logRequested = true;
-        result.log = engine::FlushLog(log, options.logFilePath);
+        if (!converted.Succeeded()) {
+            ++result.failedInputs;
+            Say(FailureLine(input, converted));
+        }
+        // The input's records reach the file at once, in one write.
+        if (result.logRequested) {
+            const engine::RunLogFlush flush = engine::FlushLog(log, options.logFilePath, started);
+            if (result.log.written && !flush.written) Say("Can't write the run log: " + Shown(flush.path));
+            result.log = {flush.path, result.log.written && flush.written};
+        } else {
+            log.Clear();
+        }
+        if (progress) {
+            const std::size_t pages = converted.outputs.size();
+            progress(std::to_string(i + 1) + "/" + std::to_string(total) + " " + Shown(input) + ": " +
+                     std::to_string(pages) + (pages == 1 ? " page, " : " pages, ") +
+                     (converted.Succeeded() ? "Succeed" : "Failed"));
+        }
     }
     result.ran = true;
     return result;

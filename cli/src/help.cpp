@@ -5,13 +5,14 @@
 namespace cli {
 
 std::string HelpText() {
-    return R"(Usage: morapixcli -i INPUT [-i INPUT]... [OPTION]...
+    return R"(Usage: morapixcli -i INPUT... [OPTION]...
 Convert PCL 5, PCL XL and PJL-wrapped print files (.pcl, .prn, .pxl, .px3)
 into images, one image per page unless a multi-page TIFF is asked for.
 
 Inputs and outputs:
-  -i PATH      a print file, or a folder whose print files are all converted;
-               repeat -i for more inputs
+  -i PATH...   print files, or folders whose print files are all converted;
+               every word after -i up to the next option is an input, so
+               -i *.pcl takes every file the shell finds; repeat -i for more
   -d           also convert the print files in the subfolders of -i folders
   -o FOLDER    write the images into FOLDER, created when missing
                (default: each input's own folder)
@@ -21,9 +22,10 @@ Inputs and outputs:
   -s           delete each print file after it has been converted
   -v           open the output folder of the last input when done
   -g LOGFILE   append the run log to LOGFILE, or "off" for no run log
-               (default: a log named after the date, YEAR_MM_DD.log)
+               (default: YEAR_MM_DD.log beside the program when its folder is
+               writable, else in ~/.local/state/pixmora-converter/)
 
-Image settings:
+Image settings (the defaults make 24-bit colour TIFF, JPEG-compressed, 150 dpi):
   -t TYPE      image type: BMP, EMF, WMF, JPG, PNG, GIF, PCX or TIF
                (default TIF; any other name, such as TIFF or JPEG, means TIF)
   -m           put all pages of an input into one multi-page TIFF
@@ -37,24 +39,36 @@ Image settings:
                JPG images keep 7 or 24 (others become 24); GIF images keep
                up to 8 (24 becomes 8)
   -c NAME      TIFF compression: NONE, LZW, JPG or JPEG, PACKBITS, G4, G3
-               or RLE (default JPEG; any other name means JPEG)
+               or RLE (default JPEG; any other name means JPEG). JPEG keeps
+               only 24-bit colour and 256 grey levels (-b 1 then gives grey):
+               for a black-and-white TIFF give -b 1 -c G4, or another
+               compression but JPEG
   -q NUMBER    quality, 1 to 100 (default 75)
   -x DPI       horizontal resolution, 72 to 600 (default 150)
   -y DPI       vertical resolution, 72 to 600 (default 150)
 
   -?           show this help (the other options still apply)
+  -h           the same as -?, and so is --help
 
 Option letters are case-sensitive and names are not. Each option is a word of
-its own and its value follows after a blank: glued forms such as -x300 or -sv
-are ignored. A value may not begin with "-", nor be longer than 255
-characters; numbers outside a range are moved to its nearer end. When an
-option is given twice the later one counts, except -i, which adds an input.
-Without any arguments this help is shown.
+its own and its value is the next word: glued forms such as -x300 or -sv are
+ignored. A value may not begin with "-"; numbers outside a range are moved to
+its nearer end. When an option is given twice the later one counts, except
+-i, which adds inputs. Every word that is not used is named on standard
+error, and the run goes on. Without any arguments this help is shown.
 
-The result of each input is recorded in the run log as Status=Succeed or
-Status=Failed. Exit status: 0 when every input was converted (or only this
-help was asked for), 1 when an input failed or the -i values named no print
-file, 2 when the run could not start (librendix.so missing, invalid -o folder).
+Each page waits in the temporary folder ($TMPDIR, else /tmp) as an
+uncompressed 24-bit image until it is encoded: about 6 MB for a Letter page
+at 150 dpi, 25 MB at 300 dpi and 100 MB at 600 dpi. A file stops as failed
+rather than fill that file system or the output folder's.
+
+The result of each input is appended to the run log as soon as the input is
+done (Status=Succeed or Status=Failed). On a terminal a line per input shows
+how far the run is; every failure is said on standard error with its reason.
+Exit status: 0 when every input was converted (or only this help was asked
+for), 1 when an input failed, the output folder could not be made or the -i
+values named no print file, 2 when no input was named at all or librendix.so
+is missing.
 )";
 }
 

@@ -1,8 +1,7 @@
 // morapixcli: converts print files named on the command line into images.
 // Exit status: 0 when every input converted (or only the help was asked for),
-// 1 when an input failed or the -i values named no input file (or were
-// refused), 2 when the run could not start (no encoder library, a refused
-// command line, an invalid or over-long -o).
+// 1 when an input failed or the -i values named no print file, 2 when the run
+// could not start (no encoder library, or no input named at all).
 #include <cstdio>
 #include <optional>
 
@@ -12,17 +11,19 @@
 #include "cli/options.h"
 #include "engine/encoder_binding.h"
 #include "engine/interpreter.h"
-#include "engine/page_files.h"
+#include "platform/access.h"
 #include "platform/launch.h"
 #include "platform/message.h"
 #include "platform/signal_cleanup.h"
 
 namespace {
 
-
 void Say(const std::string& text) {
     platform::ShowMessage(cli::kCommandLineCaption, text, platform::MessageIcon::Stop, platform::MessageButtons::Ok);
 }
+
+constexpr const char* kUsageHint =
+    "Usage: morapixcli -i INPUT... [OPTION]...; morapixcli -? lists the options.";
 
 }  // namespace
 
@@ -33,20 +34,21 @@ int main(int argc, char** argv) {
     if (!encoder) return 2;
 
     cli::ParseOutcome parsed = cli::ParseArguments(argc, argv);
-    cli::ReportParseErrors(parsed);
-    if (parsed.result == cli::ParseResult::Refused) return 2;
+    cli::ReportSkippedWords(parsed);
     if (parsed.helpRequests > 0) std::fputs(cli::HelpText().c_str(), stdout);
     if (parsed.result == cli::ParseResult::Empty) return 0;
     if (parsed.inputArguments.empty()) {
-        if (parsed.refusedInputs == 0) return 0;
-        Say("No input file found.");
-        return 1;
+        if (parsed.helpRequests > 0) return 0;
+        Say(kUsageHint);
+        return 2;
     }
 
     cli::CommandLineOptions& options = parsed.options;
     cli::InputList inputs;
-    for (const std::string& argument : parsed.inputArguments)
-        cli::AddInputArgument(argument, options.includeSubfolders == 1, inputs);
+    for (const std::string& argument : parsed.inputArguments) {
+        const std::string skipped = cli::AddInputArgument(argument, options.includeSubfolders == 1, inputs);
+        if (!skipped.empty()) Say(skipped);
+    }
     if (inputs.InputFiles.empty()) {
         Say("No input file found.");
         return 1;
@@ -62,16 +64,15 @@ int main(int argc, char** argv) {
     const engine::OptionsSender sendOptions = [&](int handle) {
         engine::ApplyEncoderOptions(encoder->Api(), handle, image);
     };
+    // A terminal shows where a long run is; scripts and logs get nothing extra.
+    cli::ProgressSink progress;
+    if (platform::StandardErrorIsTerminal())
+        progress = [](const std::string& line) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+            std::fflush(stderr);
+        };
     engine::LogBuffer log;
-    const cli::BatchResult batch = cli::ConvertAllInputs(inputs, options, services, sendOptions, log);
-    if (batch.outputFolderRefused) return 2;
-    if (!batch.outputFolderMissing.empty())
-        Say("Can't create the output folder " + batch.outputFolderMissing +
-            "; no image can be written there.");
-    if (batch.pageFolderRefused)
-        Say("Can't use the temporary page folder " + engine::PageFolderParent() +
-            " (it must be a folder of this user, not a link).");
-    if (batch.logRequested && !batch.log.written) Say("Can't write the run log: " + batch.log.path);
+    const cli::BatchResult batch = cli::ConvertAllInputs(inputs, options, services, sendOptions, log, progress);
     if (batch.ran && options.openOutputFolder == 1) platform::OpenLocalPath(batch.LastOutputFolder);
     return batch.failedInputs > 0 ? 1 : 0;
 }

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdint>
 
-#include "cli/scanner.h"
 #include "platform/text.h"
 
 namespace cli {
@@ -18,9 +17,11 @@ constexpr CompressionName kCompressionNames[] = {
     {"G3", CommandLineCompression_G3},             {"RLE", CommandLineCompression_Rle},
 };
 
-std::string Trimmed(std::string value) {
-    TrimBlanks(value);
-    return value;
+// The value without its leading and trailing blanks (0x20 only; tabs stay).
+std::string Trimmed(const std::string& value) {
+    const std::string::size_type first = value.find_first_not_of(' ');
+    if (first == std::string::npos) return std::string();
+    return value.substr(first, value.find_last_not_of(' ') + 1 - first);
 }
 
 int ClampedDecimal(const std::string& value, int low, int high) {
@@ -76,6 +77,7 @@ constexpr OptionEntry kOptionTable[] = {
     {'m', OptionKind::Flag, SetMultiPage},
     {'w', OptionKind::Flag, SetOverwrite},
     {'?', OptionKind::Flag, RequestHelp},
+    {'h', OptionKind::Flag, RequestHelp},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <regex>
 
 #include "engine/naming.h"
@@ -16,22 +17,34 @@ using Texts = std::vector<std::string>;
 
 using testsupport::MessageRecorder;
 
-TEST(PrepareOutputFolder, RefusesANetworkPathAndCreatesALocalOne) {
+TEST(PrepareOutputFolder, MakesTheFolderOrSaysWhyItCannot) {
     MessageRecorder recorder;
+    TempDir dir;
     std::string none;
     EXPECT_EQ(cli::PrepareOutputFolder(none), cli::OutputFolderState::NotGiven);
 
-    std::string network = "//server/share";
-    EXPECT_EQ(cli::PrepareOutputFolder(network), cli::OutputFolderState::Refused);
-    EXPECT_EQ(recorder.Lines(), Texts{"Pixmora Command Line: Invalid output path."});
+    // Two leading slashes name a local folder like one.
+    std::string doubled = "/" + dir.path + "share";
+    EXPECT_EQ(cli::PrepareOutputFolder(doubled), cli::OutputFolderState::Given);
+    EXPECT_EQ(doubled, "/" + dir.path + "share/");
+    EXPECT_TRUE(platform::IsDirectory(dir.path + "share"));
 
-    TempDir dir;
     ASSERT_EQ(chdir(dir.path.c_str()), 0);
     std::string relative = "out/deeper";
-    EXPECT_EQ(cli::PrepareOutputFolder(relative), cli::OutputFolderState::Ready);
+    EXPECT_EQ(cli::PrepareOutputFolder(relative), cli::OutputFolderState::Given);
     ASSERT_EQ(chdir("/"), 0);
     EXPECT_EQ(relative, dir.path + "out/deeper/");
     EXPECT_TRUE(platform::IsDirectory(relative));
+    EXPECT_EQ(recorder.Lines(), Texts{});
+
+    fakes::WriteFile(dir.path + "file", "");
+    std::string blocked = dir.path + "file/out";
+    EXPECT_EQ(cli::PrepareOutputFolder(blocked), cli::OutputFolderState::Given);
+    std::string tooLong = dir.path + std::string(300, 'n') + "/out";
+    EXPECT_EQ(cli::PrepareOutputFolder(tooLong), cli::OutputFolderState::Given);
+    EXPECT_EQ(recorder.Texts(),
+              (Texts{"Can't create the output folder " + dir.path + "file/out/: Not a directory; no image can be written there.",
+                     "Can't create the output folder " + tooLong + ": File name too long; no image can be written there."}));
 }
 
 TEST(OutputFolderFor, FollowsTheOutputAndKeptStructureRules) {
@@ -42,11 +55,11 @@ TEST(OutputFolderFor, FollowsTheOutputAndKeptStructureRules) {
     struct Case { cli::OutputFolderState prepared; int subfolders; int keep; const char* input; const char* root; std::string expected; };
     const Case cases[] = {
         {NotGiven, 1, 1, "/data/x/a.pcl", "/data/", "/data/x/"},        // no -o: beside the input
-        {Ready, 0, 1, "/data/x/a.pcl", "/data/", dir.path + "out/"},        // -# without -d
-        {Ready, 1, 0, "/data/x/a.pcl", "/data/", dir.path + "out/"},        // -d without -#
-        {Ready, 1, 1, "/data/x/a.pcl", "NO", dir.path + "out/"},            // a file named directly
-        {Ready, 1, 1, "/data/x/data/a.pcl", "/data/", dir.path + "out/x/data/"},  // only the leading root
-        {Ready, 1, 1, "/data/a.pcl", "/data/", dir.path + "out/"},
+        {Given, 0, 1, "/data/x/a.pcl", "/data/", dir.path + "out/"},        // -# without -d
+        {Given, 1, 0, "/data/x/a.pcl", "/data/", dir.path + "out/"},        // -d without -#
+        {Given, 1, 1, "/data/x/a.pcl", "NO", dir.path + "out/"},            // a file named directly
+        {Given, 1, 1, "/data/x/data/a.pcl", "/data/", dir.path + "out/x/data/"},  // only the leading root
+        {Given, 1, 1, "/data/a.pcl", "/data/", dir.path + "out/"},
     };
     for (const Case& c : cases) {
         options.includeSubfolders = c.subfolders;
@@ -60,24 +73,34 @@ class ConvertAllInputsTest : public ::testing::Test {
 protected:
     void SetUp() override { fakes::ResetEncoder(); }
     cli::BatchResult Run() {
-        const engine::ConversionServices services{interpreter.Entry(), &fakes::FakeEncoderApi(), temp.path};
-        return cli::ConvertAllInputs(inputs, options, services, {}, log);
+        engine::ConversionServices services{interpreter.Entry(), &fakes::FakeEncoderApi(), temp.path};
+        if (beforeEachInput) {
+            services.interpreter = [this, entry = services.interpreter](int argc, char** argv, int* pages, int* file,
+                                                                         const engine::InterpreterMessageSink& sink) {
+                beforeEachInput();
+                return entry(argc, argv, pages, file, sink);
+            };
+        }
+        return cli::ConvertAllInputs(inputs, options, services, {},
+                                     log, [this](const std::string& line) { progress.push_back(line); });
     }
-    void Add(const std::string& name, const std::string& root) {
+    void Add(const std::string& name, const std::string& root, const std::string& content = "PCL") {
         const std::string path = data.path + name;
         platform::CreateDirectoryPath(path);
-        fakes::WriteFile(path, "PCL");
+        fakes::WriteFile(path, content);
         inputs.InputFiles.push_back(path);
         inputs.InputRoots.push_back(root);
     }
     TempDir temp, data;
     fakes::FakeInterpreter interpreter;
+    std::function<void()> beforeEachInput;
     cli::InputList inputs;
     cli::CommandLineOptions options;
     engine::LogBuffer log;
+    Texts progress;
 };
 
-TEST_F(ConvertAllInputsTest, WritesTheRunLogAndCountsFailures) {
+TEST_F(ConvertAllInputsTest, AppendsEachInputsRecordsAsSoonAsItIsDone) {
     Add("in/a.pcl", "no");
     Add("in/sub/b.pcl", data.path + "in/");
     options.outputFolder = data.path + "out";
@@ -85,6 +108,8 @@ TEST_F(ConvertAllInputsTest, WritesTheRunLogAndCountsFailures) {
     options.outputExtension = "png";
     options.logFilePath = data.path + "logs/run.log";
     interpreter.result = -1;  // every input fails
+    Texts logAtStart;
+    beforeEachInput = [&] { logAtStart.push_back(fakes::ReadFile(data.path + "logs/run.log")); };
 
     cli::BatchResult result = Run();
     EXPECT_TRUE(result.ran);
@@ -92,29 +117,90 @@ TEST_F(ConvertAllInputsTest, WritesTheRunLogAndCountsFailures) {
     EXPECT_EQ(result.LastOutputFolder, data.path + "out/sub/");
     EXPECT_TRUE(result.log.written);
     const std::string text = fakes::ReadFile(data.path + "logs/run.log");
-    const std::string lines = "Input=" + data.path + "in/a.pcl\r\r\nOutput=" + data.path + "out/\r\r\nStatus=Failed\r\r\n" +
-                              "Input=" + data.path + "in/sub/b.pcl\r\r\nOutput=" + data.path + "out/sub/\r\r\nStatus=Failed\r\r\n";
+    const std::string first = "Input=" + data.path + "in/a.pcl\r\r\nOutput=" + data.path + "out/\r\r\nStatus=Failed\r\r\n";
+    const std::string second = "Input=" + data.path + "in/sub/b.pcl\r\r\nOutput=" + data.path + "out/sub/\r\r\nStatus=Failed\r\r\n";
+    const std::string lines = first + second;
     ASSERT_GT(text.size(), lines.size());
     EXPECT_EQ(text.substr(text.size() - lines.size()), lines);
-    // The date line: "%d/%02d/%02d %d:%02d:%02d" then CR CR LF.
+    // The date line once at the top: "%d/%02d/%02d %d:%02d:%02d" then CR CR LF.
     const std::string date = text.substr(0, text.size() - lines.size());
     EXPECT_TRUE(std::regex_match(date, std::regex("\\d{4}/\\d{2}/\\d{2} \\d{1,2}:\\d{2}:\\d{2}\r\r\n"))) << date;
+    // Nothing is on disk before the first input is done, and its records before the second starts.
+    EXPECT_EQ(logAtStart, (Texts{"", date + first}));
 }
 
-TEST_F(ConvertAllInputsTest, DoesNothingWithoutInputsOrWithARefusedOutputFolder) {
+TEST_F(ConvertAllInputsTest, SaysWhyEachInputFailedAndShowsProgress) {
     MessageRecorder recorder;
-    options.outputFolder = "//server/share";
+    Add("good.pcl", "no");
+    Add("empty.pcl", "no", "");
+    Add("blank.pcl", "no", "@PJL");
+    Add("broken.pcl", "no");
+    options.logEnabled = 0;
+    int call = 0;
+    // The empty and the blank file leave no page; the broken one stops the interpreter.
+    beforeEachInput = [&] {
+        ++call;
+        interpreter.pages = call == 2 || call == 3 ? 0 : 1;
+        interpreter.result = call == 4 ? -1 : 0;
+    };
+    cli::BatchResult result = Run();
+    EXPECT_EQ(result.failedInputs, 3);
+    EXPECT_EQ(recorder.Texts(), (Texts{
+                                    "Can't convert " + data.path + "empty.pcl: the file is empty.",
+                                    "Can't convert " + data.path + "blank.pcl: it holds no page.",
+                                    "Can't convert " + data.path + "broken.pcl: the interpreter could not process it.",
+                                }));
+    EXPECT_EQ(progress, (Texts{
+                            "1/4 " + data.path + "good.pcl: 1 page, Succeed",
+                            "2/4 " + data.path + "empty.pcl: 0 pages, Failed",
+                            "3/4 " + data.path + "blank.pcl: 0 pages, Failed",
+                            "4/4 " + data.path + "broken.pcl: 0 pages, Failed",
+                        }));
+}
+
+TEST_F(ConvertAllInputsTest, AnOutputFolderThatCannotBeMadeFailsEveryInputWithItsReason) {
+    MessageRecorder recorder;
+    Add("a.pcl", "no");
+    Add("b.pcl", "no");
+    fakes::WriteFile(data.path + "file", "");
+    options.outputFolder = data.path + "file/out";
+    options.logFilePath = data.path + "run.log";
+    cli::BatchResult result = Run();
+    EXPECT_EQ(result.failedInputs, 2);
+    const std::string folder = data.path + "file/out/";
+    EXPECT_EQ(recorder.Texts(),
+              (Texts{"Can't create the output folder " + folder + ": Not a directory; no image can be written there.",
+                     "Can't convert " + data.path + "a.pcl: can't create the output folder " + folder + ": Not a directory.",
+                     "Can't convert " + data.path + "b.pcl: can't create the output folder " + folder + ": Not a directory."}));
+    // Both inputs are recorded as failed all the same.
+    const std::string text = fakes::ReadFile(data.path + "run.log");
+    EXPECT_NE(text.find("Input=" + data.path + "b.pcl\r\r\nOutput=" + folder + "\r\r\nStatus=Failed\r\r\n"), std::string::npos);
+}
+
+TEST_F(ConvertAllInputsTest, AnImageTheEncoderDidNotWriteIsNamedAndALogThatCannotBeWrittenIsSaidOnce) {
+    MessageRecorder recorder;
+    Add("a.pcl", "no");
+    Add("b.pcl", "no");
+    fakes::Encoder().failRunOfHandle = 1;
+    fakes::WriteFile(data.path + "logs", "a file where the log's folder should be");
+    options.logFilePath = data.path + "logs/run.log";
+    cli::BatchResult result = Run();
+    EXPECT_EQ(result.failedInputs, 1);
+    EXPECT_TRUE(result.logRequested);
+    EXPECT_FALSE(result.log.written);
+    EXPECT_EQ(recorder.Texts(), (Texts{"Can't convert " + data.path + "a.pcl: an image could not be written into " + data.path + ".",
+                                       "Can't write the run log: " + data.path + "logs/run.log"}));
+}
+
+TEST_F(ConvertAllInputsTest, DoesNothingWithoutInputs) {
+    MessageRecorder recorder;
+    options.outputFolder = data.path + "never";
     options.logFilePath = data.path + "run.log";
     EXPECT_FALSE(Run().ran);
     EXPECT_TRUE(recorder.Lines().empty());  // with no input the -o value is not looked at
-
-    Add("a.pcl", "no");
-    cli::BatchResult refused = Run();
-    EXPECT_FALSE(refused.ran);
-    EXPECT_TRUE(refused.outputFolderRefused);
-    EXPECT_EQ(recorder.Lines(), Texts{"Pixmora Command Line: Invalid output path."});
-    EXPECT_TRUE(interpreter.calls.empty());
+    EXPECT_FALSE(platform::NameTaken(data.path + "never"));
     EXPECT_FALSE(platform::NameTaken(data.path + "run.log"));
+    EXPECT_TRUE(progress.empty());
 }
 
 TEST_F(ConvertAllInputsTest, LogOffWritesNoFile) {

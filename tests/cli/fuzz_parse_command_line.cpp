@@ -1,12 +1,13 @@
-// libFuzzer target: any text through the option scanner. Besides memory errors
-// (the build adds AddressSanitizer and UBSan), it checks that whatever the text,
-// every option ends inside its domain and no refused value slips through.
+// libFuzzer target: any argument words through the option scanner (the input
+// is split into words at its zero bytes). Besides memory errors (the build adds
+// AddressSanitizer and UBSan), it checks that whatever the words, every option
+// ends inside its domain, no refused value slips through and every word is
+// either used or named.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <set>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "cli/option_tables.h"
 #include "cli/options.h"
@@ -17,9 +18,9 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-void CheckOutcome(const cli::ParseOutcome& outcome, std::string_view text) {
+void CheckOutcome(const cli::ParseOutcome& outcome, const std::vector<std::string>& words) {
     const cli::CommandLineOptions& o = outcome.options;
-    Check(outcome.result != cli::ParseResult::Empty || text.empty());
+    Check((outcome.result == cli::ParseResult::Empty) == words.empty());
     Check(o.xDpi >= cli::kMinDpi && o.xDpi <= cli::kMaxDpi);
     Check(o.yDpi >= cli::kMinDpi && o.yDpi <= cli::kMaxDpi);
     Check(o.quality >= cli::kMinQuality && o.quality <= cli::kMaxQuality);
@@ -31,25 +32,35 @@ void CheckOutcome(const cli::ParseOutcome& outcome, std::string_view text) {
                      o.overwriteExisting, o.openOutputFolder, o.logEnabled})
         Check(flag == 0 || flag == 1);
     for (const std::string* value : {&o.outputFolder, &o.logFilePath})
-        Check(value->size() <= cli::kMaxOptionValueLength && (value->empty() || value->front() != '-'));
-    for (const std::string& input : outcome.inputArguments)
-        Check(!input.empty() && input.size() <= cli::kMaxOptionValueLength && input.front() != '-');
-    Check(outcome.inputArguments.size() <= text.size() / 4);  // "-i x" is the shortest input
-    if (outcome.result == cli::ParseResult::Refused) Check(!outcome.errors.empty());
+        Check(value->empty() || value->front() != '-');
+    for (const std::string& input : outcome.inputArguments) Check(!input.empty() && input.front() != '-');
+    // A word is used at most once: as an option, a value or an input, or named as skipped.
+    Check(outcome.inputArguments.size() + outcome.skipped.size() <= words.size());
+    for (const std::string& line : outcome.skipped) Check(line.find('\n') == std::string::npos);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const cli::ParseOutcome outcome = cli::ParseCommandLine(text);
-    CheckOutcome(outcome, text);
+    std::vector<std::string> words;
+    if (size > 0) {
+        words.emplace_back();
+        for (std::size_t i = 0; i < size; ++i) {
+            if (data[i] == 0)
+                words.emplace_back();
+            else
+                words.back().push_back(static_cast<char>(data[i]));
+        }
+    }
+    const cli::ParseOutcome outcome = cli::ParseWords(words);
+    CheckOutcome(outcome, words);
 
-    // The same text must give the same result from any defaults it does not touch.
+    // The same words must give the same result from any defaults they do not touch.
     cli::CommandLineOptions defaults;
     defaults.outputFolder = "/fuzz";
-    const cli::ParseOutcome again = cli::ParseCommandLine(text, defaults);
+    const cli::ParseOutcome again = cli::ParseWords(words, defaults);
     Check(again.inputArguments == outcome.inputArguments && again.helpRequests == outcome.helpRequests);
+    Check(again.skipped == outcome.skipped);
     Check(again.options.xDpi == outcome.options.xDpi && again.options.logFilePath == outcome.options.logFilePath);
     return 0;
 }

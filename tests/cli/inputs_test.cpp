@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "fakes.h"
@@ -47,18 +48,57 @@ TEST(AddInputArgument, FilesAndFoldersWithTheirRoots) {
                                       top + "Another/x.pcl", top + "sub/z.pxl", top + "sub/deeper/y.px3"}));
     EXPECT_EQ(tree.InputRoots, Texts(8, top));
 
-    // A file given directly has the root "no"; a relative value is made absolute.
+    // A file given directly has the root "no"; a relative value is made
+    // absolute. A value that adds nothing says why, naming it as given.
     InputList direct;
+    ASSERT_EQ(mkdir((top + "empty").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((top + "folder.pcl").c_str(), 0700), 0);
     ASSERT_EQ(chdir(top.c_str()), 0);
-    cli::AddInputArgument("sub/z.pxl", true, direct);
-    cli::AddInputArgument("notes.txt", true, direct);
-    cli::AddInputArgument("*.pcl", true, direct);
-    cli::AddInputArgument("missing.pcl", true, direct);
-    cli::AddInputArgument("pipe.pcl", true, direct);
-    cli::AddInputArgument("sub/z.pxl", true, direct);
+    struct Step { const char* argument; std::string said; };
+    const Step steps[] = {
+        {"sub/z.pxl", ""},
+        {"notes.txt", "Skipped notes.txt: not a print file (.pcl, .prn, .pxl or .px3)."},
+        {"*.pcl", "Skipped *.pcl: No such file or directory."},
+        {"missing.pcl", "Skipped missing.pcl: No such file or directory."},
+        {"pipe.pcl", "Skipped pipe.pcl: can't be read: not a regular file."},
+        {"empty", "Skipped empty: no print file in this folder or its subfolders (.pcl, .prn, .pxl or .px3)."},
+        {"folder.pcl", "Skipped folder.pcl: no print file in this folder or its subfolders (.pcl, .prn, .pxl or .px3)."},
+        {"missing/a.pcl", "Skipped missing/a.pcl: No such file or directory."},
+        {"notes.txt/a.pcl", "Skipped notes.txt/a.pcl: Not a directory."},
+        {"", "Skipped : an empty name."},
+        {"sub/z.pxl", ""},
+    };
+    for (const Step& step : steps) EXPECT_EQ(cli::AddInputArgument(step.argument, true, direct), step.said);
     ASSERT_EQ(chdir("/"), 0);
     EXPECT_EQ(direct.InputFiles, (Texts{top + "sub/z.pxl", top + "sub/z.pxl"}));
     EXPECT_EQ(direct.InputRoots, (Texts{"no", "no"}));
+
+    // Without -d an empty folder says only "this folder".
+    InputList none;
+    EXPECT_EQ(cli::AddInputArgument(top + "empty", false, none),
+              "Skipped " + top + "empty: no print file in this folder (.pcl, .prn, .pxl or .px3).");
+}
+
+// Root reads every file, so the refused read runs in a child that has given
+// up root; as another user the test needs no child.
+TEST(AddInputArgument, AFileThatCannotBeReadGivesTheSystemsReason) {
+    TempDir dir;
+    const std::string secret = dir.path + "secret.pcl";
+    Touch(secret);
+    ASSERT_EQ(chmod(secret.c_str(), 0), 0);
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        InputList inputs;
+        const std::string said = cli::AddInputArgument(secret, false, inputs);
+        _exit(said == "Skipped " + secret + ": can't be read: Permission denied." && inputs.InputFiles.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ScanFolderTree, LinkedFoldersAreNeverWalkedButLinkedFilesAreTaken) {

@@ -18,10 +18,10 @@ TEST(LookupTiffCompression, MatchesEveryNameInAnyCaseAndFallsBackToJpeg) {
 }
 
 TEST(OptionTable, HoldsExactlyTheOptionLetters) {
-    const std::string letters = "iogd#svtxyqbcmw?";
+    const std::string letters = "iogd#svtxyqbcmw?h";
     for (char letter : letters) EXPECT_NE(cli::FindOption(letter), nullptr) << letter;
     EXPECT_EQ(cli::OptionTable().size(), letters.size());
-    for (char letter : std::string("IOGTXaefhjklnpruz-\" \t")) EXPECT_EQ(cli::FindOption(letter), nullptr) << letter;
+    for (char letter : std::string("IOGTXHaefjklnpruz-\" \t")) EXPECT_EQ(cli::FindOption(letter), nullptr) << letter;
 }
 
 }  // namespace

@@ -185,27 +185,27 @@ TEST_F(Morapixcli, RunLogBytes) {
 }
 
 TEST_F(Morapixcli, ExitStatusAndMessages) {
-    struct Case { Texts args; int status; const char* out; const char* err; };
+    struct Case { Texts args; int status; std::string out; std::string err; };
     MakePcl(dir.path + "a.pcl", 1);
     const Case cases[] = {
         {{}, 0, "Usage: morapixcli", ""},
         {{"-?"}, 0, "Usage: morapixcli", ""},
-        {{"-x", "300"}, 0, "", ""},
+        {{"-x", "300"}, 2, "", "Usage: morapixcli -i INPUT... [OPTION]...; morapixcli -? lists the options.\n"},
         {{"-i", dir.path + "a.pcl", "-g", "off", "-x", "72", "-y", "72"}, 0, "", ""},  // success prints nothing
-        {{"-i", dir.path + "missing.pcl"}, 1, "", "No input file found.\n"},
-        {{"-i", dir.path + "a.pcl", "-o", "//server/share"}, 2, "", "Invalid output path.\n"},
+        {{"-i", dir.path + "missing.pcl"}, 1, "", "Skipped " + dir.path + "missing.pcl: No such file or directory.\n"
+                                                 "No input file found.\n"},
         {{"-i", dir.path + "a.pcl", "-g", dir.path + "a.pcl/run.log"}, 0, "", "Can't write the run log: "},
     };
     for (const Case& c : cases) {
         RunResult r = Cli(c.args);
         SCOPED_TRACE(testing::PrintToString(c.args));
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.out.substr(0, std::string(c.out).size()), c.out);
-        EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err);
-        if (!*c.out) {
+        EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+        if (c.out.empty()) {
             EXPECT_EQ(r.out, "");
         }
-        if (!*c.err) {
+        if (c.err.empty()) {
             EXPECT_EQ(r.err, "");
         }
     }

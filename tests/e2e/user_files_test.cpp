@@ -179,30 +179,27 @@ TEST_F(Morapixcli, NamesThatAreNotPlainText) {
     const std::string text = ReadFile(log);
     EXPECT_NE(text.find("\r\r\nInput=" + dir.path + "a\\nStatus=Succeed.pcl\r\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("\nStatus=Succeed.pcl"), std::string::npos);
-
-    // An argument holding a double quote cannot be passed on: it is refused by name.
-    r = Cli({"-i", dir.path + "say \"hi\".pcl"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("double quote"), std::string::npos) << r.err;
 }
 
-TEST_F(Morapixcli, RefusedValuesStopTheRunWithAReason) {
+TEST_F(Morapixcli, PathsTheSystemRefusesAreReportedWithItsReason) {
     MakePcl(dir.path + "a.pcl", 1);
     WriteFile(dir.path + "file", "x");
     fs::create_symlink(dir.path + "nowhere", dir.path + "dangling");
     ASSERT_EQ(mkfifo((dir.path + "fifo.log").c_str(), 0600), 0);
-    const std::string longName(300, 'n');
+    const std::string longName(300, 'n');  // a file name may hold at most 255 bytes
     struct Case { Texts args; int status; std::string err; };
     const Case cases[] = {
-        {{"-i", "-a.pcl"}, 1, "No input file found.\n"},
-        {{"-i", dir.path + longName + ".pcl"}, 1, "The value of -i is longer than 255 characters; it was ignored.\n"
-                                                   "No input file found.\n"},
-        {{"-i", dir.path + "a.pcl", "-o", dir.path + longName}, 2,
-         "The value of -o is longer than 255 characters; nothing was converted.\n"},
+        {{"-i", dir.path + longName + ".pcl"}, 1, "Skipped " + dir.path + longName + ".pcl: File name too long.\n"
+                                                  "No input file found.\n"},
+        {{"-i", dir.path + "a.pcl", "-o", dir.path + longName}, 1,
+         "Can't create the output folder " + dir.path + longName + "/: File name too long; no image can be written there.\n"
+         "Can't convert " + dir.path + "a.pcl: can't create the output folder " + dir.path + longName + "/: File name too long.\n"},
         {{"-i", dir.path + "a.pcl", "-o", dir.path + "file/out"}, 1,
-         "Can't create the output folder " + dir.path + "file/out/; no image can be written there.\n"},
+         "Can't create the output folder " + dir.path + "file/out/: Not a directory; no image can be written there.\n"
+         "Can't convert " + dir.path + "a.pcl: can't create the output folder " + dir.path + "file/out/: Not a directory.\n"},
         {{"-i", dir.path + "a.pcl", "-o", dir.path + "dangling"}, 1,
-         "Can't create the output folder " + dir.path + "dangling/; no image can be written there.\n"},
+         "Can't create the output folder " + dir.path + "dangling/: it is a link that leads nowhere; no image can be written there.\n"
+         "Can't convert " + dir.path + "a.pcl: can't create the output folder " + dir.path + "dangling/: it is a link that leads nowhere.\n"},
         {{"-i", dir.path + "a.pcl", "-g", dir.path + "fifo.log"}, 0, "Can't write the run log: " + dir.path + "fifo.log\n"},
         {{"-i", dir.path + "a.pcl", "-g", "/dev/null"}, 0, "Can't write the run log: /dev/null\n"},
     };

@@ -2,6 +2,7 @@
 // file and the run log.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "cli/inputs.h"
@@ -13,35 +14,40 @@ namespace cli {
 
 enum class OutputFolderState {
     NotGiven,  // no -o: each input's own folder
-    Ready,     // the -o folder is usable (its levels were created)
-    Refused,   // the path cannot be a local folder (it starts with "//")
+    Given,     // an -o folder, made as far as the system allows
 };
 
-// Checks and creates the -o folder, storing back its full path with a trailing
-// '/'. A refused path is reported with the message "Invalid output path.".
+// Makes the -o folder level by level, storing back its full path with a
+// trailing '/'. A folder that cannot be made or written into is reported
+// with the system's reason; the batch goes on and its inputs fail.
 OutputFolderState PrepareOutputFolder(std::string& outputFolder);
 
-// The output folder of one input under the -o, -d and -# rules, for an -o
-// folder that PrepareOutputFolder did not refuse.
+// The output folder of one input under the -o, -d and -# rules.
 std::string OutputFolderFor(const std::string& inputPath, const std::string& inputRoot,
                             OutputFolderState outputState, const CommandLineOptions& options);
 
+// Why a conversion failed, in one line that names the input.
+std::string FailureLine(const std::string& inputPath, const engine::ConvertResult& result);
+
+// Receives one line per finished input: "N/TOTAL PATH: PAGES pages, Succeed"
+// ("1 page", and "Failed" for a failed input).
+using ProgressSink = std::function<void(const std::string& line)>;
+
 struct BatchResult {
-    bool ran = false;              // false when the batch did nothing
-    bool outputFolderRefused = false;
-    std::string outputFolderMissing;  // the -o folder, when it could not be made (a file or a dangling link there)
+    bool ran = false;              // false when there were no inputs
     int failedInputs = 0;
-    bool pageFolderRefused = false;  // the private page folder could not be made
     std::string LastOutputFolder;  // output folder of the last input started
     bool logRequested = false;     // the run log was to be written
-    engine::RunLogFlush log;       // where it went, and whether it was written
+    engine::RunLogFlush log;       // where it went, and whether every record was written
 };
 
-// Converts every input with the command-line form of ConvertFile and then
-// appends the run log (unless -g off). Does nothing when there are no inputs
-// or the -o folder is refused.
+// Converts every input with the command-line form of ConvertFile, says why
+// each failed input failed, and appends each input's records to the run log
+// (unless -g off) as soon as the input is done, so a run that is stopped
+// keeps the records of the inputs it finished. Does nothing when there are no
+// inputs.
 BatchResult ConvertAllInputs(const InputList& inputs, CommandLineOptions& options,
                              const engine::ConversionServices& services, const engine::OptionsSender& sendOptions,
-                             engine::LogBuffer& log);
+                             engine::LogBuffer& log, const ProgressSink& progress = {});
 
 }  // namespace cli

@@ -22,8 +22,10 @@ using engine::IsSupportedInput;
 
 // Adds the input files one -i value names: a readable supported file, or the
 // supported files of a folder (with its subfolders when includeSubfolders).
-// A value that names neither adds nothing; wildcards are not expanded.
-void AddInputArgument(const std::string& argument, bool includeSubfolders, InputList& inputs);
+// Wildcards are not expanded. Returns "" when something was added, otherwise
+// one line that names the value and says why nothing was (the system's reason
+// for a file that cannot be read).
+std::string AddInputArgument(const std::string& argument, bool includeSubfolders, InputList& inputs);
 
 // Appends the supported regular files of one folder (links followed), sorted
 // as a listing is shown.

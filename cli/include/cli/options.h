@@ -1,15 +1,14 @@
 // Option values of one morapixcli run and the scanner that fills them from the
-// command line.
+// argument vector.
 //
-// The scanner reads the command tail (see command_tail.h) word by
-// word and never fails on a malformed word: what it cannot use it skips. It is a
-// pure function of its text and the defaults it is given; the program keeps the
-// returned record for the rest of the run.
+// The scanner reads the words as the shell hands them and never fails on a
+// malformed word: what it cannot use it skips and names in ParseOutcome::skipped.
+// It is a pure function of its words and the defaults it is given; the program
+// keeps the returned record for the rest of the run.
 #pragma once
 
-#include <cstddef>
+#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/formats.h"
@@ -18,14 +17,6 @@ namespace cli {
 
 // Caption of the command-line program's messages.
 inline constexpr const char* kCommandLineCaption = "Pixmora Command Line";
-
-// Longest command tail the scanner reads, in bytes. A longer tail is refused as a
-// whole: nothing is parsed and nothing is converted.
-inline constexpr std::size_t kMaxCommandLineLength = 1023;
-
-// Longest option value, in bytes. A longer value is refused (the option keeps its
-// previous value, or for -g falls back to the dated log name) and reported.
-inline constexpr std::size_t kMaxOptionValueLength = 255;
 
 // Every field starts at its built-in default.
 struct CommandLineOptions {
@@ -53,37 +44,31 @@ struct CommandLineOptions {
 using InputArguments = std::vector<std::string>;
 
 enum class ParseResult {
-    Parsed,   // the text was parsed
-    Empty,    // the text was empty, so the help is all the run does
-    Refused,  // the run must not go on; errors says why
+    Parsed,  // the words were read
+    Empty,   // there were no words, so the help is all the run does
 };
 
 // What one scan of a command line produced.
 struct ParseOutcome {
-    // Refused: the run must not go on (the text too long, an argument holding
-    // a double quote, an -o value too long); errors says why.
     ParseResult result = ParseResult::Empty;
-    bool outputRefused = false;  // the -o value was too long
-    int refusedInputs = 0;       // -i options that gave no value (refused or missing)
     CommandLineOptions options;
     InputArguments inputArguments;
-    // How many times the help was asked for: once for an empty text, once per -?.
-    // Parsing goes on after -?, so a run may both show help and convert.
+    // How many times the help was asked for: once for no words, once per -?,
+    // -h or --help. Parsing goes on after them, so a run may both show help
+    // and convert.
     int helpRequests = 0;
-    // One line per refused value or text, for standard error.
-    std::vector<std::string> errors;
+    // One line per word that was not used, naming it and why, for standard error.
+    std::vector<std::string> skipped;
 };
 
-// Scans text (a trimmed command tail) starting from defaults.
-ParseOutcome ParseCommandLine(std::string_view text, const CommandLineOptions& defaults = {});
+// Scans words (the arguments after the program's name) starting from defaults.
+ParseOutcome ParseWords(std::span<const std::string> words, const CommandLineOptions& defaults = {});
 
-// Rebuilds the command tail from argv (argv[0], the program, is skipped), trims
-// it and scans it.
-ParseOutcome ParseArguments(int argc, const char* const argv[],
-                            const CommandLineOptions& defaults = {});
+// ParseWords on argv[1..argc-1].
+ParseOutcome ParseArguments(int argc, const char* const argv[], const CommandLineOptions& defaults = {});
 
-// Shows every error of outcome through platform::ShowMessage, captioned
-// "Pixmora Command Line" (standard error in the command-line program).
-void ReportParseErrors(const ParseOutcome& outcome);
+// Shows every skipped-word line of outcome through platform::ShowMessage,
+// captioned "Pixmora Command Line" (standard error in the command-line program).
+void ReportSkippedWords(const ParseOutcome& outcome);
 
 }  // namespace cli

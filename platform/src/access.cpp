@@ -1,0 +1,49 @@
+#include "platform/access.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+std::string SystemErrorText(int error) {
+    char text[256];
+    return strerror_r(error, text, sizeof text);
+}
+
+std::string WhyNotReadableFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return SystemErrorText(errno);
+    struct stat st;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular ? std::string() : std::string("not a regular file");
+}
+
+std::string WhyNotWritableFolder(const std::string& folder) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0) return SystemErrorText(errno);
+    if (!S_ISDIR(st.st_mode)) return SystemErrorText(ENOTDIR);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return SystemErrorText(errno);
+    return std::string();
+}
+
+std::string WhyFolderCannotBeMade(const std::string& folder) {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    for (;;) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0) return WhyNotWritableFolder(path);
+        if (errno != ENOENT) return SystemErrorText(errno);
+        if (::lstat(path.c_str(), &st) == 0) return "it is a link that leads nowhere";
+        const std::string::size_type slash = path.rfind('/');
+        if (slash == std::string::npos || slash == 0) return SystemErrorText(ENOENT);
+        path.erase(slash);
+    }
+}
+
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+}  // namespace platform

@@ -1,0 +1,199 @@
+// morapixcli's command line as the shell hands it: every input it names is
+// converted, every word it does not use is named, every failure says why.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "cli_fixture.h"
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+const Texts kQuick = {"-t", "png", "-x", "72", "-y", "72", "-g", "off"};
+const std::string kUsage = "Usage: morapixcli -i INPUT... [OPTION]...; morapixcli -? lists the options.\n";
+
+Texts Join(std::initializer_list<Texts> parts) {
+    Texts all;
+    for (const Texts& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// Root may read and write anything, so refusals are tried by a child that
+// runs as nobody; another user runs the program as it is.
+Texts AsAnotherUser(const Texts& args) {
+    if (getuid() != 0) return args;
+    return Join({{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, args});
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(Morapixcli, CommandLinesAsTheShellHandsThem) {
+    const std::string in = dir.path + "in/";
+    MakePcl(in + "a.pcl", 1);
+    const std::string page = ReadFile(in + "a.pcl");
+    WriteFile(in + "b.pcl", page);
+    WriteFile(in + "say \"hi\".pcl", page);
+    // A 400-character path, in folders of legal length.
+    const std::string deep = in + std::string(200, 'd') + "/" + std::string(400 - in.size() - 207, 'e') + "/";
+    WriteFile(deep + "c.pcl", page);
+    ASSERT_EQ((deep + "c.pcl").size(), 400u);
+    Texts hundred = {"-i"};
+    Texts hundredOutputs;
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "many/p" + std::to_string(1000 + i);
+        WriteFile(in + name + ".pcl", page);
+        hundred.push_back(in + name + ".pcl");
+        hundredOutputs.push_back("p" + std::to_string(1000 + i) + "_0001.png");
+    }
+
+    struct Case {
+        const char* what;
+        Texts words;          // after the program's name; "OUT" stands for this case's output folder
+        Texts converted;      // what the output folder holds afterwards
+        std::string err;      // standard error, whole
+        int status;
+        std::string outStart = "";  // how standard output begins ("" = it is empty)
+    };
+    const Case cases[] = {
+        {"words after an -i value are inputs", Join({{"-i", in + "a.pcl", in + "b.pcl", "-o", "OUT"}, kQuick}),
+         {"a_0001.png", "b_0001.png"}, "", 0},
+        {"100 inputs", Join({hundred, {"-o", "OUT"}, kQuick}), hundredOutputs, "", 0},
+        {"a 400-character path", Join({{"-i", deep + "c.pcl", "-o", "OUT"}, kQuick}), {"c_0001.png"}, "", 0},
+        {"values holding a double quote", Join({{"-i", in + "say \"hi\".pcl", "-o", "OUT/q \"o\""}, kQuick}),
+         {"q \"o\""}, "", 0},
+        {"a network-style folder is a folder", Join({{"-i", in + "a.pcl", "-o", "/OUT"}, kQuick}), {"a_0001.png"}, "", 0},
+        {"every unused word is named and the run goes on",
+         Join({{"stray", "-i", in + "a.pcl", "-z", "b.pcl", "-T", "-x300", "-sv", "-", "-o", "OUT", "-q"}, kQuick}),
+         {"a_0001.png"},
+         "Ignored \"stray\": not an option, nor after an -i value.\n"
+         "Ignored \"-z\": no such option (morapixcli -? lists them).\n"
+         "Ignored \"b.pcl\": not an option, nor after an -i value.\n"
+         "Ignored \"-T\": no such option (morapixcli -? lists them).\n"
+         "Ignored \"-x300\": the value follows as a word of its own (-x 300).\n"
+         "Ignored \"-sv\": each option is a word of its own.\n"
+         "Ignored \"-\": no option letter follows the \"-\".\n"
+         "Ignored \"-q\": no value follows it (a value cannot begin with \"-\").\n",
+         0},
+        {"no input named", {"report.pcl"}, {}, "Ignored \"report.pcl\": not an option, nor after an -i value.\n" + kUsage, 2},
+        {"options but no input", {"-t", "png"}, {}, kUsage, 2},
+        {"an -i without its value", {"-i", "-d"}, {}, "Ignored \"-i\": no value follows it (a value cannot begin with \"-\").\n" + kUsage, 2},
+        {"no words", {}, {}, "", 0, "Usage: morapixcli"},
+        {"-?", {"-?"}, {}, "", 0, "Usage: morapixcli"},
+        {"-h", {"-h"}, {}, "", 0, "Usage: morapixcli"},
+        {"--help", {"--help"}, {}, "", 0, "Usage: morapixcli"},
+        {"help and a conversion", Join({{"--help", "-i", in + "a.pcl", "-o", "OUT"}, kQuick}), {"a_0001.png"}, "", 0,
+         "Usage: morapixcli"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir out;
+        Texts words = c.words;
+        for (std::string& word : words)
+            if (word.rfind("OUT", 0) == 0 || word.rfind("/OUT", 0) == 0) word.replace(word.find("OUT"), 3, out.path);
+        RunResult r = Cli(words);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out.substr(0, c.outStart.size()), c.outStart);
+        if (c.outStart.empty()) {
+            EXPECT_EQ(r.out, "");
+        }
+        EXPECT_EQ(SortedNames(out.path), c.converted);
+    }
+    EXPECT_EQ(SortedNames(deep), Texts{"c.pcl"});
+}
+
+TEST_F(Morapixcli, AShellPatternAfterIConvertsEveryFileItMatches) {
+    for (const char* name : {"one.pcl", "two.pcl", "three.pcl"}) MakePcl(dir.path + name, 1);
+    RunResult r = RunProgram({"/bin/sh", "-c", "exec \"$0\" -i *.pcl -t png -x 72 -y 72 -g off", kCli}, dir.path,
+                             {{"TMPDIR", tmp.path}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(SortedNames(dir.path), (Texts{"one.pcl", "one_0001.png", "three.pcl", "three_0001.png", "two.pcl",
+                                            "two_0001.png"}));
+}
+
+TEST_F(Morapixcli, EveryFailureSaysWhyAndNamesTheInput) {
+    // The child may run as another user: it needs to read the inputs and
+    // write its temporary pages.
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(tmp.path.c_str(), 0777), 0);
+    MakePcl(dir.path + "a.pcl", 1);
+    WriteFile(dir.path + "empty.pcl", "");
+    WriteFile(dir.path + "pjl only.pcl", "\x1b%-12345X@PJL JOB\r\n@PJL EOJ\r\n\x1b%-12345X");
+    WriteFile(dir.path + "secret.pcl", ReadFile(dir.path + "a.pcl"));
+    ASSERT_EQ(chmod((dir.path + "secret.pcl").c_str(), 0600), 0);
+    const std::string locked = dir.path + "locked/";
+    fs::create_directory(locked);
+    ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+
+    struct Case { const char* what; Texts args; std::string err; int status; };
+    const Case cases[] = {
+        {"an output folder that cannot be written", AsAnotherUser(Join({{kCli, "-i", dir.path + "a.pcl", "-o", locked}, kQuick})),
+         "Can't write into the output folder " + locked + ": Permission denied; no image can be written there.\n"
+         "Can't convert " + dir.path + "a.pcl: can't write into the output folder " + locked + ": Permission denied.\n", 1},
+        {"an input's own folder that cannot be written", AsAnotherUser(Join({{kCli, "-i", dir.path + "a.pcl"}, kQuick})),
+         "Can't convert " + dir.path + "a.pcl: can't write into the output folder " + dir.path + ": Permission denied.\n", 1},
+        {"a named file that cannot be read", AsAnotherUser(Join({{kCli, "-i", dir.path + "secret.pcl", "-o", dir.path + "o"}, kQuick})),
+         "Skipped " + dir.path + "secret.pcl: can't be read: Permission denied.\nNo input file found.\n", 1},
+        {"an empty file and one without a page",
+         Join({{kCli, "-i", dir.path + "empty.pcl", dir.path + "pjl only.pcl", "-o", dir.path + "o"}, kQuick}),
+         "Can't convert " + dir.path + "empty.pcl: the file is empty.\n"
+         "Can't convert " + dir.path + "pjl only.pcl: it holds no page.\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult r = RunProgram(c.args, "", {{"TMPDIR", tmp.path}});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_EQ(SortedNames(locked), Texts{});
+}
+
+TEST_F(Morapixcli, ARunStoppedAfterItsSecondInputKeepsTheirRecords) {
+    MakePcl(dir.path + "a.pcl", 1);
+    MakePcl(dir.path + "b.pcl", 1);
+    MakePcl(dir.path + "c.pcl", 60);  // still rendering when the stop comes
+    const std::string log = dir.path + "run.log";
+    StartedProgram run = StartProgram({kCli, "-i", dir.path + "a.pcl", dir.path + "b.pcl", dir.path + "c.pcl", "-s",
+                                       "-o", dir.path + "out", "-g", log, "-x", "150", "-y", "150"},
+                                      "", {{"TMPDIR", tmp.path}});
+    for (int i = 0; i < 3000 && Count(ReadFile(log), "Status=") < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(kill(run.pid, SIGTERM), 0);
+    RunResult r = WaitProgram(run);
+    EXPECT_EQ(r.signal, SIGTERM);
+
+    const std::string text = ReadFile(log);
+    const std::string records = "Input=" + dir.path + "a.pcl\r\r\nOutput=" + dir.path + "out/\r\r\nStatus=Succeed\r\r\n" +
+                                "Input=" + dir.path + "b.pcl\r\r\nOutput=" + dir.path + "out/\r\r\nStatus=Succeed\r\r\n";
+    ASSERT_GT(text.size(), records.size());
+    EXPECT_EQ(text.substr(text.size() - records.size()), records);
+    EXPECT_EQ(Count(text, "\r\r\n"), 7);  // the date line and two records of three lines
+    // -s deleted the two converted sources, and the log says so; the third stays.
+    EXPECT_EQ(SortedNames(dir.path), (Texts{"c.pcl", "out", "run.log"}));
+}
+
+TEST_F(Morapixcli, ATerminalShowsOneLinePerInput) {
+    MakePcl(dir.path + "a.pcl", 2);
+    WriteFile(dir.path + "empty.pcl", "");
+    // script gives the program a terminal for its output and error.
+    const std::string command = "'" + kCli + "' -i a.pcl empty.pcl -t png -x 72 -y 72 -g off";
+    RunResult r = RunProgram({"script", "-qec", command, "/dev/null"}, dir.path, {{"TMPDIR", tmp.path}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "1/2 " + dir.path + "a.pcl: 2 pages, Succeed\r\n"
+                     "Can't convert " + dir.path + "empty.pcl: the file is empty.\r\n"
+                     "2/2 " + dir.path + "empty.pcl: 0 pages, Failed\r\n");
+}
