@@ -130,7 +130,7 @@ BatchResult ConvertAllInputs(const InputList& inputs, CommandLineOptions& option
             log.Clear();
         }
         if (progress) {
-            const std::size_t pages = converted.outputs.size();
+            const int pages = converted.pages;
             progress(std::to_string(i + 1) + "/" + std::to_string(total) + " " + Shown(input) + ": " +
                      std::to_string(pages) + (pages == 1 ? " page, " : " pages, ") +
                      (converted.Succeeded() ? "Succeed" : "Failed"));

@@ -210,6 +210,7 @@ ConvertResult FileConversion::Run() {
     }
 
     const std::vector<std::string> pages = CollectPageFiles(pageFolder_.Path());
+    result_.pages = static_cast<int>(pages.size());
     if (!commandLine_) {
         result_.outputFolder = OutputFolder();
         lines_.Output(result_.outputFolder);
@@ -377,7 +378,9 @@ std::shared_ptr<EncoderJob> FileConversion::PrepareJob(const std::string& path, 
                                                        ReservedOutput* claim) {
     const bool multiPage = pathOption == RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH;
     const std::uint64_t bytes = PagesBytes(images);
-    if (!RoomToWrite(claim ? OutputFolder() : pageFolder_.Path(), unwrittenBytes_ + bytes)) return nullptr;
+    // The page folder is private: the temporary folder it lies in names its file system.
+    if (!RoomToWrite(claim ? OutputFolder() : TempFolderOrDefault(services_.tempFolder), unwrittenBytes_ + bytes))
+        return nullptr;
     auto job = std::make_shared<EncoderJob>(api_);
     if (job->Handle() <= 0) return nullptr;
     unwrittenBytes_ += bytes;
@@ -400,7 +403,7 @@ bool FileConversion::RoomToWrite(const std::string& where, std::uint64_t bytes) 
     std::string message;
     if (!outOfSpace_ && RoomFor(where, bytes, message)) return true;
     if (!outOfSpace_) {
-        ReportMessage(services_.interpreterMessages, message + "\n");
+        ReportMessage(services_.interpreterMessages, EscapeLogText(inputPath_) + ": " + message + "\n");
         NoteReason(message);
     }
     outOfSpace_ = true;

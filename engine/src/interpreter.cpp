@@ -44,16 +44,19 @@ std::string PageFolderOf(int argc, char** argv) {
 
 struct PageSpace {
     std::string folder;
+    std::string input;  // the last argument
     const InterpreterMessageSink& messages;
 };
 
+// The message names the input and the temporary folder whose file system is
+// short of room (the page folder inside it is private).
 extern "C" int CheckPageSpace(void* data, int width, int height, int copies) {
     const auto& space = *static_cast<const PageSpace*>(data);
     std::string message;
-    if (RoomFor(space.folder, PageFileBytes(width, height) * static_cast<std::uint64_t>(copies > 0 ? copies : 1),
-                message))
+    if (RoomFor(TempFolderOfPageFolder(space.folder),
+                PageFileBytes(width, height) * static_cast<std::uint64_t>(copies > 0 ? copies : 1), message))
         return 0;
-    ReportMessage(space.messages, message + "\n");
+    ReportMessage(space.messages, space.input + ": " + message + "\n");
     return -1;
 }
 
@@ -82,7 +85,7 @@ int RunInterpreter(int argc, char** argv, int* pageCount, int* fileNumber, const
     }
     GpclMessages sink{nullptr, nullptr};
     if (messages) sink = GpclMessages{ToSink, const_cast<InterpreterMessageSink*>(&messages)};
-    PageSpace space{PageFolderOf(argc, argv), messages};
+    PageSpace space{PageFolderOf(argc, argv), argc > 1 && argv[argc - 1] ? argv[argc - 1] : "", messages};
     GpclSetPageCheck(space.folder.empty() ? nullptr : CheckPageSpace, &space);
     GpclSetPagesWritten(TellPagesWritten, nullptr);
     const int result = GpclRun(argc, argv, pageCount, fileNumber, fonts.c_str(), sink);

@@ -40,10 +40,6 @@ std::string PageDigits(const std::string& name) {
     return digits;
 }
 
-std::string TempFolderOrDefault(const std::string& tempFolder) {
-    return tempFolder.empty() ? platform::TempFolder() : platform::WithTrailingSlash(tempFolder);
-}
-
 std::string UserSuffix() { return "-" + std::to_string(::getuid()); }
 
 }  // namespace
@@ -68,6 +64,21 @@ std::vector<std::string> InterpreterArguments(const std::string& pageFolder, int
         "-r" + std::to_string(xDpi) + "x" + std::to_string(yDpi),
         platform::FullPath(inputPath),
     };
+}
+
+std::string TempFolderOrDefault(const std::string& tempFolder) {
+    return tempFolder.empty() ? platform::TempFolder() : platform::WithTrailingSlash(tempFolder);
+}
+
+std::string TempFolderOfPageFolder(const std::string& pageFolder) {
+    std::string folder = pageFolder;
+    for (int level = 0; level < 2; ++level) {
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        const std::string::size_type slash = folder.rfind('/');
+        if (slash == std::string::npos) return pageFolder;
+        folder.erase(slash + 1);
+    }
+    return folder;
 }
 
 std::string PageFolderParent(const std::string& tempFolder) {

@@ -371,7 +371,9 @@ TEST_F(HostileFiles, EndlessPagesAndCopiesStopBeforeTheDiskIsFull) {
         EXPECT_EQ(r.run.signal, 0);
         EXPECT_EQ(r.run.status, c.status) << r.run.err;
         if (c.status != 0) {
-            EXPECT_NE(r.run.err.find("Not enough free space in "), std::string::npos) << r.run.err;
+            // The input is named, and the file system by a folder the user knows, not the private page folder.
+            EXPECT_NE(r.run.err.find(input + ": Not enough free space in "), std::string::npos) << r.run.err;
+            EXPECT_EQ(r.run.err.find("qelt-"), std::string::npos) << r.run.err;
         }
         if (c.outputs >= 0) {
             EXPECT_EQ(r.outputs, c.outputs);

@@ -30,7 +30,8 @@ std::string OutputFolderFor(const std::string& inputPath, const std::string& inp
 std::string FailureLine(const std::string& inputPath, const engine::ConvertResult& result);
 
 // Receives one line per finished input: "N/TOTAL PATH: PAGES pages, Succeed"
-// ("1 page", and "Failed" for a failed input).
+// ("1 page", and "Failed" for a failed input), PAGES being the pages the
+// interpreter rendered.
 using ProgressSink = std::function<void(const std::string& line)>;
 
 struct BatchResult {

@@ -88,6 +88,7 @@ struct ConvertResult {
     ConvertOutcome outcome = ConvertOutcome::NoPageFolder;
     std::string outputFolder;          // empty when the interpreter failed
     std::vector<std::string> outputs;  // the names that were written
+    int pages = 0;                     // page images the interpreter left
     std::string movedSourceTo;         // where the source went, if it was moved
     std::string reason;                // why the file failed, in words; empty on success
     bool Succeeded() const { return outcome == ConvertOutcome::Succeeded; }

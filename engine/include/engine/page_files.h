@@ -18,7 +18,15 @@ namespace engine {
 // folder; the user's id follows it ("qelt-1000").
 inline constexpr const char* kPageFolderParentName = "qelt";
 
-// That parent folder's path (with '/') for tempFolder ("" = the user's
+// The temporary folder the page folders lie in: tempFolder with a trailing
+// '/', or the user's temporary folder when it is "".
+std::string TempFolderOrDefault(const std::string& tempFolder);
+
+// The temporary folder a page folder made by PageFolder lies in (two levels
+// up, with its trailing '/'): messages name it, since the user knows it.
+std::string TempFolderOfPageFolder(const std::string& pageFolder);
+
+// The per-user parent folder's path (with '/') for tempFolder ("" = the user's
 // temporary folder), e.g. /tmp/qelt-1000/.
 std::string PageFolderParent(const std::string& tempFolder = "");
 
