@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build under a prefix holding a blank and a '$' and checks what the
 # desktop finds there: a valid desktop entry whose Exec names the installed
-# program, the icon in every size, the PCL XL file type, help.html beside the
-# program.
+# program and that claims no file types, the icon in every size, the PCL XL
+# file type, help.html beside the program.
 set -euo pipefail
 build=$1
 scratch=$(mktemp -d)
@@ -20,8 +20,9 @@ report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $r
 value() { sed -n "s/^$1=//p" "$entry"; }
 [ "$(value Name)" = "Pixmora Converter" ] || fail "Name: $(value Name)"
 [ "$(value Type)" = "Application" ] || fail "Type: $(value Type)"
-case ";$(value MimeType)" in *";application/vnd.hp-pcl;"*) ;; *) fail "MimeType lacks PCL: $(value MimeType)" ;; esac
-case ";$(value MimeType)" in *";application/vnd.hp-pclxl;"*) ;; *) fail "MimeType lacks PCL XL: $(value MimeType)" ;; esac
+# The program opens no file it is handed, so the entry offers to open none.
+grep -q '^MimeType=' "$entry" && fail "MimeType promises files the program cannot open: $(value MimeType)"
+grep -q '^Exec=.*%[fFuU]' "$entry" && fail "Exec takes files the program cannot open: $(value Exec)"
 
 # Exec read the way a desktop reads it: string escapes first, then the quoting.
 program=$(python3 - "$(value Exec)" <<'PY'
