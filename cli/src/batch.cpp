@@ -54,32 +54,32 @@ std::string OutputFolderFor(const std::string& inputPath, const std::string& inp
 }
 
 std::string FailureLine(const std::string& inputPath, const engine::ConvertResult& result) {
+    using enum engine::ConvertOutcome;
+    if (result.Succeeded()) return std::string();
+    // What the run can see for itself comes first; then the conversion's own
+    // reason; then what the outcome alone says.
     std::string why;
-    switch (result.outcome) {
-    case engine::ConvertOutcome::Succeeded:
-        return std::string();
-    case engine::ConvertOutcome::NoPageFolder:
+    if (result.outcome == OutputsMissing) why = WhyFolderTakesNoImage(result.outputFolder);
+    if (result.outcome == NoPages && platform::FileSize(inputPath) == 0) why = "the file is empty";
+    if (result.outcome == InterpreterFailed) {
+        const std::string unreadable = platform::WhyNotReadableFile(inputPath);
+        if (!unreadable.empty()) why = "it can't be read: " + unreadable;
+    }
+    if (result.outcome == NoPageFolder)
         why = "the temporary page folder " + Shown(engine::PageFolderParent()) +
               " can't be used (it must be a folder of this user, not a link)";
-        break;
-    case engine::ConvertOutcome::InterpreterFailed: {
-        const std::string unreadable = platform::WhyNotReadableFile(inputPath);
-        why = unreadable.empty() ? "the interpreter could not process it" : "it can't be read: " + unreadable;
-        break;
+    if (why.empty() && !result.reason.empty()) {
+        why = engine::EscapeLogText(result.reason);
+        if (why[0] >= 'A' && why[0] <= 'Z' && why.size() > 1 && why[1] >= 'a' && why[1] <= 'z') why[0] += 'a' - 'A';
     }
-    case engine::ConvertOutcome::NoPages:
-        why = platform::FileSize(inputPath) == 0 ? "the file is empty" : "it holds no page";
-        break;
-    case engine::ConvertOutcome::PrintDataError:
-        why = "its print data holds an error (the pages before it were written)";
-        break;
-    case engine::ConvertOutcome::NoOutputSpace:
-        why = "not enough free space to write its pages";
-        break;
-    case engine::ConvertOutcome::OutputsMissing:
-        why = WhyFolderTakesNoImage(result.outputFolder);
-        if (why.empty()) why = "an image could not be written into " + Shown(result.outputFolder);
-        break;
+    if (why.empty()) {
+        switch (result.outcome) {
+        case NoOutputSpace: why = "not enough free space to write its pages"; break;
+        case OutputsMissing: why = "an image could not be written into " + Shown(result.outputFolder); break;
+        case NoPages: why = "it holds no page"; break;
+        case PrintDataError: why = "its print data holds an error (the pages before it were written)"; break;
+        default: why = "the interpreter could not process it"; break;
+        }
     }
     return "Can't convert " + Shown(inputPath) + ": " + why + ".";
 }

@@ -147,8 +147,8 @@ TEST_F(ConvertAllInputsTest, SaysWhyEachInputFailedAndShowsProgress) {
     EXPECT_EQ(result.failedInputs, 3);
     EXPECT_EQ(recorder.Texts(), (Texts{
                                     "Can't convert " + data.path + "empty.pcl: the file is empty.",
-                                    "Can't convert " + data.path + "blank.pcl: it holds no page.",
-                                    "Can't convert " + data.path + "broken.pcl: the interpreter could not process it.",
+                                    "Can't convert " + data.path + "blank.pcl: the print data holds no page.",
+                                    "Can't convert " + data.path + "broken.pcl: the interpreter could not process the file.",
                                 }));
     EXPECT_EQ(progress, (Texts{
                             "1/4 " + data.path + "good.pcl: 1 page, Succeed",
@@ -188,7 +188,7 @@ TEST_F(ConvertAllInputsTest, AnImageTheEncoderDidNotWriteIsNamedAndALogThatCanno
     EXPECT_EQ(result.failedInputs, 1);
     EXPECT_TRUE(result.logRequested);
     EXPECT_FALSE(result.log.written);
-    EXPECT_EQ(recorder.Texts(), (Texts{"Can't convert " + data.path + "a.pcl: an image could not be written into " + data.path + ".",
+    EXPECT_EQ(recorder.Texts(), (Texts{"Can't convert " + data.path + "a.pcl: the encoder could not convert page 1.",
                                        "Can't write the run log: " + data.path + "logs/run.log"}));
 }
 

@@ -151,7 +151,7 @@ TEST_F(Morapixcli, EveryFailureSaysWhyAndNamesTheInput) {
         {"an empty file and one without a page",
          Join({{kCli, "-i", dir.path + "empty.pcl", dir.path + "pjl only.pcl", "-o", dir.path + "o"}, kQuick}),
          "Can't convert " + dir.path + "empty.pcl: the file is empty.\n"
-         "Can't convert " + dir.path + "pjl only.pcl: it holds no page.\n", 1},
+         "Can't convert " + dir.path + "pjl only.pcl: the print data holds no page.\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
