@@ -33,13 +33,21 @@ std::string WhyNotWritableFolder(const std::string& folder) {
 std::string WhyFolderCannotBeMade(const std::string& folder) {
     std::string path = folder;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
+    std::string below;  // the level under path that is missing
     for (;;) {
         struct stat st;
-        if (::stat(path.c_str(), &st) == 0) return WhyNotWritableFolder(path);
+        if (::stat(path.c_str(), &st) == 0) {
+            const std::string why = WhyNotWritableFolder(path);
+            // A folder that looks writable may still refuse new entries (a
+            // made-up file system): making the missing level tells why.
+            if (!why.empty() || below.empty() || ::mkdir(below.c_str(), 0777) == 0) return why;
+            return SystemErrorText(errno);
+        }
         if (errno != ENOENT) return SystemErrorText(errno);
         if (::lstat(path.c_str(), &st) == 0) return "it is a link that leads nowhere";
         const std::string::size_type slash = path.rfind('/');
         if (slash == std::string::npos || slash == 0) return SystemErrorText(ENOENT);
+        below = path;
         path.erase(slash);
     }
 }

@@ -45,6 +45,15 @@ TEST(PrepareOutputFolder, MakesTheFolderOrSaysWhyItCannot) {
     EXPECT_EQ(recorder.Texts(),
               (Texts{"Can't create the output folder " + dir.path + "file/out/: Not a directory; no image can be written there.",
                      "Can't create the output folder " + tooLong + ": File name too long; no image can be written there."}));
+
+    // A folder that takes no new entries though it looks writable (to root):
+    // the system still says why.
+    std::string madeUp = "/proc/pixmora-out/x";
+    cli::PrepareOutputFolder(madeUp);
+    ASSERT_EQ(recorder.Texts().size(), 3u);
+    const std::string said = recorder.Texts().back();
+    EXPECT_EQ(said.rfind("Can't create the output folder /proc/pixmora-out/x/: ", 0), 0u) << said;
+    EXPECT_EQ(said.find("the system refused it"), std::string::npos) << said;
 }
 
 TEST(OutputFolderFor, FollowsTheOutputAndKeptStructureRules) {

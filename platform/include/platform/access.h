@@ -21,9 +21,10 @@ std::string WhyNotReadableFile(const std::string& path);
 std::string WhyNotWritableFolder(const std::string& folder);
 
 // Why folder could not be made (after an attempt to make it failed): why the
-// deepest part of it that exists is no folder or takes no new entries, a link
-// on the way that leads nowhere, or the system's reason when the path itself
-// is refused (too long). "" when nothing stands in the way.
+// deepest part of it that exists is no folder or takes no new entries (the
+// system's answer to making the next level, which is made when it can be), a
+// link on the way that leads nowhere, or the system's reason when the path
+// itself is refused (too long). "" when nothing stands in the way.
 std::string WhyFolderCannotBeMade(const std::string& folder);
 
 // True when standard error is a terminal.
