@@ -81,7 +81,10 @@ TEST(SpawnProgram, TheChildStartsWithNoSignalBlockedOrIgnored) {
         struct sigaction ignore {}, previous {};
         ignore.sa_handler = SIG_IGN;
         ::sigaction(SIGPIPE, &ignore, &previous);
-        seen = Output("sed -n 's/^Sig\\(Blk\\|Ign\\):\\t//p' /proc/$$/status", {});
+        // The started shell hands its own masks on through exec; reading the
+        // shell's status from a child of it instead races with the moment
+        // the shell blocks every signal to wait for that child.
+        seen = Output("exec sed -n 's/^Sig\\(Blk\\|Ign\\):\\t//p' /proc/self/status", {});
         ::sigaction(SIGPIPE, &previous, nullptr);
     });
     worker.join();
