@@ -15,6 +15,24 @@ void PlaceLabel(QLabel* label, QRect geometry) {
     label->setGeometry(geometry);
 }
 
+void KeepInsideGroup(QWidget* widget, const QWidget* group) {
+    const int room = group->geometry().right() - kControlGap - widget->x() + 1;
+    if (widget->width() > room) widget->resize(room, widget->height());
+}
+
+void KeepRightOf(const QWidget* text, std::initializer_list<QWidget*> widgets) {
+    if (widgets.size() == 0) return;
+    const int shift = text->x() + text->sizeHint().width() + kControlGap - (*widgets.begin())->x();
+    if (shift > 0)
+        for (QWidget* w : widgets) w->move(w->x() + shift, w->y());
+}
+
+void KeepLeftOf(QWidget* text, const QWidget* field) {
+    const int width = text->sizeHint().width();
+    const int x = field->x() - kControlGap - width;
+    if (x < text->x()) text->setGeometry(x, text->y(), width, text->height());
+}
+
 QLabel* AddStaticText(QWidget* parent, int id, const QString& text, QRect geometry) {
     auto* label = new QLabel(text, parent);
     if (id != -1) label->setObjectName(QString::number(id));

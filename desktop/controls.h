@@ -3,6 +3,7 @@
 
 #include <QRect>
 #include <QString>
+#include <initializer_list>
 
 class QCheckBox;
 class QGroupBox;
@@ -28,5 +29,16 @@ QPushButton* AddPushButton(QWidget* parent, int id, const QString& text, QRect g
 
 // A check box at geometry, grown to the right where its text needs more room.
 QCheckBox* AddCheckBox(QWidget* parent, int id, const QString& text, QRect geometry);
+
+// Room the grown texts take back from their neighbours. kControlGap is the
+// space kept between a text and the control it names, and inside a group's frame.
+inline constexpr int kControlGap = 4;
+// Narrows widget so that it ends inside group's frame.
+void KeepInsideGroup(QWidget* widget, const QWidget* group);
+// Moves the widgets right by the same amount where needed, so that the first
+// starts kControlGap after text ends.
+void KeepRightOf(const QWidget* text, std::initializer_list<QWidget*> widgets);
+// Moves text left where needed, so that it ends kControlGap before field starts.
+void KeepLeftOf(QWidget* text, const QWidget* field);
 
 }  // namespace desktop

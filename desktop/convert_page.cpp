@@ -179,9 +179,12 @@ void ConvertPage::BuildControls() {
     downButton = static_cast<QAbstractButton*>(Control(1077));
     convertButton = static_cast<QAbstractButton*>(Control(1078));
 
-    for (const char* r : kResolutions) {
-        xDpiCombo->addItem(r);
-        yDpiCombo->addItem(r);
+    for (QComboBox* dpi : {xDpiCombo, yDpiCombo}) {
+        for (const char* r : kResolutions) dpi->addItem(r);
+        // A typed resolution is taken as typed: no completion turns 50 into
+        // 500, and Enter adds nothing to the list.
+        dpi->setCompleter(nullptr);
+        dpi->setInsertPolicy(QComboBox::NoInsert);
     }
     for (const char* p : kPaperSizes) paperSizeCombo->addItem(p);
     auto* typeCombo = static_cast<QComboBox*>(Control(1114));
@@ -192,6 +195,7 @@ void ConvertPage::BuildControls() {
         combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         combo->resize(std::max(combo->width(), combo->sizeHint().width()), combo->height());
     }
+    FitOptionRows();
 
     outputGroup_ = new QButtonGroup(this);
     outputGroup_->addButton(static_cast<QAbstractButton*>(Control(1079)), 0);
@@ -229,6 +233,24 @@ void ConvertPage::BuildControls() {
     // The page sees every key first: Enter and Escape never act on it, and the
     // list's own keys go through the page's handlers.
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+// The application's font is wider than the one the layout was drawn for: each
+// text keeps its distance from the control it names, and the Colors combo
+// stays inside the Image group.
+void ConvertPage::FitOptionRows() {
+    const auto label = [this](const char* text) {
+        for (QLabel* l : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            if (l->text() == text) return l;
+        return static_cast<QLabel*>(nullptr);
+    };
+    KeepRightOf(Control(1129), {colorsCombo});
+    KeepInsideGroup(colorsCombo, Control(1040));
+    KeepRightOf(Control(1128), {Control(1117), Control(1118), Control(1119), Control(1120), Control(1121),
+                                Control(1122), Control(1123), Control(1125), Control(1126)});
+    KeepRightOf(Control(1130), {jpegQualitySlider, Control(1127)});
+    KeepLeftOf(label("Width"), Control(1108));
+    KeepLeftOf(label("Height"), Control(1110));
 }
 
 void ConvertPage::Initialize() {

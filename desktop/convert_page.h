@@ -154,6 +154,7 @@ protected:
 
 private:
     void BuildControls();
+    void FitOptionRows();
     void InitButtons();
     QWidget* Control(int id) const;
     void EnableControl(int id, bool enable);

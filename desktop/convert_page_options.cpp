@@ -249,8 +249,11 @@ void ConvertPage::UseDestinationFolder() {
     for (int id : {1081, 1082, 1083}) EnableControl(id, true);
 }
 
+// The browser opens at the destination shown, when that is a folder.
 void ConvertPage::BrowseDestination() {
-    const QString folder = QFileDialog::getExistingDirectory(this, "Please choose destination folder:", QString(),
+    const QString shown = static_cast<QLineEdit*>(Control(1081))->text();
+    const QString start = platform::IsDirectory(shown.toStdString()) ? shown : QString();
+    const QString folder = QFileDialog::getExistingDirectory(this, "Please choose destination folder:", start,
                                                              QFileDialog::ShowDirsOnly |
                                                                  QFileDialog::DontUseNativeDialog);
     if (folder.isEmpty()) return;

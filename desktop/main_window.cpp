@@ -379,10 +379,13 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 // Enter and Escape never end the window or a page, wherever the focus is.
 // Other windows (message boxes, dialogs) keep their keys.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (IsDialogKey(event)) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this) return true;
-    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (IsDialogKey(event) && widget && widget->window() == this) return true;
+    // The pointer leaves the window, or goes on into a page, which takes its
+    // moves from then on: no picture stays lit under a pointer that is gone.
+    if ((event->type() == QEvent::Leave && watched == this) ||
+        (event->type() == QEvent::Enter && widget && widget != this && widget->window() == this))
+        HighlightAt(QPoint(-1, -1));
     return QDialog::eventFilter(watched, event);
 }
 

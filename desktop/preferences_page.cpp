@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -37,11 +38,11 @@ PreferencesPage::PreferencesPage(Settings& settings) : Page("157", &settings) {
 // Controls in the order they are made, so later ones lie above earlier ones: the check
 // box stands on the top line of the untitled group box as its title.
 void PreferencesPage::BuildControls() {
-    AddStaticText(this, -1, "After Conversion:", DluRect(24, 26, 58, 8));
+    QLabel* afterLabel = AddStaticText(this, -1, "After Conversion:", DluRect(24, 26, 58, 8));
     AddGroupBox(this, 1040, "After Conversion", DluRect(12, 6, 372, 40));
     AddGroupBox(this, 1041, "Existing File", DluRect(12, 54, 372, 40));
     QGroupBox* logGroup = AddGroupBox(this, 1047, "", DluRect(12, 102, 372, 40));
-    AddStaticText(this, -1, "If output file exists:", DluRect(24, 74, 64, 8));
+    QLabel* existsLabel = AddStaticText(this, -1, "If output file exists:", DluRect(24, 74, 64, 8));
 
     recordLogCheck_ = new QCheckBox("Record Log", this);
     recordLogCheck_->setObjectName("1042");
@@ -63,6 +64,8 @@ void PreferencesPage::BuildControls() {
 
     afterCombo_ = AddCombo(this, 1045, engine::kAfterConversionActionTexts, 96, 24, 186);
     existsCombo_ = AddCombo(this, 1046, engine::kExistingFilePolicyTexts, 96, 72, 186);
+    KeepLeftOf(afterLabel, afterCombo_);
+    KeepLeftOf(existsLabel, existsCombo_);
 
     connect(browseButton_, &QPushButton::clicked, this, &PreferencesPage::BrowseLogFolder);
     connect(recordLogCheck_, &QCheckBox::clicked, this, &PreferencesPage::ApplyRecordLog);

@@ -237,6 +237,38 @@ private slots:
         QCOMPARE(page.xDpiCombo->currentText(), typed);  // the combo keeps what was typed
     }
 
+    // Typed over the selected text, key by key as a user does: the field keeps
+    // what was typed (no list entry completes it) and the capture clamps it.
+    void typedResolutionIsTakenAsTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("captured");
+        QTest::newRow("50") << "50" << 150;
+        QTest::newRow("30") << "30" << 150;
+        QTest::newRow("100") << "100" << 100;
+        QTest::newRow("601") << "601" << 600;
+    }
+    void typedResolutionIsTakenAsTyped() {
+        QFETCH(QString, typed);
+        QFETCH(int, captured);
+        auto dlg = OpenWindow(scratch_->settings);
+        ConvertPage& page = dlg->convertPage();
+        QApplication::setActiveWindow(dlg.get());  // keys reach a focused field, as at the desk
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        for (QComboBox* combo : {page.xDpiCombo, page.yDpiCombo}) {
+            QLineEdit* edit = combo->lineEdit();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+            QTest::keyClick(edit, Qt::Key_Tab);
+            QCOMPARE(combo->currentText(), typed);
+            QCOMPARE(combo->count(), 9);
+        }
+        page.UpdateData(true);
+        page.CaptureConversionSettings();
+        QCOMPARE(page.settings.xDpi, captured);
+        QCOMPARE(page.settings.yDpi, captured);
+    }
+
     void customSizeRules() {
         auto dlg = OpenWindow(scratch_->settings);
         ConvertPage& page = dlg->convertPage();
@@ -281,6 +313,28 @@ private slots:
         QCOMPARE(platform::ReadIniString(scratch_->settings, "Settings", "xdpi", ""), std::string("150"));
     }
 
+    // Texts keep clear of the controls they name, and the Colors combo stays
+    // inside the Image group, for the TIFF and the JPEG rows alike.
+    void optionTextsKeepClearOfTheirControls() {
+        auto dlg = OpenWindow(scratch_->settings);
+        ConvertPage& page = dlg->convertPage();
+        const auto label = [&](const char* text) -> QWidget* {
+            for (QLabel* l : page.findChildren<QLabel*>())
+                if (l->text() == text) return l;
+            qFatal("no label %s", text);
+        };
+        const auto textEnd = [](QWidget* w) { return w->x() + w->sizeHint().width(); };
+        const QRect image = Ctl(page, 1040)->geometry();
+        QVERIFY(image.contains(Ctl(page, 1115)->geometry()));
+        QVERIFY(textEnd(label("Colors")) < Ctl(page, 1115)->x());
+        QVERIFY(textEnd(label("Compression")) < Ctl(page, 1117)->x());
+        QVERIFY(textEnd(label("Quality")) < Ctl(page, 1124)->x());
+        QVERIFY(textEnd(label("Width")) < Ctl(page, 1108)->x());
+        QVERIFY(textEnd(label("Height")) < Ctl(page, 1110)->x());
+        // The moved rows still fit: the rightmost radio and both quality labels.
+        for (int id : {1119, 1122, 1126, 1127}) QVERIFY2(textEnd(Ctl(page, id)) <= image.right(), qPrintable(QString::number(id)));
+    }
+
     void outputRadiosAndBrowse() {
         auto dlg = OpenWindow(scratch_->settings);
         ConvertPage& page = dlg->convertPage();
@@ -289,15 +343,21 @@ private slots:
         Ctl<QAbstractButton>(page, 1080)->click();
         for (int id : {1081, 1082, 1083}) QVERIFY(Enabled(page, id));
         const QString chosen = QString::fromStdString(scratch_->dir.path + "dest");
+        const QString current = QString::fromStdString(scratch_->dir.path + "deep/current");
         QDir().mkpath(chosen);
+        QDir().mkpath(current);
+        Ctl<QLineEdit>(page, 1081)->setText(current + "/");
+        QString openedAt;
         QTimer::singleShot(0, [&] {
             auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(d);
+            openedAt = d->directory().absolutePath();
             d->setDirectory(chosen);
             d->selectFile(chosen);
             QMetaObject::invokeMethod(d, "accept");
         });
         Ctl<QAbstractButton>(page, 1082)->click();
+        QCOMPARE(openedAt, current);  // the browser starts at the destination shown
         QCOMPARE(Text(page, 1081), chosen + "/");
         Ctl<QAbstractButton>(page, 1079)->click();
         for (int id : {1081, 1082, 1083}) QVERIFY(!Enabled(page, id));

@@ -156,6 +156,25 @@ private slots:
         }
         MoveTo(dlg, QPoint(400, 300));  // over nothing: every hover picture goes
         for (const auto& c : cases) QVERIFY(!Shown(dlg, c.hover));
+
+        // The pointer leaves the window from the close button, or goes from a
+        // tab into the page: the picture under it goes too.
+        const struct {
+            int area, hover;
+            QWidget* leftFor;  // null: outside the window
+        } exits[] = {{1006, 1007, nullptr}, {1003, 1004, nullptr}, {1011, 1023, &dlg.convertPage()}};
+        for (const auto& e : exits) {
+            MoveTo(dlg, Centre(dlg, e.area));
+            QVERIFY(Shown(dlg, e.hover));
+            if (e.leftFor) {
+                QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), e.leftFor->mapToGlobal(QPointF(5, 5)));
+                QApplication::sendEvent(e.leftFor, &enter);
+            } else {
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(&dlg, &leave);
+            }
+            QVERIFY(!Shown(dlg, e.hover));
+        }
     }
 
     void editionChoosesTheConvertTabPictures_data() {
