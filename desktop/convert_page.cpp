@@ -335,7 +335,15 @@ void ConvertPage::VisibilityChanged(bool show) {
     // A type saved meanwhile by the monitor page is taken over.
     typeIndex = ImageEdition() ? settings_->formatIndex : 6;
     UpdateData(false);
+    // Every showing brings back the colours and compression last kept: the
+    // file's at the first, those the page kept on hiding at the later ones.
+    if (pageShown == 1) {
+        loadedColorIndex = settings_->colorIndex;
+        loadedCompression = settings_->compression;
+    }
+    restoringChoice_ = true;
     ApplyType();
+    restoringChoice_ = false;
     ApplyCustomSize();
     pageShown = 1;
 }

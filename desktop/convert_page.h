@@ -173,6 +173,8 @@ private:
 
     std::thread worker_;
     std::string destinationText_;
+    // True while a showing brings back loadedColorIndex and loadedCompression.
+    bool restoringChoice_ = false;
 
     QButtonGroup* compressionGroup_ = nullptr;
     QButtonGroup* outputGroup_ = nullptr;

@@ -178,7 +178,10 @@ void ConvertPage::ApplyType() {
     default:  // BMP, PNG, PCX
         break;
     }
-    colorsIndex = pageShown == 0 ? loadedColorIndex : 0;
+    // A type changed meanwhile on the monitor page may not offer the colours
+    // entry kept: its list then starts at the first entry, like a type chosen here.
+    const bool keptEntryOffered = loadedColorIndex >= 0 && loadedColorIndex < colorsCombo->count();
+    colorsIndex = restoringChoice_ && keptEntryOffered ? loadedColorIndex : 0;
     UpdateData(false);
     ApplyColors();
 }
@@ -188,7 +191,8 @@ void ConvertPage::ApplyColors() {
     if (typeIndex == kTiffType) {
         EnableCompressionRadios(colorsIndex);
         if (colorsIndex >= 0 && colorsIndex < static_cast<int>(std::size(kColorCompressions)))
-            compressionRadio = pageShown == 0 ? loadedCompression : kColorCompressions[colorsIndex].defaultCompression;
+            compressionRadio =
+                restoringChoice_ ? loadedCompression : kColorCompressions[colorsIndex].defaultCompression;
     }
     UpdateData(false);
     EnableControl(1125, TiffQualityEnabled());

@@ -134,22 +134,38 @@ private slots:
             QCOMPARE(Enabled(page, 1125), c.quality);
             QCOMPARE(Enabled(page, 1126), c.quality);
         }
-        // Another page and back: the first colour and its default, "Packbits".
+        // Another page and back: "JPEG" stays checked, and so does its quality.
         dlg->convertPage().ShowPage(false);
         dlg->convertPage().ShowPage(true);
         QCOMPARE(Ctl<QComboBox>(page, 1115)->currentIndex(), 0);
-        QCOMPARE(CheckedRadio(page), 2);
-        QVERIFY(!Enabled(page, 1125));
+        QCOMPARE(CheckedRadio(page), 6);
+        QVERIFY(Enabled(page, 1125));
     }
 
-    // The first show restores the saved colours and compression; every later
-    // show takes the first colour and its default, and the type the settings hold.
-    void laterShowsResetColoursAndTakeTheSavedType() {
+    // The first show restores the saved colours and compression, and so does
+    // every later show with the user's own choice; the type is the one the
+    // settings hold, and a type changed meanwhile whose list lacks the colours
+    // entry starts at its first.
+    void showsKeepTheColoursAndCompressionAndTakeTheSavedType() {
         WriteIni("type=6\ncolor=5\ncompression=5");
         auto dlg = OpenWindow(scratch_->settings);
         ConvertPage& page = dlg->convertPage();
         QCOMPARE(Ctl<QComboBox>(page, 1115)->currentIndex(), 5);
         QCOMPARE(CheckedRadio(page), 5);
+
+        Choose(page, 1115, 2);                          // "256 Grayscale (8bits)"
+        Ctl<QAbstractButton>(page, kRadios[1])->click();  // LZW
+        page.ShowPage(false);
+        page.ShowPage(true);
+        QCOMPARE(Ctl<QComboBox>(page, 1115)->currentText(), QString("256 Grayscale (8bits)"));
+        QCOMPARE(CheckedRadio(page), 1);
+        page.UpdateData(true);
+        page.CaptureConversionSettings();  // the next batch uses them
+        QCOMPARE(page.settings.colorIndex, 2);
+        QCOMPARE(page.settings.colorText, std::string("256 Grayscale (8bits)"));
+        QCOMPARE(page.settings.tiffCompression, 1);
+
+        Choose(page, 1115, 5);
         page.ShowPage(false);
         dlg->settings().formatIndex = 3;  // as the monitor page would
         page.ShowPage(true);
