@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QTreeView>
+#include <set>
 #include <sys/stat.h>
 
 #include "convert_page_support.h"
@@ -94,7 +95,18 @@ private slots:
                       {1088, 336, 144}, {1114, 48, 144},  {1129, 102, 146}, {1115, 126, 144}, {1116, 24, 198},
                       {1128, 24, 162},  {1117, 72, 162},  {1123, 72, 186},  {1124, 48, 174},  {1125, 108, 186},
                       {1127, 192, 176}, {1126, 159, 188}, {1130, 24, 162}};
-        for (const auto& p : places) QCOMPARE(Ctl(Page(), p.id)->pos(), QPoint(DluX(p.x), DluY(p.y)));
+        // Controls named by a text on their left move right where the wider
+        // font's text would touch them; they keep their row.
+        const std::set<int> mayShiftRight = {1115, 1117, 1123, 1124, 1125, 1126, 1127};
+        for (const auto& p : places) {
+            const QPoint at = Ctl(Page(), p.id)->pos(), place(DluX(p.x), DluY(p.y));
+            if (!mayShiftRight.contains(p.id)) {
+                QCOMPARE(at, place);
+                continue;
+            }
+            QCOMPARE(at.y(), place.y());
+            QVERIFY2(at.x() >= place.x() && at.x() <= place.x() + DluX(6), qPrintable(QString::number(p.id)));
+        }
         QCOMPARE(Ctl(Page(), 1078)->size(), QSize(DluX(66), DluY(42)));
         QCOMPARE(Ctl(Page(), 1071)->size(), QSize(DluX(300), DluY(120)));
         for (int id : {1075, 1076, 1077, 1078}) QVERIFY(!Enabled(Page(), id));
