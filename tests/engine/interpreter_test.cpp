@@ -337,9 +337,13 @@ TEST(RunInterpreter, UnopenableFileFailsAfterEarlierFilesWereProcessed) {
     fixtures::WriteFile(in.path + "good.pcl", fixtures::PclPages(1));
     // A missing file cannot be opened; a folder opens but its first read fails.
     // A FIFO (here without a writer, which would block an open) is refused
-    // when it is opened, like anything else that is not a regular file.
+    // when it is opened, like anything else that is not a regular file, and
+    // so are the "regular" files of /proc, also through a link.
     ASSERT_EQ(mkfifo((in.path + "fifo.pcl").c_str(), 0600), 0);
-    for (const std::string& bad : {in.path + "missing.pcl", in.path, in.path + "fifo.pcl"}) {
+    std::filesystem::create_symlink("/proc/self/pagemap", in.path + "pagemap.pcl");
+    for (const std::string& bad :
+         {in.path + "missing.pcl", in.path, in.path + "fifo.pcl", std::string("/proc/self/status"),
+          in.path + "pagemap.pcl"}) {
         SCOPED_TRACE(bad);
         TempDir out;
         const Outcome run = Render(out.path, {in.path + "good.pcl", bad, in.path + "good.pcl"});
