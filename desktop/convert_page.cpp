@@ -18,6 +18,8 @@
 #include <algorithm>
 
 #include "controls.h"
+#include "choice_texts.h"
+#include "encoder_library.h"
 #include "main_window.h"
 #include "dlu.h"
 #include "engine/encoder_binding.h"
@@ -189,7 +191,7 @@ void ConvertPage::BuildControls() {
     for (const char* p : kPaperSizes) paperSizeCombo->addItem(p);
     auto* typeCombo = static_cast<QComboBox*>(Control(1114));
     for (const char* t : kTypes) typeCombo->addItem(t);
-    for (const engine::ColorDepth& depth : engine::kColorDepths) colorsCombo->addItem(depth.colorText);
+    for (const ColorChoice& choice : kColorChoices) colorsCombo->addItem(choice.text);
     // A drop-down is at least as wide as its longest entry, so no entry is cut.
     for (QComboBox* combo : findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly)) {
         combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -257,8 +259,8 @@ void ConvertPage::Initialize() {
     BuildControls();
     mainWindow = qobject_cast<MainWindow*>(window());
 
-    encoder = encoderLibraryPath.empty() ? engine::BindEncoder() : engine::BindEncoder(encoderLibraryPath);
-    // BindEncoder has shown its message; the program ends without converting.
+    encoder = BindEncoderOrTell(encoderLibraryPath);
+    // The user has been told; the program ends without converting.
     if (!encoder && mainWindow) mainWindow->RequestClose();
 
     jpegQualityLabelRect = Control(1127)->geometry();

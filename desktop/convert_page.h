@@ -41,7 +41,7 @@ public:
     // Set before the page is created.
     std::string encoderLibraryPath;
     // The edition the page works as (the built one unless the main window says otherwise).
-    engine::Edition edition = BuiltEdition();
+    Edition edition = BuiltEdition();
 
     // Controls (made from the table in convert_page.cpp).
     ProgressList* fileList = nullptr;
@@ -164,7 +164,7 @@ private:
     void AppendEntry(const std::string& path);
     void DispatchPendingEvents();
     void OnQualityScrolled(QSlider* slider);
-    bool ImageEdition() const { return edition == engine::Edition::Image; }
+    bool ImageEdition() const { return edition == Edition::Image; }
     void EnableCompressionRadios(int colors);
     void SetStatus(int row, const std::string& text);
     void ConvertListFile(int row, engine::RunOutputs& run);

@@ -8,6 +8,8 @@
 #include <QTreeWidgetItem>
 
 #include "main_window.h"
+#include "after_conversion.h"
+#include "desktop_log.h"
 #include "engine/after_action.h"
 #include "engine/convert.h"
 #include "engine/encoder_binding.h"
@@ -103,11 +105,10 @@ void ConvertPage::ConvertBatch() {
         files[row].processedFlag = 1;
         ConvertListFile(row, runOutputs);
     }
-    engine::FlushLog(LogBuffer, {engine::DesktopLog::Conversion, logEnabled == 1, logFolder,
-                                 edition});
+    FlushDesktopLog(LogBuffer, DesktopLog::Conversion, logEnabled == 1, logFolder, edition);
     if (!stopRequested) {
         if (outputMode == 0 && !files.empty()) destinationFolder = platform::SplitPath(files[0].sourcePath).folder;
-        engine::RunAfterConversionAction(afterAction, destinationFolder);
+        CarryOutAfterConversion(afterAction, destinationFolder);
     }
     OnWindowThread([this] { ReturnToIdle(); });
 }

@@ -9,6 +9,7 @@
 #include <QSlider>
 
 #include "engine/formats.h"
+#include "choice_texts.h"
 #include "convert_page.h"
 #include "platform/ini.h"
 #include "platform/launch.h"
@@ -124,6 +125,7 @@ void ConvertPage::CaptureConversionSettings() {
     settings.colorIndex = colorsIndex;
     if (colorsIndex >= 0 && colorsIndex < colorsCombo->count())
         settings.colorText = colorsCombo->itemText(colorsIndex).toStdString();
+    settings.colorDepth = ColorDepthOfText(settings.colorText);
     settings.tiffCompression = compressionRadio;
     settings.multiPage = multiPageCheck;
     settings.jpegQuality = jpegQualitySlider->value();

@@ -3,10 +3,12 @@
 
 #include <string>
 
-#include "engine/log.h"
 #include "platform/text.h"
 
 namespace desktop {
+
+// The image edition converts to every output type, the other to TIFF only.
+enum class Edition { Image, TiffOnly };
 
 // The build names its edition by key (PIXMORA_EDITION_KEY): the image edition
 // converts to all eight output types, the TIFF-only edition always to TIFF.
@@ -19,11 +21,11 @@ inline constexpr const char* kTiffOnlyEditionKey = "zelkan";
 #endif
 
 // The edition a key names; the comparison ignores case.
-inline engine::Edition EditionFromKey(const std::string& key) {
-    return platform::EqualIgnoringAsciiCase(key, kImageEditionKey) ? engine::Edition::Image : engine::Edition::TiffOnly;
+inline Edition EditionFromKey(const std::string& key) {
+    return platform::EqualIgnoringAsciiCase(key, kImageEditionKey) ? Edition::Image : Edition::TiffOnly;
 }
 
 // The edition this program was built as.
-inline engine::Edition BuiltEdition() { return EditionFromKey(PIXMORA_EDITION_KEY); }
+inline Edition BuiltEdition() { return EditionFromKey(PIXMORA_EDITION_KEY); }
 
 }  // namespace desktop

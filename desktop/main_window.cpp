@@ -97,7 +97,7 @@ bool IsDialogKey(const QEvent* event) {
 
 }  // namespace
 
-MainWindow::MainWindow(std::string settingsFilePath, engine::Edition edition)
+MainWindow::MainWindow(std::string settingsFilePath, Edition edition)
     : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint),
       convertPage_(settings_),
       preferencesPage_(settings_),
@@ -332,7 +332,7 @@ Page& MainWindow::PageAt(int page) {
     }
 }
 
-bool MainWindow::ImageEdition() const { return edition_ == engine::Edition::Image; }
+bool MainWindow::ImageEdition() const { return edition_ == Edition::Image; }
 
 QWidget* MainWindow::Control(int id) const {
     return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);

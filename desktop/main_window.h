@@ -28,7 +28,7 @@ class MainWindow : public QDialog {
     Q_OBJECT
 public:
     // settingsFilePath empty: Settings.ini at its usual place (DefaultSettingsFilePath).
-    explicit MainWindow(std::string settingsFilePath = {}, engine::Edition edition = BuiltEdition());
+    explicit MainWindow(std::string settingsFilePath = {}, Edition edition = BuiltEdition());
     ~MainWindow() override;
 
     // Builds the window, initialises it and shows it without waiting.
@@ -101,7 +101,7 @@ private:
     QIcon icon;
 
     std::string settingsPathOverride_;
-    engine::Edition edition_;
+    Edition edition_;
     bool created_ = false;
     bool pagesDestroyed_ = false;
 };

@@ -15,6 +15,10 @@
 #include <algorithm>
 
 #include "controls.h"
+#include "after_conversion.h"
+#include "choice_texts.h"
+#include "desktop_log.h"
+#include "encoder_library.h"
 #include "main_window.h"
 #include "dlu.h"
 #include "engine/after_action.h"
@@ -54,15 +58,15 @@ QString ChooseFolderWithDialog(QWidget* owner, const QString& title) {
 
 bool FolderExists(const std::string& path) { return !path.empty() && platform::IsDirectory(platform::FullPath(path)); }
 
-MonitorPage::MonitorPage(Settings& settings, engine::Edition edition)
+MonitorPage::MonitorPage(Settings& settings, Edition edition)
     : Page("9", &settings), edition_(edition) {
     services_.bindEncoder = [this](engine::EncoderApi& api) {
-        encoderLibrary = engine::BindEncoder();
+        encoderLibrary = BindEncoderOrTell();
         if (encoderLibrary) api = encoderLibrary->Api();
         return encoderLibrary.has_value();
     };
     services_.interpreter = engine::RunInterpreterProcess;
-    services_.afterConversion = engine::RunAfterConversionAction;
+    services_.afterConversion = CarryOutAfterConversion;
     services_.chooseFolder = [](QWidget* owner, const QString& title) {
         return ChooseFolderWithDialog(owner, title).toStdString();
     };
@@ -196,6 +200,7 @@ void MonitorPage::LoadMonitorConversionSettings() {
     typeIndex = settings.formatIndex;
     settings.colorIndex = s.colorIndex;
     settings.colorText = s.colorText;
+    settings.colorDepth = ColorDepthOfText(settings.colorText);
     settings.tiffCompression = s.compression;
     settings.multiPage = s.multiPage;
     settings.jpegQuality = s.jpegQuality;
@@ -248,9 +253,8 @@ void MonitorPage::ReleaseEncoder() {
     encoderLibrary.reset();
 }
 
-engine::DesktopLogTarget MonitorPage::MonitorLog() const {
-    return {engine::DesktopLog::Monitor, logEnabled == 1, logFolder,
-            edition_};
+void MonitorPage::FlushMonitorLog() {
+    FlushDesktopLog(LogBuffer, DesktopLog::Monitor, logEnabled == 1, logFolder, edition_);
 }
 
 void MonitorPage::keyPressEvent(QKeyEvent* event) {

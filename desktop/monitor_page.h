@@ -42,7 +42,7 @@ inline constexpr const char* kAutostartFileName = "pixmora-converter.desktop";
 class MonitorPage : public Page {
     Q_OBJECT
 public:
-    explicit MonitorPage(Settings& settings, engine::Edition edition = BuiltEdition());
+    explicit MonitorPage(Settings& settings, Edition edition = BuiltEdition());
     ~MonitorPage() override;
 
     // What the page converts with; tests replace the parts before the first show.
@@ -111,8 +111,8 @@ private:
     void BuildControls();
     void ControlsToMembers();
     void MembersToControls();
-    bool ImageEdition() const { return edition_ == engine::Edition::Image; }
-    engine::DesktopLogTarget MonitorLog() const;
+    bool ImageEdition() const { return edition_ == Edition::Image; }
+    void FlushMonitorLog();
     void ReleaseEncoder();
     void JoinWorker();
     void ShowStatus(const std::string& text);  // the status line's whole text, from any thread
@@ -158,7 +158,7 @@ private:
     QLabel* statusLine = nullptr;      // 1069
     QToolButton* startButton = nullptr;  // 1070
 
-    engine::Edition edition_;
+    Edition edition_;
     Services services_;
     std::unique_ptr<engine::MonitorWorker> worker_;
     std::thread thread_;

@@ -63,7 +63,7 @@ void MonitorPage::EnableMonitorControls(int enable) {
         stopRequested.store(0);
         startButton->setEnabled(true);
     }
-    engine::FlushLog(LogBuffer, MonitorLog());
+    FlushMonitorLog();
     if (mainWindow) mainWindow->SetBusyFromWorker(monitorRunning.load());
 }
 
@@ -81,7 +81,7 @@ engine::MonitorWorker MonitorPage::MakeWorker() {
     };
     hooks.status = [this](const std::string& text) { ShowStatus(text); };
     hooks.flushLog = [this] {
-        engine::FlushLog(LogBuffer, MonitorLog());
+        FlushMonitorLog();
     };
     hooks.afterConversion = [this](const std::string& folder) {
         if (services_.afterConversion) services_.afterConversion(afterAction, folder);

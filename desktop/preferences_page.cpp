@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "controls.h"
+#include "choice_texts.h"
 #include "dlu.h"
 #include "engine/after_action.h"
 #include "engine/naming.h"
@@ -62,8 +63,8 @@ void PreferencesPage::BuildControls() {
     browseButton_->setAutoDefault(false);
     EnableLogFolder(false);
 
-    afterCombo_ = AddCombo(this, 1045, engine::kAfterConversionActionTexts, 96, 24, 186);
-    existsCombo_ = AddCombo(this, 1046, engine::kExistingFilePolicyTexts, 96, 72, 186);
+    afterCombo_ = AddCombo(this, 1045, kAfterConversionActionTexts, 96, 24, 186);
+    existsCombo_ = AddCombo(this, 1046, kExistingFilePolicyTexts, 96, 72, 186);
     KeepLeftOf(afterLabel, afterCombo_);
     KeepLeftOf(existsLabel, existsCombo_);
 

@@ -22,6 +22,20 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::string SaveAsFilter(RendixFormat format) {
+    switch (format) {
+    case RENDIX_FORMAT_BMP: return "BMP File(*.bmp)|*.bmp||";
+    case RENDIX_FORMAT_EMF: return "EMF File(*.emf)|*.emf||";
+    case RENDIX_FORMAT_WMF: return "WMF File(*.wmf)|*.wmf||";
+    case RENDIX_FORMAT_JPEG: return "JPEG File(*.jpg)|*.jpg||";
+    case RENDIX_FORMAT_PNG: return "PNG File(*.png)|*.png||";
+    case RENDIX_FORMAT_GIF: return "GIF File(*.gif)|*.gif||";
+    case RENDIX_FORMAT_TIFF: return "TIFF File(*.tif)|*.tif||";
+    case RENDIX_FORMAT_PCX: return "PCX File(*.pcx)|*.pcx||";
+    }
+    return "";
+}
+
 QFileDialog* MakeSaveAsDialog(QWidget* owner, const std::string& candidate, const std::string& filter) {
     auto* dialog = new QFileDialog(owner, ProductCaption);
     dialog->setObjectName("saveAs");
@@ -57,7 +71,8 @@ std::optional<std::string> AskSaveAs(QWidget* owner, const SaveAsDialog& dialog,
 engine::SaveAsPrompt SaveAsPromptFor(QWidget* owner, SaveAsDialog dialog, std::string source) {
     QPointer<QWidget> guarded(owner);
     return [guarded, dialog = std::move(dialog), source = std::move(source)](
-               const std::string& candidate, const std::string& filter) -> std::optional<std::string> {
+               const std::string& candidate, RendixFormat format) -> std::optional<std::string> {
+        const std::string filter = SaveAsFilter(format);
         std::optional<std::string> answer;
         auto ask = [&] {
             if (guarded) answer = AskSaveAs(guarded, dialog, candidate, filter, source);

@@ -19,6 +19,10 @@ namespace desktop {
 using SaveAsDialog =
     std::function<std::optional<std::string>(const std::string& candidate, const std::string& filter)>;
 
+// The dialog's filter for an output format, as "description|pattern||"
+// ("PNG File(*.png)|*.png||"); "" for an unknown format.
+std::string SaveAsFilter(RendixFormat format);
+
 // A save dialog owned by owner, starting at the taken name with the format's
 // filter: new names may be typed, replacing an existing file asks first.
 QFileDialog* MakeSaveAsDialog(QWidget* owner, const std::string& candidate, const std::string& filter);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "choice_texts.h"
 #include "engine/formats.h"
 #include "engine/log.h"
 #include "platform/appfiles.h"
@@ -106,7 +107,7 @@ std::string SettingDefault(const std::string& key) { return DefaultText(Find(key
 std::vector<std::string> ColorEntriesFor(int formatIndex) {
     constexpr int kJpeg = RENDIX_FORMAT_JPEG - 1, kGif = RENDIX_FORMAT_GIF - 1;
     std::vector<std::string> entries;
-    for (const engine::ColorDepth& depth : engine::kColorDepths) entries.emplace_back(depth.colorText);
+    for (const ColorChoice& choice : kColorChoices) entries.emplace_back(choice.text);
     if (formatIndex == kJpeg) return {entries[0], entries[2]};
     if (formatIndex == kGif) entries.erase(entries.begin());
     return entries;

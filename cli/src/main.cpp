@@ -31,7 +31,11 @@ int main(int argc, char** argv) {
     // A stopped run removes its page images and its unfinished output.
     platform::InstallSignalCleanup();
     const std::optional<engine::EncoderLibrary> encoder = engine::BindEncoder();
-    if (!encoder) return 2;
+    if (!encoder) {
+        platform::ShowMessage("Error", engine::kEncoderMissingText, platform::MessageIcon::Stop,
+                              platform::MessageButtons::Ok);
+        return 2;
+    }
 
     cli::ParseOutcome parsed = cli::ParseArguments(argc, argv);
     cli::ReportSkippedWords(parsed);

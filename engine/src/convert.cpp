@@ -286,7 +286,7 @@ void FileConversion::SettlePages() {
         ReservedOutput name;
         if (page.ok)
             name = ReserveOutputPath(OutputFolder() + page.candidate, policy_.existingFilePolicy, &runOutputs_,
-                                     policy_.askSaveAs, policy_.saveAsFilter);
+                                     policy_.askSaveAs, policy_.outputFormat);
         // An output whose name is on another file system than the page
         // folder is copied there, so it needs room there too.
         const bool room =
@@ -388,7 +388,7 @@ std::shared_ptr<EncoderJob> FileConversion::PrepareJob(const std::string& path, 
     if (multiPage) progress_.Write(50);
     if (claim)
         *claim = ReserveOutputPath(OutputFolder() + path, policy_.existingFilePolicy, &runOutputs_,
-                                   policy_.askSaveAs, policy_.saveAsFilter);
+                                   policy_.askSaveAs, policy_.outputFormat);
     api_.setOption(job->Handle(), pathOption, claim ? claim->Path().c_str() : path.c_str(), 0, 0);
     if (multiPage) api_.setOption(job->Handle(), RENDIX_OPTION_MULTIPAGE, nullptr, 1, 0);
     for (const std::string& image : images) api_.addImage(job->Handle(), image.c_str());

@@ -1,6 +1,5 @@
 #include "engine/encoder_binding.h"
 
-#include "platform/message.h"
 #include "platform/paths.h"
 
 namespace engine {
@@ -28,8 +27,6 @@ std::optional<EncoderLibrary> EncoderLibrary::Bind(platform::DynamicLibrary libr
         BindEntry(library, "rendixRun", api.run) && BindEntry(library, "rendixRelease", api.release))
         return EncoderLibrary(std::move(library), api);
     library.Unload();
-    platform::ShowMessage("Error", std::string("Can't find dynamic library: ") + kEncoderLibraryName + ",please reinstall!",
-                          platform::MessageIcon::Stop, platform::MessageButtons::Ok);
     return std::nullopt;
 }
 
@@ -53,7 +50,7 @@ void ApplyEncoderOptions(const EncoderApi& api, int handle, const ConversionSett
     Send(api, handle, RENDIX_OPTION_X_DPI, settings.xDpi);
     Send(api, handle, RENDIX_OPTION_Y_DPI, settings.yDpi);
     Send(api, handle, RENDIX_OPTION_COMPRESSION, settings.tiffCompression);
-    SendColorDepth(api, handle, ColorDepthFromText(settings.colorText));
+    SendColorDepth(api, handle, ColorDepthFromCode(settings.colorDepth));
     // The Type list runs in code order (formats.cpp checks it), so an index
     // outside the list reaches the library as an unknown code.
     const int format = settings.formatIndex + 1;

@@ -35,12 +35,6 @@ const OutputFormat& FormatOfCommandLineName(std::string_view name) {
     return DefaultOutputFormat();
 }
 
-const ColorDepth& ColorDepthFromText(std::string_view colorText) {
-    for (const ColorDepth& depth : kColorDepths)
-        if (platform::EqualIgnoringAsciiCase(colorText, depth.colorText)) return depth;
-    return kColorDepths[0];
-}
-
 const ColorDepth& ColorDepthFromCode(int commandLineCode) {
     for (const ColorDepth& depth : kColorDepths)
         if (depth.commandLineCode == commandLineCode) return depth;

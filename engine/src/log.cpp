@@ -79,24 +79,17 @@ std::string EscapeLogText(const std::string& text) {
     return out;
 }
 
-std::string DesktopLogFileName(DesktopLog log, const LocalTime& date, Edition edition) {
-    const char* pattern = log == DesktopLog::Monitor     ? "Monitor_%d_%02d_%02d.log"
-                          : edition == Edition::Image ? "morapix_%d_%02d_%02d.log"
-                                                      : "moraquin_%d_%02d_%02d.log";
-    return Format(pattern, date.year, date.month, date.day);
+std::string DatedLogFileName(const std::string& prefix, const LocalTime& date) {
+    return prefix + Format("%d_%02d_%02d.log", date.year, date.month, date.day);
 }
 
-std::string RunLogFileName(const LocalTime& date) {
-    return Format("%d_%02d_%02d.log", date.year, date.month, date.day);
-}
-
-bool FlushLog(LogBuffer& buffer, const DesktopLogTarget& target, const LocalTime& now) {
+bool FlushLog(LogBuffer& buffer, const LogFileTarget& target) {
     bool written = false;
     if (target.enabled) {
         std::string folder = target.folder.empty() ? LogFolderBesideProgram()
                                                    : platform::WithTrailingSlash(target.folder);
         platform::CreateDirectoryPath(folder);
-        written = AppendToFile(folder + DesktopLogFileName(target.log, now, target.edition), buffer.Text());
+        written = AppendToFile(folder + target.fileName, buffer.Text());
     }
     buffer.Clear();
     return written;
@@ -108,7 +101,7 @@ RunLogFlush FlushLog(LogBuffer& buffer, const std::string& logFilePath, const Lo
         path = platform::FullPath(logFilePath);
         platform::CreateDirectoryPath(path);
     } else {
-        path = LogFolderBesideProgram() + RunLogFileName(now);
+        path = LogFolderBesideProgram() + DatedLogFileName("", now);
     }
     bool written = AppendToFile(path, buffer.Text());
     buffer.Clear();

@@ -15,11 +15,6 @@ std::string DesktopExtension(int formatIndex) {
     return std::string(".") + (format ? *format : DefaultOutputFormat()).extension;
 }
 
-std::string SaveAsFilter(int formatIndex) {
-    const OutputFormat* format = FormatAtDesktopIndex(formatIndex);
-    return format ? format->saveAsFilter : "";
-}
-
 bool OutputNameTaken(const std::string& path) {
     return platform::NameTaken(platform::FullPath(path));
 }
@@ -112,7 +107,7 @@ int Claim(const std::string& name, RunOutputs* run, ReservedOutput& claim) {
 }  // namespace
 
 ReservedOutput ReserveOutputPath(const std::string& candidate, ExistingFilePolicy policy, RunOutputs* run,
-                                 const SaveAsPrompt& askSaveAs, const std::string& filter) {
+                                 const SaveAsPrompt& askSaveAs, RendixFormat format) {
     auto ours = [&](const std::string& name) { return run != nullptr && run->Contains(name); };
     auto chosen = [&](std::string name, bool claimed) {
         if (run) run->Add(name);
@@ -127,7 +122,7 @@ ReservedOutput ReserveOutputPath(const std::string& candidate, ExistingFilePolic
         if (policy == ExistingFilePolicy_Overwrite) return chosen(candidate, false);
     }
     if (policy == ExistingFilePolicy_AskAlways && askSaveAs) {
-        std::optional<std::string> answer = askSaveAs(candidate, filter);
+        std::optional<std::string> answer = askSaveAs(candidate, format);
         if (answer && !answer->empty()) return chosen(*answer, false);
     }
     const platform::PathParts parts = platform::SplitPath(candidate);

@@ -19,7 +19,7 @@ ConvertPolicy DesktopBase(const ConversionSettings& settings, ExistingFilePolicy
     policy.multiPageTiff = format && format->code == RENDIX_FORMAT_TIFF && settings.multiPage == 1;
     policy.existingFilePolicy = existingFilePolicy;
     policy.askSaveAs = std::move(askSaveAs);
-    policy.saveAsFilter = SaveAsFilter(settings.formatIndex);
+    policy.outputFormat = (format ? *format : DefaultOutputFormat()).code;
     policy.sendOptions = std::move(sendOptions);
     return policy;
 }

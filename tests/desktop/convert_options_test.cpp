@@ -318,7 +318,7 @@ private slots:
     void tiffOnlyEditionKeepsTypeTiff() {
         WriteIni("type=3");
         {
-            auto dlg = OpenWindow(scratch_->settings, engine::Edition::TiffOnly);
+            auto dlg = OpenWindow(scratch_->settings, Edition::TiffOnly);
             ConvertPage& page = dlg->convertPage();
             QCOMPARE(Ctl<QComboBox>(page, 1114)->currentIndex(), 6);
             QVERIFY(!Enabled(page, 1114));
@@ -423,7 +423,7 @@ private slots:
 
     // Without the encoder library: its message once, and the window ends.
     void missingEncoderClosesTheWindow() {
-        auto dlg = OpenWindow(scratch_->settings, engine::Edition::Image, scratch_->dir.path + "no/librendix.so");
+        auto dlg = OpenWindow(scratch_->settings, Edition::Image, scratch_->dir.path + "no/librendix.so");
         QCOMPARE(box_->shown.size(), size_t(1));
         QCOMPARE(box_->shown[0].caption, std::string("Error"));
         QCOMPARE(box_->shown[0].text, std::string("Can't find dynamic library: librendix.so,please reinstall!"));

@@ -14,7 +14,7 @@ Scratch::Scratch() : home(dir.path + "home/"), settings(dir.path + "Settings.ini
 
 Scratch::~Scratch() { qputenv("HOME", oldHome_); }
 
-std::unique_ptr<desktop::MainWindow> OpenWindow(const std::string& settings, engine::Edition edition,
+std::unique_ptr<desktop::MainWindow> OpenWindow(const std::string& settings, desktop::Edition edition,
                                                    const std::string& encoderPath) {
     auto dlg = std::make_unique<desktop::MainWindow>(settings, edition);
     dlg->convertPage().encoderLibraryPath = encoderPath;

@@ -48,7 +48,7 @@ inline bool Shown(QWidget& page, int id) { return !Ctl(page, id)->isHidden(); }
 inline QString Text(QWidget& page, int id) { return Ctl<QLineEdit>(page, id)->text(); }
 
 // Opens the main window (which creates and shows the convert page).
-std::unique_ptr<desktop::MainWindow> OpenWindow(const std::string& settings, engine::Edition edition = engine::Edition::Image,
+std::unique_ptr<desktop::MainWindow> OpenWindow(const std::string& settings, desktop::Edition edition = desktop::Edition::Image,
                                                    const std::string& encoderPath = {});
 
 // Rows of the list as "path|size|status" texts, and the selected rows.

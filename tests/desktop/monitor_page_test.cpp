@@ -19,6 +19,7 @@
 #include "main_window.h"
 #include "main_window.h"
 #include "monitor_page.h"
+#include "desktop_log.h"
 #include "engine/log.h"
 #include "engine/naming.h"
 #include "fakes.h"
@@ -74,8 +75,8 @@ class MonitorPageTest : public QObject {
         s.tempFolder = Path("temp/");
         s.afterConversion = [this](int action, const std::string& folder) {
             // What the log file holds when the action runs ("Exit Program" would end here).
-            const std::string log = Path("logs/") + engine::DesktopLogFileName(engine::DesktopLog::Monitor,
-                                                                                 engine::NowLocal(), engine::Edition::Image);
+            const std::string log = Path("logs/") + desktop::DesktopLogFileName(desktop::DesktopLog::Monitor,
+                                                                                 engine::NowLocal(), Edition::Image);
             actions_.push_back(std::to_string(action) + " " + folder + " " +
                                (testsupport::ReadFile(log).find("[Input]: ") != std::string::npos ? "logged" : "unlogged"));
         };
@@ -270,7 +271,7 @@ private slots:
         QVERIFY(platform::IsRegularFile(Path("out/a_0001.png")));
         QVERIFY(actions_.empty());  // interval mode runs no action
         const std::string log = testsupport::ReadFile(
-            Path("logs/") + engine::DesktopLogFileName(engine::DesktopLog::Monitor, engine::NowLocal(), engine::Edition::Image));
+            Path("logs/") + desktop::DesktopLogFileName(desktop::DesktopLog::Monitor, engine::NowLocal(), Edition::Image));
         QVERIFY(log.find("[Input]: " + Path("in/") + "a.pcl\r\r\n") != std::string::npos);
         QVERIFY(log.find("[State]: Succeed\r\r\n") != std::string::npos);
     }

@@ -35,7 +35,7 @@ std::optional<std::string> AskFromWorker(const engine::SaveAsPrompt& prompt, con
     std::optional<std::string> answer;
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        answer = prompt(candidate, kFilter);
+        answer = prompt(candidate, RENDIX_FORMAT_PNG);
         done = true;
     });
     const bool served = QTest::qWaitFor([&] { return done.load(); }, 10000);
@@ -176,7 +176,7 @@ private slots:
         std::atomic<bool> asking{false};
         std::thread worker([&] {
             asking = true;
-            answer = during("/tmp/a_0001.png", kFilter);
+            answer = during("/tmp/a_0001.png", RENDIX_FORMAT_PNG);
         });
         while (!asking) QThread::yieldCurrentThread();
         QThread::msleep(300);  // the worker's call waits in the window's queue

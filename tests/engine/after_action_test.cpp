@@ -36,6 +36,7 @@ TEST(AfterConversionAction, EachValueStartsItsCommandOrNothing) {
         {2, out, {"systemctl suspend"}},
         {3, "", {"systemctl reboot"}},
         {4, "", {"loginctl terminate-session c7"}},
+        {5, out, {}},  // "Exit Program": left to the caller
         {6, out, {"xdg-open file://" + dir.path + "out%20put"}},
         {6, out + "/", {"xdg-open file://" + dir.path + "out%20put/"}},
         {6, "", {}},                       // no folder text
@@ -47,7 +48,9 @@ TEST(AfterConversionAction, EachValueStartsItsCommandOrNothing) {
     };
     for (const Case& c : cases) {
         RecordingRunner runner;
-        RunAfterConversionAction(c.action, c.folder);
+        const AfterActionResult result = RunAfterConversionAction(c.action, c.folder);
+        EXPECT_EQ(result, c.action == AfterExitProgram ? AfterActionResult::EndProgram : AfterActionResult::Done)
+            << "action " << c.action;
         EXPECT_EQ(runner.Commands(), c.commands) << "action " << c.action << " folder " << c.folder;
         for (const RecordingRunner::Call& call : runner.Calls()) {
             // Power actions are waited for; the folder opener is left running on its own.
@@ -68,7 +71,7 @@ TEST(AfterConversionAction, LogOffNamesTheSessionAsOneArgument) {
     for (const auto& c : cases) {
         ScopedEnv session("XDG_SESSION_ID", c.value);
         RecordingRunner runner;
-        RunAfterConversionAction(AfterLogOff, "");
+        EXPECT_EQ(RunAfterConversionAction(AfterLogOff, ""), AfterActionResult::Done);
         ASSERT_EQ(runner.Calls().size(), 1u);
         EXPECT_EQ(runner.Calls()[0].argv, (std::vector<std::string>{"loginctl", "terminate-session", c.argument}))
             << (c.value ? c.value : "(unset)");
@@ -81,10 +84,10 @@ TEST(AfterConversionAction, RealCommandsReachFakeProgramsOnPath) {
     TempDir dir;
     ScopedEnv session("XDG_SESSION_ID", "42");
     FakeCommandPath fakes;
-    for (int action : {1, 2, 3, 4}) RunAfterConversionAction(action, "");
+    for (int action : {1, 2, 3, 4}) EXPECT_EQ(RunAfterConversionAction(action, ""), AfterActionResult::Done);
     EXPECT_EQ(fakes.Lines(), (std::vector<std::string>{"systemctl poweroff", "systemctl suspend",
                                                        "systemctl reboot", "loginctl terminate-session 42"}));
-    RunAfterConversionAction(AfterOpenOutput, dir.path);
+    EXPECT_EQ(RunAfterConversionAction(AfterOpenOutput, dir.path), AfterActionResult::Done);
     const std::vector<std::string> lines = fakes.WaitForLines(5);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[4], "xdg-open file://" + dir.path);
@@ -104,34 +107,7 @@ TEST(PowerActions, ReportWhetherTheCommandAcceptedTheRequest) {
         EXPECT_FALSE(platform::LogOffUser());
         EXPECT_EQ(refusing.Lines().size(), 2u);
         // A refused request ends like "Do Nothing": the caller simply goes on.
-        RunAfterConversionAction(AfterRestart, "");
+        EXPECT_EQ(RunAfterConversionAction(AfterRestart, ""), AfterActionResult::Done);
         EXPECT_EQ(refusing.Lines().back(), "systemctl reboot");
     }
-}
-
-namespace {
-std::string gExitMarker;
-void WriteExitMarker() { WriteFile(gExitMarker, "exit handler ran"); }
-
-struct SavesOnDestruction {
-    std::string path;
-    ~SavesOnDestruction() { WriteFile(path, "saved"); }
-};
-}  // namespace
-
-TEST(AfterConversionActionDeathTest, ExitProgramEndsWithStatusZeroAndSavesNothing) {
-    GTEST_FLAG_SET(death_test_style, "fast");  // the child shares this test's scratch folder
-    TempDir dir;
-    gExitMarker = dir.path + "atexit";
-    RecordingRunner runner;
-    EXPECT_EXIT(
-        {
-            std::atexit(WriteExitMarker);
-            SavesOnDestruction page{dir.path + "settings"};
-            RunAfterConversionAction(AfterExitProgram, dir.path);
-            WriteFile(dir.path + "after", "ran on");
-        },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(testsupport::SortedNames(dir.path), std::vector<std::string>{});
-    EXPECT_TRUE(runner.Calls().empty());
 }

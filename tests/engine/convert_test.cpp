@@ -438,9 +438,9 @@ TEST_F(ConvertFileTest, AskAlwaysAsksOncePerTakenOutput) {
     const std::string input = Input("r.pcl");
     for (int page = 1; page <= 2; ++page) WriteFile(data.path + "r_000" + std::to_string(page) + ".gif", "old");
     Texts asked;
-    SaveAsPrompt prompt = [&](const std::string& candidate, const std::string& filter) -> std::optional<std::string> {
+    SaveAsPrompt prompt = [&](const std::string& candidate, RendixFormat format) -> std::optional<std::string> {
         asked.push_back(candidate);
-        EXPECT_EQ(filter, "GIF File(*.gif)|*.gif||");
+        EXPECT_EQ(format, RENDIX_FORMAT_GIF);
         if (asked.size() == 1) return data.path + "chosen.name";
         return std::nullopt;
     };

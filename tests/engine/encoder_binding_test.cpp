@@ -70,56 +70,31 @@ TEST_F(FakeEncoder, DesktopJpegWithCustomSizeSendsEveryOptionInOrder) {
 TEST_F(FakeEncoder, DesktopMonitorSendsNoCustomSizeAndTiffQuality) {
     ConversionSettings s;  // TIFF, Packbits, 150 dpi
     s.customSize = 1;
-    s.colorText = "16 Grayscale (4bits)";
+    s.colorDepth = 3;  // 16 grey levels
     ApplyEncoderOptions(api(), 1, s, CustomSize::Ignore);
     EXPECT_EQ(Options(), (Lines{"7 - 150 0", "8 - 150 0", "10 - 2 0", "12 - 1 0", "6 - 4 0", "5 - 7 0", "9 - 75 0"}));
 }
 
-TEST_F(FakeEncoder, DesktopColoursTextDecidesDepthWithoutRegardToCase) {
+TEST_F(FakeEncoder, DesktopColourCodeDecidesDepthAndGrey) {
     struct Case {
-        const char* colorText;
+        int colorDepth;
         Lines depth;
     };
     const Case cases[] = {
-        {"256 GRAYSCALE (8bits)", {"12 - 1 0", "6 - 8 0"}},
-        {"256 grayscale (8BITS)", {"12 - 1 0", "6 - 8 0"}},
-        {"256 Colorized (8bits)", {"6 - 8 0"}},
-        {"16 colorized (4bits)", {"6 - 4 0"}},
-        {"2 Black/White (1bits)", {"6 - 1 0"}},
-        {"High Color (24bits)", {"6 - 24 0"}},
-        {"256 Grayscale", {"6 - 24 0"}},  // any other text is 24-bit colour
-        {"", {"6 - 24 0"}},
+        {7, {"12 - 1 0", "6 - 8 0"}}, {8, {"6 - 8 0"}},  {3, {"12 - 1 0", "6 - 4 0"}}, {4, {"6 - 4 0"}},
+        {1, {"6 - 1 0"}},             {24, {"6 - 24 0"}}, {5, {"6 - 24 0"}},  // any other code is 24-bit colour
+        {0, {"6 - 24 0"}},
     };
     for (const Case& c : cases) {
         ConversionSettings s;
         s.formatIndex = 0;  // BMP
-        s.colorText = c.colorText;
+        s.colorDepth = c.colorDepth;
         ApplyEncoderOptions(api(), 1, s, CustomSize::Send);
         Lines expected{"7 - 150 0", "8 - 150 0", "10 - 2 0"};
         expected.insert(expected.end(), c.depth.begin(), c.depth.end());
         expected.push_back("5 - 1 0");  // BMP: compression sent, no quality
-        EXPECT_EQ(Options(), expected) << c.colorText;
+        EXPECT_EQ(Options(), expected) << c.colorDepth;
     }
-}
-
-// The desktop program runs in the user's locale. In a Turkish one, tolower('I')
-// is 'I', which must not keep an upper-case colours text from matching.
-TEST_F(FakeEncoder, DesktopColoursTextMatchesInATurkishLocale) {
-    testsupport::TempDir scratch;
-    ASSERT_TRUE(std::filesystem::is_directory(scratch.path));
-    const std::string folder = scratch.path.substr(0, scratch.path.size() - 1);  // without its final '/'
-    const std::string build = "localedef -i tr_TR -f UTF-8 " + folder + "/tr_TR.UTF-8 >/dev/null 2>&1";
-    const bool built = std::system(build.c_str()) == 0;
-    setenv("LOCPATH", folder.c_str(), 1);
-    const bool turkish = built && std::setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
-    ConversionSettings s;
-    s.formatIndex = 4;  // PNG
-    s.colorText = "2 BLACK/WHITE (1BITS)";
-    if (turkish) ApplyEncoderOptions(api(), 1, s, CustomSize::Send);
-    std::setlocale(LC_ALL, "C");
-    unsetenv("LOCPATH");
-    if (!turkish) GTEST_SKIP() << "no Turkish locale could be built (the locales package is missing)";
-    EXPECT_EQ(Options(), (Lines{"7 - 150 0", "8 - 150 0", "10 - 2 0", "6 - 1 0", "5 - 5 0"}));
 }
 
 TEST_F(FakeEncoder, DesktopSendsQualityOnlyForJpegAndTiff) {
@@ -198,21 +173,13 @@ TEST_F(FakeEncoder, CommandLineCorrectsDepthPerFormatAndStoresItBack) {
     }
 }
 
-TEST(BindEncoderFailure, MissingEntryPointShowsMessageAndLeavesNothingBound) {
+// A library that cannot be bound gives nothing; telling the user is the
+// program's part, so the engine shows nothing itself.
+TEST(BindEncoderFailure, AMissingEntryPointOrLibraryBindsNothingAndShowsNothing) {
     MessageRecorder messages;
     EXPECT_FALSE(BindEncoder(FAKE_RENDIX_WITHOUT_RUN_PATH));
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].caption, "Error");
-    EXPECT_EQ(messages.shown[0].text, "Can't find dynamic library: librendix.so,please reinstall!");
-    EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Stop);
-    EXPECT_EQ(messages.shown[0].buttons, platform::MessageButtons::Ok);
-}
-
-TEST(BindEncoderFailure, MissingLibraryShowsMessage) {
-    MessageRecorder messages;
     EXPECT_FALSE(BindEncoder("/nonexistent/librendix.so"));
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "Can't find dynamic library: librendix.so,please reinstall!");
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 // The real library, found beside the program, binds and opens jobs.

@@ -19,11 +19,8 @@ const LocalTime kApril1{2015, 4, 1, 9, 5, 7};
 TEST(LogFormat, TimeAndFileNames) {
     EXPECT_EQ(FormatLogTime(kApril1), "2015/04/01 9:05:07");
     EXPECT_EQ(FormatLogTime({2026, 12, 14, 23, 59, 0}), "2026/12/14 23:59:00");
-    EXPECT_EQ(DesktopLogFileName(DesktopLog::Conversion, kApril1, Edition::Image), "morapix_2015_04_01.log");
-    EXPECT_EQ(DesktopLogFileName(DesktopLog::Conversion, kApril1, Edition::TiffOnly), "moraquin_2015_04_01.log");
-    EXPECT_EQ(DesktopLogFileName(DesktopLog::Monitor, kApril1, Edition::Image), "Monitor_2015_04_01.log");
-    EXPECT_EQ(DesktopLogFileName(DesktopLog::Monitor, kApril1, Edition::TiffOnly), "Monitor_2015_04_01.log");
-    EXPECT_EQ(RunLogFileName(kApril1), "2015_04_01.log");
+    EXPECT_EQ(DatedLogFileName("Monitor_", kApril1), "Monitor_2015_04_01.log");
+    EXPECT_EQ(DatedLogFileName("", {2026, 12, 14, 23, 59, 0}), "2026_12_14.log");
 }
 
 TEST(FlushLog, DesktopLogAppendsBlocksWithCrCrLfAndEmptiesTheBuffer) {
@@ -34,10 +31,10 @@ TEST(FlushLog, DesktopLogAppendsBlocksWithCrCrLfAndEmptiesTheBuffer) {
     buffer.AppendLog(DesktopLogLine(kInputTag, "/in/a.pcl"));
     buffer.AppendLog("");
     buffer.AppendLog(DesktopLogLine(kStateTag, "Failed"));
-    EXPECT_TRUE(FlushLog(buffer, {.log = DesktopLog::Conversion, .enabled = true, .folder = folder}, kApril1));
+    EXPECT_TRUE(FlushLog(buffer, {.enabled = true, .folder = folder, .fileName = "morapix_2015_04_01.log"}));
     EXPECT_TRUE(buffer.Empty());
     buffer.AppendLog(DesktopLogLine(kTimeTag, FormatLogTime(kApril1)));
-    EXPECT_TRUE(FlushLog(buffer, {.log = DesktopLog::Conversion, .enabled = true, .folder = folder}, kApril1));
+    EXPECT_TRUE(FlushLog(buffer, {.enabled = true, .folder = folder, .fileName = "morapix_2015_04_01.log"}));
 
     const std::string block = "\r\r\n[Time]: 2015/04/01 9:05:07\r\r\n";
     EXPECT_EQ(ReadFile(folder + "/morapix_2015_04_01.log"),
@@ -48,27 +45,26 @@ TEST(FlushLog, DesktopLogSwitchedOffOrUnwritableDropsTheLines) {
     TempDir dir;
     LogBuffer buffer;
     buffer.AppendLog(DesktopLogLine(kInputTag, "/in/a.pcl"));
-    EXPECT_FALSE(FlushLog(buffer, {.log = DesktopLog::Monitor, .enabled = false, .folder = dir.path}, kApril1));
+    EXPECT_FALSE(FlushLog(buffer, {.enabled = false, .folder = dir.path, .fileName = "Monitor_2015_04_01.log"}));
     EXPECT_TRUE(buffer.Empty());
     EXPECT_FALSE(platform::NameTaken(dir.path + "Monitor_2015_04_01.log"));
 
     fakes::WriteFile(dir.path + "file", "");
     buffer.AppendLog(DesktopLogLine(kInputTag, "/in/a.pcl"));
-    EXPECT_FALSE(FlushLog(buffer, {.log = DesktopLog::Monitor, .enabled = true, .folder = dir.path + "file/sub"}, kApril1));
+    EXPECT_FALSE(FlushLog(buffer, {.enabled = true, .folder = dir.path + "file/sub", .fileName = "Monitor_2015_04_01.log"}));
     EXPECT_TRUE(buffer.Empty());
     // A later flush carries none of the dropped lines.
     buffer.AppendLog(DesktopLogLine(kStateTag, "Succeed"));
-    EXPECT_TRUE(FlushLog(buffer, {.log = DesktopLog::Monitor, .enabled = true, .folder = dir.path}, kApril1));
+    EXPECT_TRUE(FlushLog(buffer, {.enabled = true, .folder = dir.path, .fileName = "Monitor_2015_04_01.log"}));
     EXPECT_EQ(ReadFile(dir.path + "Monitor_2015_04_01.log"), "[State]: Succeed\r\r\n");
 }
 
 TEST(FlushLog, EmptyDesktopLogFolderMeansTheFolderBesideTheProgram) {
     LogBuffer buffer;
     buffer.AppendLog(DesktopLogLine(kStateTag, "Succeed"));
-    const LocalTime odd{1999, 1, 2, 3, 4, 5};
     const std::string path = LogFolderBesideProgram() + "Monitor_1999_01_02.log";
     std::remove(path.c_str());
-    EXPECT_TRUE(FlushLog(buffer, {.log = DesktopLog::Monitor, .enabled = true, .folder = ""}, odd));
+    EXPECT_TRUE(FlushLog(buffer, {.enabled = true, .folder = "", .fileName = "Monitor_1999_01_02.log"}));
     EXPECT_EQ(ReadFile(path), "[State]: Succeed\r\r\n");
     std::remove(path.c_str());
 }

@@ -13,19 +13,13 @@ using fakes::WriteFile;
 using testsupport::ReadFile;
 using testsupport::SortedNames;
 
-TEST(OutputNaming, ExtensionsAndSaveAsFiltersFollowTheFormatIndex) {
-    struct Case { int index; const char* ext; const char* filter; };
+TEST(OutputNaming, ExtensionsFollowTheFormatIndex) {
+    struct Case { int index; const char* ext; };
     const Case cases[] = {
-        {0, ".bmp", "BMP File(*.bmp)|*.bmp||"}, {1, ".emf", "EMF File(*.emf)|*.emf||"},
-        {2, ".wmf", "WMF File(*.wmf)|*.wmf||"}, {3, ".jpg", "JPEG File(*.jpg)|*.jpg||"},
-        {4, ".png", "PNG File(*.png)|*.png||"}, {5, ".gif", "GIF File(*.gif)|*.gif||"},
-        {6, ".tif", "TIFF File(*.tif)|*.tif||"}, {7, ".pcx", "PCX File(*.pcx)|*.pcx||"},
-        {8, ".tif", ""}, {-1, ".tif", ""},
+        {0, ".bmp"}, {1, ".emf"}, {2, ".wmf"}, {3, ".jpg"}, {4, ".png"},
+        {5, ".gif"}, {6, ".tif"}, {7, ".pcx"}, {8, ".tif"}, {-1, ".tif"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(DesktopExtension(c.index), c.ext) << c.index;
-        EXPECT_EQ(SaveAsFilter(c.index), c.filter) << c.index;
-    }
+    for (const Case& c : cases) EXPECT_EQ(DesktopExtension(c.index), c.ext) << c.index;
 }
 
 TEST(MakeNumberedPath, AppendsTheFirstFreeNumberWithAtLeastThreeDigits) {
@@ -47,12 +41,12 @@ TEST(MakeNumberedPath, AppendsTheFirstFreeNumberWithAtLeastThreeDigits) {
 TEST(ReserveOutputPath, AFreeNameIsUsedUnderEveryPolicyWithoutAsking) {
     TempDir dir;
     int asked = 0;
-    SaveAsPrompt prompt = [&](const std::string&, const std::string&) {
+    SaveAsPrompt prompt = [&](const std::string&, RendixFormat) {
         ++asked;
         return std::optional<std::string>("/elsewhere");
     };
     for (int policy : {0, 1, 2, 7})
-        EXPECT_EQ(ReserveOutputPath(dir.path + "a.png", ExistingFilePolicyFromValue(policy), nullptr, prompt, "f").Path(), dir.path + "a.png");
+        EXPECT_EQ(ReserveOutputPath(dir.path + "a.png", ExistingFilePolicyFromValue(policy), nullptr, prompt).Path(), dir.path + "a.png");
     EXPECT_EQ(asked, 0);
 }
 
@@ -60,22 +54,22 @@ TEST(ReserveOutputPath, ATakenNameFollowsThePolicy) {
     TempDir dir;
     const std::string taken = dir.path + "a.png";
     WriteFile(taken, "x");
-    std::string seenFilter;
-    SaveAsPrompt ok = [&](const std::string& candidate, const std::string& filter) {
+    int seenFormat = 0;
+    SaveAsPrompt ok = [&](const std::string& candidate, RendixFormat format) {
         EXPECT_EQ(candidate, taken);
-        seenFilter = filter;
+        seenFormat = format;
         return std::optional<std::string>(dir.path + "chosen");
     };
-    SaveAsPrompt cancel = [](const std::string&, const std::string&) { return std::optional<std::string>(); };
-    auto reserve = [&](ExistingFilePolicy policy, const SaveAsPrompt& ask = {}, const std::string& filter = {}) {
-        return ReserveOutputPath(taken, policy, nullptr, ask, filter).Path();
+    SaveAsPrompt cancel = [](const std::string&, RendixFormat) { return std::optional<std::string>(); };
+    auto reserve = [&](ExistingFilePolicy policy, const SaveAsPrompt& ask = {}, RendixFormat format = RENDIX_FORMAT_TIFF) {
+        return ReserveOutputPath(taken, policy, nullptr, ask, format).Path();
     };
 
     EXPECT_EQ(reserve(ExistingFilePolicy_Overwrite), taken);
     EXPECT_EQ(reserve(ExistingFilePolicy_CreateNewFile), dir.path + "a001.png");
     EXPECT_EQ(reserve(ExistingFilePolicyFromValue(5)), dir.path + "a001.png");  // unknown values act as "Create new file"
-    EXPECT_EQ(reserve(ExistingFilePolicy_AskAlways, ok, SaveAsFilter(4)), dir.path + "chosen");
-    EXPECT_EQ(seenFilter, "PNG File(*.png)|*.png||");
+    EXPECT_EQ(reserve(ExistingFilePolicy_AskAlways, ok, RENDIX_FORMAT_PNG), dir.path + "chosen");
+    EXPECT_EQ(seenFormat, RENDIX_FORMAT_PNG);
     EXPECT_EQ(reserve(ExistingFilePolicy_AskAlways, cancel), dir.path + "a001.png");
     EXPECT_EQ(ReadFile(taken), "x");
 }
@@ -117,7 +111,7 @@ TEST(ReserveOutputPath, AClaimHoldsTheNameUntilItIsKeptOrReleased) {
 }
 
 TEST(ReserveOutputPath, ARunsOwnNamesAreTakenWhateverThePolicy) {
-    SaveAsPrompt ask = [&](const std::string&, const std::string&) { return std::optional<std::string>(); };
+    SaveAsPrompt ask = [&](const std::string&, RendixFormat) { return std::optional<std::string>(); };
     struct Case { ExistingFilePolicy policy; const SaveAsPrompt* ask; };
     const Case cases[] = {{ExistingFilePolicy_Overwrite, nullptr},
                           {ExistingFilePolicy_CreateNewFile, nullptr},

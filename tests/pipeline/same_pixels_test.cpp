@@ -53,7 +53,7 @@ int RenderInBands(int argc, char** argv, int* pageCount, int* fileNumber,
 struct Case {
     const char* name;
     int formatIndex;
-    const char* colorText;
+    int colorDepth;  // colour code: 24, 8 (256 colours) or 1 (black and white)
     int tiffCompression;
     int multiPage;
     std::vector<std::string> documentFlags;
@@ -63,13 +63,13 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<std::string> kPhoto = {"--dense", "--raster"};
 const Case kCases[] = {
-    {"PNG", 4, "High Color (24bits)", 0, 0, kPhoto},
-    {"BMP", 0, "High Color (24bits)", 0, 0, kPhoto},
-    {"TIFF_LZW", 6, "High Color (24bits)", 1, 0, kPhoto},
-    {"MultiPageTIFF_LZW", 6, "High Color (24bits)", 1, 1, kPhoto},
-    {"PCX", 7, "High Color (24bits)", 0, 0, kPhoto},
-    {"GIF", 5, "256 Colorized (8bits)", 0, 0, {"--dense"}},
-    {"TIFF_G4", 6, "2 black/white (1bits)", 5, 0, {"--dense"}},
+    {"PNG", 4, 24, 0, 0, kPhoto},
+    {"BMP", 0, 24, 0, 0, kPhoto},
+    {"TIFF_LZW", 6, 24, 1, 0, kPhoto},
+    {"MultiPageTIFF_LZW", 6, 24, 1, 1, kPhoto},
+    {"PCX", 7, 24, 0, 0, kPhoto},
+    {"GIF", 5, 8, 0, 0, {"--dense"}},
+    {"TIFF_G4", 6, 1, 5, 0, {"--dense"}},
 };
 
 class SamePixels : public ::testing::TestWithParam<Case> {};
@@ -85,7 +85,7 @@ TEST_P(SamePixels, LosslessOutputsMatchTheSequentialBandedPipeline) {
         ASSERT_FALSE(document.empty());
         engine::ConversionSettings settings;
         settings.formatIndex = c.formatIndex;
-        settings.colorText = c.colorText;
+        settings.colorDepth = c.colorDepth;
         settings.tiffCompression = c.tiffCompression;
         settings.multiPage = c.multiPage;
         settings.xDpi = settings.yDpi = 100;

@@ -17,16 +17,17 @@ enum AfterConversionAction : int {
     AfterOpenOutput = 6,
 };
 
-// The preferences page's text of each value, indexed by value.
-inline constexpr const char* kAfterConversionActionTexts[] = {
-    "Do Nothing", "Shut Down", "Stand By", "Restart", "Log Off", "Exit Program", "Open Output",
+// What the caller is left to do after RunAfterConversionAction.
+enum class AfterActionResult {
+    Done,
+    EndProgram,  // "Exit Program": the caller ends the program
 };
 
 // Carries out action; folder is the run's output folder (may be empty, and may
-// lack its trailing '/'). "Exit Program" ends the process at once with status 0
-// (no destructors, no exit handlers, nothing saved), so callers write their log
-// first. "Open Output" opens folder only when it is an existing local folder.
-// Any other value does nothing. No failure is reported.
-void RunAfterConversionAction(int action, const std::string& folder);
+// lack its trailing '/'). "Open Output" opens folder only when it is an
+// existing local folder. "Exit Program" does nothing here and gives
+// EndProgram: ending the process is the program's business. Any other value
+// does nothing. No failure is reported.
+[[nodiscard]] AfterActionResult RunAfterConversionAction(int action, const std::string& folder);
 
 }  // namespace engine

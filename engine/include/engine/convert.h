@@ -65,7 +65,7 @@ struct ConvertPolicy {
     bool multiPageTiff = false;          // one ".tif" for all pages
     ExistingFilePolicy existingFilePolicy = ExistingFilePolicy_CreateNewFile;
     SaveAsPrompt askSaveAs;              // "Ask always"
-    std::string saveAsFilter;
+    RendixFormat outputFormat = RENDIX_FORMAT_TIFF;  // what the outputs are, as the prompt is told
     OptionsSender sendOptions;
     StatusSink status;                   // convert page only
     SourceAfterSuccess afterSuccess = SourceAfterSuccess::Keep;

@@ -15,15 +15,17 @@ namespace engine {
 // File name of the encoder library.
 inline constexpr const char* kEncoderLibraryName = "librendix.so";
 
+// What the programs tell the user when the library cannot be bound.
+inline constexpr const char* kEncoderMissingText = "Can't find dynamic library: librendix.so,please reinstall!";
+
 // The loaded encoder library with its bound entry points. Move-only; the
 // library is unloaded when the object goes, so its entry points must not be
 // used after that.
 class EncoderLibrary {
 public:
     // Binds the five entry points of a loaded library by name. On failure
-    // (nothing loaded, or an entry point missing) shows "Can't find dynamic
-    // library: librendix.so,please reinstall!" (caption "Error", stop icon),
-    // unloads the library and returns nothing.
+    // (nothing loaded, or an entry point missing) unloads the library and
+    // returns nothing; the caller tells the user (kEncoderMissingText).
     static std::optional<EncoderLibrary> Bind(platform::DynamicLibrary library);
 
     const EncoderApi& Api() const { return api_; }

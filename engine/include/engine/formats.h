@@ -15,19 +15,18 @@ struct OutputFormat {
     int desktopIndex;             // position in the desktop's Type list
     const char* commandLineName;  // the -t name, compared without regard to case
     const char* extension;        // of the output files, without the dot
-    const char* saveAsFilter;     // the "Ask always" dialog's "description|pattern||"
 };
 
 // In code order, which is also the desktop's Type list order.
 inline constexpr OutputFormat kOutputFormats[] = {
-    {RENDIX_FORMAT_BMP, 0, "BMP", "bmp", "BMP File(*.bmp)|*.bmp||"},
-    {RENDIX_FORMAT_EMF, 1, "EMF", "emf", "EMF File(*.emf)|*.emf||"},
-    {RENDIX_FORMAT_WMF, 2, "WMF", "wmf", "WMF File(*.wmf)|*.wmf||"},
-    {RENDIX_FORMAT_JPEG, 3, "JPG", "jpg", "JPEG File(*.jpg)|*.jpg||"},
-    {RENDIX_FORMAT_PNG, 4, "PNG", "png", "PNG File(*.png)|*.png||"},
-    {RENDIX_FORMAT_GIF, 5, "GIF", "gif", "GIF File(*.gif)|*.gif||"},
-    {RENDIX_FORMAT_TIFF, 6, "TIF", "tif", "TIFF File(*.tif)|*.tif||"},
-    {RENDIX_FORMAT_PCX, 7, "PCX", "pcx", "PCX File(*.pcx)|*.pcx||"},
+    {RENDIX_FORMAT_BMP, 0, "BMP", "bmp"},
+    {RENDIX_FORMAT_EMF, 1, "EMF", "emf"},
+    {RENDIX_FORMAT_WMF, 2, "WMF", "wmf"},
+    {RENDIX_FORMAT_JPEG, 3, "JPG", "jpg"},
+    {RENDIX_FORMAT_PNG, 4, "PNG", "png"},
+    {RENDIX_FORMAT_GIF, 5, "GIF", "gif"},
+    {RENDIX_FORMAT_TIFF, 6, "TIF", "tif"},
+    {RENDIX_FORMAT_PCX, 7, "PCX", "pcx"},
 };
 
 // TIFF, the format of a fresh installation and of any unknown choice.
@@ -42,12 +41,12 @@ const OutputFormat* FormatOfCode(int code);
 // The entry of a -t name; any other name gives TIFF.
 const OutputFormat& FormatOfCommandLineName(std::string_view name);
 
-// One colour choice: the desktop's colours text, the command line's -b code,
-// what the library is sent (RENDIX_OPTION_GRAYSCALE = 1 for grey, then the
-// bits in RENDIX_OPTION_BITS_PER_PIXEL), and whether a JPEG or GIF output
-// keeps the choice as it is.
+// One colour choice: its code (the command line's -b code, and what
+// ConversionSettings::colorDepth carries), what the library is sent
+// (RENDIX_OPTION_GRAYSCALE = 1 for grey, then the bits in
+// RENDIX_OPTION_BITS_PER_PIXEL), and whether a JPEG or GIF output keeps the
+// choice as it is.
 struct ColorDepth {
-    const char* colorText;
     int commandLineCode;
     const char* meaning;  // as the command line's help names it
     bool grayscale;
@@ -57,17 +56,13 @@ struct ColorDepth {
 };
 
 inline constexpr ColorDepth kColorDepths[] = {
-    {"High Color (24bits)", 24, "24-bit colour", false, 24, true, false},
-    {"256 Colorized (8bits)", 8, "256 colours, 8 bits per pixel", false, 8, false, true},
-    {"256 Grayscale (8bits)", 7, "256 grey levels, 8 bits per pixel", true, 8, true, true},
-    {"16 Colorized (4bits)", 4, "16 colours, 4 bits per pixel", false, 4, false, true},
-    {"16 Grayscale (4bits)", 3, "16 grey levels, 4 bits per pixel", true, 4, false, true},
-    {"2 black/white (1bits)", 1, "black and white, 1 bit per pixel", false, 1, false, true},
+    {24, "24-bit colour", false, 24, true, false},
+    {8, "256 colours, 8 bits per pixel", false, 8, false, true},
+    {7, "256 grey levels, 8 bits per pixel", true, 8, true, true},
+    {4, "16 colours, 4 bits per pixel", false, 4, false, true},
+    {3, "16 grey levels, 4 bits per pixel", true, 4, false, true},
+    {1, "black and white, 1 bit per pixel", false, 1, false, true},
 };
-
-// The entry whose colours text matches without regard to case; any other
-// text counts as "High Color (24bits)".
-const ColorDepth& ColorDepthFromText(std::string_view colorText);
 
 // The entry of a -b code; any other code counts as 24.
 const ColorDepth& ColorDepthFromCode(int commandLineCode);

@@ -1,4 +1,4 @@
-// The three log files: a LogBuffer collects lines during a run and FlushLog
+// The log files: a LogBuffer collects lines during a run and FlushLog
 // appends it to the dated file in one write. Lines are built ending in "\r\n"
 // and every '\n' is written as "\r\n", so each line ends with CR CR LF on disk.
 #pragma once
@@ -47,35 +47,25 @@ std::string EscapeLogText(const std::string& text);
 // folder when writable, else the per-user state folder of pixmora-converter.
 std::string LogFolderBesideProgram();
 
-// Which desktop log a page flushes.
-enum class DesktopLog { Conversion, Monitor };
-
-// The edition the desktop program is built as: the image edition converts to
-// every format, the other to TIFF only.
-enum class Edition { Image, TiffOnly };
-
-// File names for the date: "morapix_%d_%02d_%02d.log" in the image edition
-// ("moraquin_%d_%02d_%02d.log" in the TIFF-only one), "Monitor_%d_%02d_%02d.log"
-// and the run log's "%d_%02d_%02d.log".
-std::string DesktopLogFileName(DesktopLog log, const LocalTime& date, Edition edition);
-std::string RunLogFileName(const LocalTime& date);
+// A dated log file's name: prefix, then "%d_%02d_%02d.log" of the date (the
+// run log has no prefix: "2015_04_01.log").
+std::string DatedLogFileName(const std::string& prefix, const LocalTime& date);
 
 // Where a desktop page's lines go.
-struct DesktopLogTarget {
-    DesktopLog log = DesktopLog::Conversion;
+struct LogFileTarget {
     bool enabled = false;  // the preferences' "log"
     std::string folder;    // the preferences' "logpath"; empty: the folder beside the program
-    Edition edition = Edition::Image;
+    std::string fileName;  // the day's file (DatedLogFileName)
 };
 
-// Desktop pages: when enabled, appends the buffer to the day's file in the
-// target's folder, creating the folder level by level. The buffer is emptied
-// in every case. True when the lines were written.
-bool FlushLog(LogBuffer& buffer, const DesktopLogTarget& target, const LocalTime& now = NowLocal());
+// Desktop pages: when enabled, appends the buffer to the target's file,
+// creating its folder level by level. The buffer is emptied in every case.
+// True when the lines were written.
+bool FlushLog(LogBuffer& buffer, const LogFileTarget& target);
 
 // Command line: appends the buffer to logFilePath (its folders created; a
 // relative path is taken below the current folder), or when that is empty to
-// the dated run log beside the program. The buffer is emptied in every case.
+// the dated run log (no prefix) beside the program. The buffer is emptied in every case.
 struct RunLogFlush {
     std::string path;     // the file the lines were meant for
     bool written = false;

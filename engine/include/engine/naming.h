@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include "rendix/rendix.h"
+
 namespace platform {
 class RemoveOnSignal;
 }
@@ -28,21 +30,13 @@ constexpr ExistingFilePolicy ExistingFilePolicyFromValue(int value) {
                : ExistingFilePolicy_CreateNewFile;
 }
 
-// Texts of the preferences list, in policy order.
-inline constexpr const char* kExistingFilePolicyTexts[] = {"Ask always", "Overwrite", "Create new file"};
-
 // Per-page output extension of the desktop pages by formatIndex, with its dot
 // (".bmp" ... ".pcx"). An index outside 0..7 gives ".tif", the default type's.
 std::string DesktopExtension(int formatIndex);
 
-// The Save As filter of the "Ask always" dialog by formatIndex, in the
-// "description|pattern||" form ("PNG File(*.png)|*.png||"); "" outside 0..7.
-std::string SaveAsFilter(int formatIndex);
-
-// The Save As dialog of "Ask always": given the taken name and the filter, it
-// returns the path the user chose, or nothing on Cancel.
-using SaveAsPrompt = std::function<std::optional<std::string>(const std::string& candidate,
-                                                              const std::string& filter)>;
+// The Save As dialog of "Ask always": given the taken name and the format of
+// the output, it returns the path the user chose, or nothing on Cancel.
+using SaveAsPrompt = std::function<std::optional<std::string>(const std::string& candidate, RendixFormat format)>;
 
 // True when the name is taken: any directory entry of that name, including one
 // that cannot be opened for reading.
@@ -97,9 +91,9 @@ private:
 // free; otherwise by policy the candidate (Overwrite), the prompt's answer (Ask
 // always; Cancel or no prompt gives a numbered name) or the first numbered
 // name that can be claimed. Names in run (when given) count as taken whatever
-// the policy; the chosen name is added to run.
+// the policy; the chosen name is added to run. The prompt is told format.
 ReservedOutput ReserveOutputPath(const std::string& candidate, ExistingFilePolicy policy, RunOutputs* run,
-                                 const SaveAsPrompt& askSaveAs = {}, const std::string& filter = {});
+                                 const SaveAsPrompt& askSaveAs = {}, RendixFormat format = RENDIX_FORMAT_TIFF);
 
 // The kept-structure output folder of an input in inputFolder, created: when
 // inputFolder starts with inputRoot, that leading root is replaced by

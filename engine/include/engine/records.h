@@ -11,7 +11,8 @@ namespace engine {
 // Image settings of one conversion run. Defaults are those of a fresh Settings.ini.
 struct ConversionSettings {
     std::string sizeType = "A4";                   // paper-size choice text ("A0".."Custom"); saved only
-    std::string colorText = "High Color (24bits)"; // colours choice text; decides depth and grey
+    std::string colorText = "High Color (24bits)"; // colours choice text; saved only
+    int colorDepth = 24;                           // the colour choice's code (ColorDepth); decides depth and grey
     int customSize = 0;                            // 1: send customWidth/customHeight (convert page only)
     int customWidth = 594;
     int customHeight = 842;
@@ -30,6 +31,7 @@ struct ConversionSettings {
         ConversionSettings s;
         s.sizeType.clear();
         s.colorText.clear();
+        s.colorDepth = 0;
         s.customSize = s.customWidth = s.customHeight = 0;
         s.xDpi = s.yDpi = 0;
         s.formatIndex = s.colorIndex = 0;
