@@ -8,12 +8,15 @@ namespace engine {
 
 namespace {
 constexpr std::uint64_t kMiB = 1024 * 1024;
-constexpr std::uint64_t kMaxReserve = 512 * kMiB;
+constexpr std::uint64_t kLeastReserve = 64 * kMiB;
 
 std::string InMiB(std::uint64_t bytes) { return std::to_string((bytes + kMiB - 1) / kMiB) + " MiB"; }
 }  // namespace
 
-std::uint64_t FreeSpaceReserve(std::uint64_t totalBytes) { return std::min(totalBytes / 10, kMaxReserve); }
+std::uint64_t FreeSpaceReserve(std::uint64_t totalBytes) {
+    // A file system of less than 128 MiB keeps half of it, so that some room is left to write in.
+    return std::max(totalBytes / 10, std::min(kLeastReserve, totalBytes / 2));
+}
 
 bool RoomFor(const std::string& folder, std::uint64_t bytes, std::string& message) {
     platform::FileSystemSpace space;

@@ -344,9 +344,10 @@ SmallDiskRun RunOnSmallDisk(const std::string& input, int sizeMiB, bool tempInsi
 }
 
 TEST_F(HostileFiles, EndlessPagesAndCopiesStopBeforeTheDiskIsFull) {
-    // A 32 MiB disk keeps a reserve of 3.2 MiB; a page at 72 dpi takes 1.4 MiB.
-    constexpr int kDiskMiB = 32;
-    constexpr unsigned long long kReserveKiB = kDiskMiB * 1024 / 10;
+    // A 48 MiB disk keeps half of itself free (the 64 MiB least reserve is
+    // more than it has); a page at 72 dpi takes 1.4 MiB.
+    constexpr int kDiskMiB = 48;
+    constexpr unsigned long long kReserveKiB = kDiskMiB * 1024 / 2;
     struct Case {
         const char* name;
         std::string data;

@@ -8,8 +8,8 @@
 
 namespace engine {
 
-// Bytes that stay free on a file system of totalBytes: a tenth of it, at most
-// 512 MiB.
+// Bytes that stay free on a file system of totalBytes: a tenth of it, and at
+// least 64 MiB (half of a file system smaller than 128 MiB).
 std::uint64_t FreeSpaceReserve(std::uint64_t totalBytes);
 
 // True when bytes more can be written into folder while its file system keeps
