@@ -215,7 +215,7 @@ ConvertResult FileConversion::Run() {
         result_.outputFolder = OutputFolder();
         lines_.Output(result_.outputFolder);
     }
-    if (pages.empty()) {
+    if (pages.empty() && taken_.empty()) {
         if (policy_.moveFailedSourceToFailed) result_.movedSourceTo = MoveSource(inputPath_, input_, "_failed");
         NoteReason("The print data holds no page");
         return Fail(ConvertOutcome::NoPages);
@@ -270,12 +270,19 @@ void FileConversion::SubmitPage(const std::string& page) {
     const std::string candidate = PageOutputBaseName(input_.baseName, page) + policy_.pageExtension;
     const std::string staged = pageFolder_.Path() + kStagedOutputName + std::to_string(submitted_);
     std::shared_ptr<EncoderJob> job = PrepareJob(staged, RENDIX_OPTION_OUTPUT_PATH, {page}, nullptr);
-    jobs_->Add([job] { return job && job->Run(); },
-               [this, staged, candidate, bytes = job ? job->unwrittenBytes : 0](bool ok) {
-                   unwrittenBytes_ -= bytes;
-                   finished_.push_back({staged, candidate, ok});
-                   SettlePages();
-               });
+    // The page file goes as soon as its job is done with it, so that a long
+    // document holds only the pages in flight in the page folder.
+    jobs_->Add(
+        [job, page] {
+            const bool ok = job && job->Run();
+            platform::DeleteFile(page);
+            return ok;
+        },
+        [this, staged, candidate, bytes = job ? job->unwrittenBytes : 0](bool ok) {
+            unwrittenBytes_ -= bytes;
+            finished_.push_back({staged, candidate, ok});
+            SettlePages();
+        });
 }
 
 // Names and moves the finished outputs, in page order, once the interpreter

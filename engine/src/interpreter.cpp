@@ -11,6 +11,7 @@
 #include "engine/free_space.h"
 #include "engine/page_files.h"
 #include "gpcl_top.h"
+#include "page_backlog.h"
 #include "platform/paths.h"
 
 namespace engine {
@@ -46,16 +47,19 @@ struct PageSpace {
     std::string folder;
     std::string input;  // the last argument
     const InterpreterMessageSink& messages;
+    PageBacklog backlog{folder};
 };
 
 // The message names the input and the temporary folder whose file system is
 // short of room (the page folder inside it is private).
 extern "C" int CheckPageSpace(void* data, int width, int height, int copies) {
-    const auto& space = *static_cast<const PageSpace*>(data);
+    auto& space = *static_cast<PageSpace*>(data);
     std::string message;
     if (RoomFor(TempFolderOfPageFolder(space.folder),
-                PageFileBytes(width, height) * static_cast<std::uint64_t>(copies > 0 ? copies : 1), message))
+                PageFileBytes(width, height) * static_cast<std::uint64_t>(copies > 0 ? copies : 1), message)) {
+        space.backlog.WaitBeforePage(copies);
         return 0;
+    }
     ReportMessage(space.messages, space.input + ": " + message + "\n");
     return -1;
 }

@@ -187,6 +187,27 @@ TEST_F(ConvertFileTest, PageJobsOnSeveralThreadsKeepPageOrder) {
     }
 }
 
+// A long document never holds all its pages in the page folder: each page
+// file goes once its job is done with it.
+TEST_F(ConvertFileTest, APageFileIsRemovedOnceItsOutputIsWritten) {
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        fakes::ResetEncoder();
+        interpreter.pages = 12;
+        interpreter.mostPageFiles = 0;
+        ConversionServices services = Services();
+        services.encoderThreads = threads;
+        const ConvertResult result = ConvertFile(
+            Input("long.pcl"), ConvertPagePolicy(Settings(4), PageChoices(ExistingFilePolicy_Overwrite)), services, log);
+        EXPECT_TRUE(result.Succeeded());
+        EXPECT_EQ(result.outputs.size(), 12u);
+        EXPECT_EQ(ReadFile(data.path + "long_0012.png"), "[page 12]");
+        // The page just written, and one in the hands of each thread.
+        EXPECT_LE(interpreter.mostPageFiles, static_cast<std::size_t>(threads + 1));
+        ExpectNoPageFolderLeft();
+    }
+}
+
 TEST_F(ConvertFileTest, ConvertPageProgressSkipsValuesThatRoundToTheLastOne) {
     interpreter.pages = 150;
     Run(Input("big.pcl"), ConvertPagePolicy(Settings(0), PageChoices()));

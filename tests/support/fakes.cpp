@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -9,6 +10,7 @@
 
 #include "engine/page_files.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace fakes {
 
@@ -81,6 +83,8 @@ engine::InterpreterEntry FakeInterpreter::Entry() {
             char name[4096];
             snprintf(name, sizeof name, pattern.c_str(), page);  // as the interpreter expands it
             WriteFile(name, "[page " + std::to_string(page) + "]");
+            const std::string folder = platform::SplitPath(name).folder;
+            mostPageFiles = std::max(mostPageFiles, engine::CollectPageFiles(folder).size());
             if (!reverseWriteOrder) engine::PagesWrittenListener::Tell(page);
         }
         encoderCallsAtReturn = EncoderCallCount();

@@ -20,6 +20,7 @@ struct FakeInterpreter {
     // the thread's PagesWrittenListener told of it, as the interpreter does.
     bool reverseWriteOrder = false;
     std::size_t encoderCallsAtReturn = 0;  // encoder calls made before the entry returned
+    std::size_t mostPageFiles = 0;  // page files in the page folder at once, counted as each is written
     std::vector<std::vector<std::string>> calls;  // argument vectors seen
     std::vector<std::string> inputTargets;        // the file each input entry led to
 

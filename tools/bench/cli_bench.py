@@ -23,7 +23,14 @@ work holds.
 run on the same documents (a before/after comparison), and --median reports
 the median of the runs instead of the best (for a busy machine).
 
+It also reports the peak size of the temporary page folder while morapixcli
+converts a long document (--long-pages pages of pclgen's dense text, 300 dpi),
+in MiB and in page files: one output per page keeps only the pages in flight
+there, a multi-page TIFF every page until it is written. --page-folder-only
+runs just that.
+
     tools/bench/cli_bench.py [--build build] [--baseline DIR] [--pages 10] [--runs 3] [--median] [--quick]
+                             [--long-pages 26] [--page-folder-only]
 """
 import argparse
 import os
@@ -56,6 +63,47 @@ def run_together(argvs, env=None):
         peaks.append(usage.ru_maxrss)
         cpu.append(usage.ru_utime + usage.ru_stime)
     return time.perf_counter() - start, peaks, cpu
+
+
+def peak_page_folder(argv, temp):
+    """Runs argv with TMPDIR=temp and returns the most bytes the files below
+    temp held at once, polled every few milliseconds."""
+    env = dict(os.environ, TMPDIR=temp)
+    pid = os.posix_spawnp(argv[0], argv, env, file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
+    peak = 0
+    while True:
+        done, status = os.waitpid(pid, os.WNOHANG)
+        total = 0
+        for folder, _, names in os.walk(temp):
+            for name in names:
+                try:
+                    total += os.lstat(os.path.join(folder, name)).st_size
+                except FileNotFoundError:
+                    pass  # removed while the folder was listed
+        peak = max(peak, total)
+        if done:
+            if os.waitstatus_to_exitcode(status) != 0:
+                raise SystemExit(f"{' '.join(argv)} failed with status {os.waitstatus_to_exitcode(status)}")
+            return peak
+        time.sleep(0.005)
+
+
+def report_page_folder(cli, pclgen, work, pages):
+    dpi = 300
+    doc = os.path.join(work, "long.pcl")
+    subprocess.run([pclgen, doc, "--pages", str(pages), "--dense"], check=True)
+    page_bytes = 54 + (int(8.5 * dpi) * 3 + 3) // 4 * 4 * int(11 * dpi)
+    print(f"\npeak page folder, {pages}-page document at {dpi} dpi (a page file is {page_bytes / 2**20:.1f} MiB):")
+    for label, flags in (("png, one output per page", ["-t", "png"]),
+                         ("multi-page LZW TIFF", ["-t", "tif", "-m", "-c", "LZW"])):
+        out = os.path.join(work, "long-out")
+        temp = os.path.join(work, "long-temp")
+        for folder in (out, temp):
+            shutil.rmtree(folder, ignore_errors=True)
+            os.makedirs(folder)
+        peak = peak_page_folder([cli, "-i", doc, "-o", out, *flags, "-x", str(dpi), "-y", str(dpi), "-w", "-g", "off"],
+                                temp)
+        print(f"  {label:>26}: {peak / 2**20:8.1f} MiB, {peak / page_bytes:5.1f} page files")
 
 
 MEDIAN = False
@@ -94,6 +142,8 @@ def main():
     ap.add_argument("--quick", action="store_true", help="PNG, JPEG and TIFF only")
     ap.add_argument("--baseline", help="another build folder whose morapixcli is timed alongside")
     ap.add_argument("--median", action="store_true", help="median of the runs instead of the best")
+    ap.add_argument("--long-pages", type=int, default=26, help="pages of the document whose page folder is measured")
+    ap.add_argument("--page-folder-only", action="store_true", help="only the peak page-folder size")
     args = ap.parse_args()
     global MEDIAN
     MEDIAN = args.median
@@ -107,6 +157,9 @@ def main():
 
     work = tempfile.mkdtemp(prefix="pixmora-bench-")
     try:
+        if args.page_folder_only:
+            report_page_folder(cli, pclgen, work, args.long_pages)
+            return
         documents = {"dense": ["--dense"], "raster": ["--dense", "--raster"]}
         docs = {}
         for name, flags in documents.items():
@@ -201,6 +254,7 @@ def main():
                 report("gpcl6", *throughput(
                     lambda doc, folder: gpcl6_argv(devices.get(kind) or "png16m", 150, doc, kind, folder), gpcl6_env))
         print(f"load average after: {os.getloadavg()[0]:.1f}")
+        report_page_folder(cli, pclgen, work, args.long_pages)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
