@@ -30,6 +30,15 @@ bool SourceShouldHaveLeft(ConvertOutcome outcome) {
 
 std::string MonitorStatusText(const std::string& text) { return text.empty() ? text : "Current: " + text; }
 
+std::string LastFailureText(const std::string& lastFailure) {
+    return lastFailure.empty() ? lastFailure : "Last failure: " + lastFailure;
+}
+
+std::string MonitorSummaryText(int converted, int failed, const std::string& lastFailure) {
+    const std::string counts = "Converted: " + std::to_string(converted) + ", failed: " + std::to_string(failed);
+    return failed > 0 ? counts + ". " + LastFailureText(lastFailure) : counts;
+}
+
 MonitorWorker::MonitorWorker(MonitorRunSettings settings, MonitorHooks hooks, const std::atomic<int>& stopRequested,
                              LogBuffer& log)
     : settings_(std::move(settings)), hooks_(std::move(hooks)), stopRequested_(stopRequested), log_(log) {}
@@ -58,6 +67,7 @@ void MonitorWorker::Pass() {
     files_.clear();
     looks_.clear();
     passOutputs_ = RunOutputs();
+    passConverted_ = passFailed_ = 0;
     if (settings_.includeSubfolders) {
         ScanFolderTree(settings_.inputFolder);
     } else {
@@ -73,7 +83,15 @@ void MonitorWorker::Pass() {
         if (Stopped()) break;
         ConvertEntry(i, timeWritten);
     }
-    if (hooks_.status) hooks_.status("");
+    if (hooks_.status) hooks_.status(PassEndText());
+}
+
+// A stopped run leaves the line empty; a single run ends with its counts, and
+// an interval run shows its last failure between passes.
+std::string MonitorWorker::PassEndText() const {
+    if (Stopped()) return std::string();
+    if (!settings_.intervalMode) return MonitorSummaryText(passConverted_, passFailed_, lastFailure_);
+    return LastFailureText(lastFailure_);
 }
 
 void MonitorWorker::ConvertEntry(std::size_t index, bool& timeWritten) {
@@ -86,6 +104,12 @@ void MonitorWorker::ConvertEntry(std::size_t index, bool& timeWritten) {
     if (hooks_.status) hooks_.status(MonitorStatusText(path));
     if (!hooks_.convert) return;
     const ConvertResult result = hooks_.convert(path, passOutputs_);
+    if (result.Succeeded()) {
+        ++passConverted_;
+    } else {
+        ++passFailed_;
+        lastFailure_ = EscapeLogText(path) + ": " + (result.reason.empty() ? "the conversion failed" : result.reason);
+    }
     // A source that stays would be converted again on every pass, each time
     // to a new numbered output: it is passed over for the rest of the run.
     if (settings_.intervalMode && SourceShouldHaveLeft(result.outcome) && platform::NameTaken(path)) {

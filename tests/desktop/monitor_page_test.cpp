@@ -348,7 +348,7 @@ private slots:
         QVERIFY(WaitUntilIdle(page));
         QCOMPARE(actions_, std::vector<std::string>{"5 " + Path("out") + " logged"});
         QVERIFY(platform::IsRegularFile(Path("in/a.pcl")));  // a single run leaves the source
-        QCOMPARE(Ctl<QLabel>(page, 1069)->text(), QString());
+        QCOMPARE(Ctl<QLabel>(page, 1069)->text(), QString("Converted: 1, failed: 0"));  // said, not blank
     }
 
     // "Ask always" in a single run: the answer names the output, the print

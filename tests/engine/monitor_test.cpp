@@ -131,7 +131,7 @@ TEST_F(MonitorTest, SingleRunConvertsFlushesThenRunsTheActionWithTheOutputFolder
     Worker().Run();
     EXPECT_EQ(converted, (Texts{a, b}));
     EXPECT_EQ(Outputs(), (Texts{"a_0001.png", "b_0001.png"}));
-    EXPECT_EQ(statuses, (Texts{"Current: " + a, "Current: " + b, ""}));
+    EXPECT_EQ(statuses, (Texts{"Current: " + a, "Current: " + b, "Converted: 2, failed: 0"}));
     const std::string out = data.path + "out/";
     const std::regex records("\r\n\\[Time\\]: \\d{4}/\\d\\d/\\d\\d \\d{1,2}:\\d\\d:\\d\\d\r\n"
                              "\\[Input\\]: " + a + "\r\n\\[Output\\]: " + out + "\r\n\\[State\\]: Succeed\r\n"
@@ -187,7 +187,11 @@ TEST_F(MonitorTest, SourcesAreDeletedOnlyWhenEveryOutputWasWritten) {
         const std::string good = Source("good.pcl");
         const std::string bad = Source("zbad.pcl");
         Encoder().failRunOfHandle = 2;  // the second file's output is not written
+        statuses.clear();
         Worker().Pass();
+        // The status line ends with the failure's reason; a single run counts its files.
+        const std::string failure = "Last failure: " + bad + ": The encoder could not convert page 1";
+        EXPECT_EQ(statuses.back(), interval ? failure : "Converted: 1, failed: 1. " + failure);
         EXPECT_FALSE(platform::NameTaken(good));
         // Kept in place in a single run; moved to _failed in interval mode.
         EXPECT_EQ(platform::IsRegularFile(bad), !interval);

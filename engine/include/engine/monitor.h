@@ -29,6 +29,12 @@ inline constexpr const char* kFailedFolder = "_failed";
 // for an empty text.
 std::string MonitorStatusText(const std::string& text);
 
+// The status line after a single run: "Converted: 2, failed: 1", followed by
+// ". Last failure: <file>: <reason>" when a file failed. An interval run shows
+// "Last failure: <file>: <reason>" between its passes once a file has failed.
+std::string MonitorSummaryText(int converted, int failed, const std::string& lastFailure);
+std::string LastFailureText(const std::string& lastFailure);
+
 struct MonitorRunSettings {
     std::string inputFolder;    // scanned every pass; gets a trailing '/' at the first scan
     std::string outputFolder;   // handed to the after-conversion action, as typed
@@ -82,6 +88,7 @@ private:
     void MakeSourceFolders(const std::string& folder) const;
     bool StillBeingWritten(std::size_t index) const;
     void ConvertEntry(std::size_t index, bool& timeWritten);
+    std::string PassEndText() const;
 
     MonitorRunSettings settings_;
     MonitorHooks hooks_;
@@ -91,6 +98,8 @@ private:
     std::vector<platform::FileLook> looks_;  // first look at each entry, taken by the scan
     std::set<std::string> passedOver_;      // sources that could not leave the input folder
     RunOutputs passOutputs_;                // output names of the current pass
+    int passConverted_ = 0, passFailed_ = 0;  // files of the current pass
+    std::string lastFailure_;                 // "<file>: <reason>" of the run's last failed file
 };
 
 }  // namespace engine
