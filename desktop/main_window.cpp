@@ -206,7 +206,10 @@ void MainWindow::Initialize() {
         currentPage_ = 2;
         HideAllPages();
         ShowControl(1016, true);
-        ShowPageNumber(2);
+        // The monitor page starts its run when it is first shown, and a run
+        // that cannot start says why: that happens once the window is up, so
+        // the message stands over it rather than on an empty screen.
+        QMetaObject::invokeMethod(this, [this] { ShowPageNumber(2); }, Qt::QueuedConnection);
     }
 }
 

@@ -13,6 +13,16 @@ using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
 
+// The window a message belongs over: the active one, or else the program's
+// window that is shown (a message asked for while the window is not yet active).
+QWidget* MessageOwner() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->isWindow() && top->windowType() != Qt::ToolTip && top->windowType() != Qt::Popup)
+            return top;
+    return nullptr;
+}
+
 MessageAnswer ShowBox(const std::string& caption, const std::string& text, MessageIcon icon,
                       MessageButtons buttons) {
     QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
@@ -27,7 +37,7 @@ MessageAnswer ShowBox(const std::string& caption, const std::string& text, Messa
     if (buttons == MessageButtons::OkCancel) standard = QMessageBox::Ok | QMessageBox::Cancel;
     if (buttons == MessageButtons::YesNo) standard = QMessageBox::Yes | QMessageBox::No;
     QMessageBox box(boxIcon, QString::fromStdString(caption), QString::fromStdString(text), standard,
-                    QApplication::activeWindow());
+                    MessageOwner());
     switch (box.exec()) {
     case QMessageBox::Cancel: return MessageAnswer::Cancel;
     case QMessageBox::Yes: return MessageAnswer::Yes;

@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <atomic>
 #include <optional>
@@ -15,7 +17,7 @@
 #include <vector>
 
 #include "main_window.h"
-#include "main_window.h"
+#include "message_box.h"
 #include "platform/ini.h"
 #include "message_recorder.h"
 #include "settings.h"
@@ -319,14 +321,33 @@ private slots:
 
     // The "autorun" start shows the monitor page busy; the page's start is
     // refused here (no input folder stored), and its report frees the window.
+    // The refusal is a real message box, shown over the main window once that
+    // is up, never on an empty screen before it.
     void autorunOpensOnTheMonitorPageAndIsFreedByARefusedStart() {
         QVERIFY(platform::WriteIniInt(SettingsPath().toStdString(), "settings", "AutoRun", 1));
+        messages_.reset();
+        InstallMessageBoxHandler();
         MainWindow dlg(SettingsPath().toStdString());
+        QString text;
+        QWidget* owner = nullptr;
+        bool windowUp = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            text = box->text();
+            owner = box->parentWidget();
+            windowUp = dlg.isVisible();
+            box->accept();
+        });
+        watch.start(10);
         dlg.Create();
+        QVERIFY(QTest::qWaitFor([&] { return !text.isEmpty(); }, 5000));
+        QCOMPARE(text, QString("You must select a folder for monitoring."));
+        QVERIFY(windowUp);
+        QCOMPARE(owner, &dlg);
         ExpectOnPage(dlg, 2);
-        QCOMPARE(messages_->shown.size(), size_t(1));
-        QCOMPARE(messages_->shown[0].text, std::string("You must select a folder for monitoring."));
-        QCOMPARE(dlg.Busy(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return dlg.Busy() == 0; }, 2000));
         Click(dlg, Centre(dlg, 1010));
         ExpectOnPage(dlg, 1);
     }

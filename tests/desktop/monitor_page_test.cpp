@@ -403,6 +403,8 @@ private slots:
         MainWindow dlg(settingsPath);
         Fake(dlg.monitorPage());
         dlg.Create();
+        // The page is first shown, and its run starts, once the window is up.
+        QVERIFY(QTest::qWaitFor([&] { return dlg.monitorPage().isVisible(); }, 2000));
         QCOMPARE(dlg.currentPage(), 2);
         QVERIFY(WaitUntilIdle(dlg.monitorPage()));
         QCOMPARE(dlg.Busy(), 0);
@@ -420,6 +422,8 @@ private slots:
         Fake(dlg.monitorPage());
         dlg.monitorPage().ServicesForRun().bindEncoder = [](engine::EncoderApi&) { return false; };
         dlg.Create();
+        // The page is first shown, and its run starts, once the window is up.
+        QVERIFY(QTest::qWaitFor([&] { return dlg.monitorPage().isVisible(); }, 2000));
         QVERIFY(!dlg.monitorPage().MonitorRunning());
         QCOMPARE(dlg.Busy(), 0);  // the window can close
         QTest::qWait(200);
@@ -434,6 +438,8 @@ private slots:
         MainWindow dlg(settingsPath);
         Fake(dlg.monitorPage());
         dlg.Create();
+        // The page is first shown, and its run starts, once the window is up.
+        QVERIFY(QTest::qWaitFor([&] { return dlg.monitorPage().isVisible(); }, 2000));
         QVERIFY(!platform::NameTaken(Path("in/never")));
         QCOMPARE(messages_->Texts(), std::vector<std::string>{"You must select a folder for monitoring."});
         QCOMPARE(dlg.Busy(), 0);
