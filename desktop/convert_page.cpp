@@ -150,7 +150,7 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget* parent) {
 
 ConvertPage::ConvertPage(Settings& settings) : Page("158", &settings) { setAcceptDrops(true); }
 
-ConvertPage::~ConvertPage() { WaitForWorker(); }
+ConvertPage::~ConvertPage() { run_.Finish(); }
 
 QWidget* ConvertPage::Control(int id) const {
     return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
@@ -257,11 +257,11 @@ void ConvertPage::FitOptionRows() {
 
 void ConvertPage::Initialize() {
     BuildControls();
-    mainWindow = qobject_cast<MainWindow*>(window());
+    ConnectRun();
 
     encoder = BindEncoderOrTell(encoderLibraryPath);
     // The user has been told; the program ends without converting.
-    if (!encoder && mainWindow) mainWindow->RequestClose();
+    if (!encoder) emit closeRequested();
 
     jpegQualityLabelRect = Control(1127)->geometry();
     tiffQualityLabelRect = Control(1126)->geometry();
@@ -351,7 +351,7 @@ void ConvertPage::VisibilityChanged(bool show) {
 }
 
 void ConvertPage::Finish() {
-    WaitForWorker();
+    run_.Finish();
     encoder.reset();
 }
 

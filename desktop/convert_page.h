@@ -15,6 +15,7 @@
 #include "engine/naming.h"
 #include "engine/records.h"
 #include "page.h"
+#include "page_run.h"
 #include "save_as.h"
 #include "settings.h"
 
@@ -28,7 +29,6 @@ class QSlider;
 
 namespace desktop {
 
-class MainWindow;
 class ProgressList;
 
 class ConvertPage : public Page {
@@ -69,8 +69,7 @@ public:
     std::optional<engine::EncoderLibrary> encoder;
     int loadedColorIndex = 0;
     int loadedCompression = 0;
-    std::atomic<int> batchRunning{0};
-    std::atomic<int> stopRequested{0};
+    bool batchRunning = false;
     int pageShown = 0;
     int logEnabled = 0;
     std::string logFolder;
@@ -78,21 +77,10 @@ public:
     QRect jpegQualityLabelRect;
     QRect tiffQualityLabelRect;
     std::vector<engine::FileEntry> files;
-    MainWindow* mainWindow = nullptr;
-
-    // The running batch.
-    int existingFilePolicy = 2;
-    int afterAction = 0;
-    std::string destinationFolder;
-    int continueAnswer = 7;  // 6 continue with the files not yet started, 7 convert all
-    std::atomic<int> currentPercent{0};
-    engine::LogBuffer LogBuffer;
-    int pageCount = 0;
-    int fileNumber = 0;
 
     // The "Ask always" dialog (see SaveAsDialog). Empty: the save dialog.
     SaveAsDialog saveAsDialog;
-    // Starts the batch worker.
+    // Starts the batch's thread.
     WorkerStarter startWorker;
 
     // Data exchange: true reads the exchanged values from the controls, false
@@ -117,7 +105,6 @@ public:
     bool TiffQualityEnabled() const;
 
     // Batch run.
-    void ConvertBatch();
     void EnableConvertControls(bool enable);
 
 public slots:
@@ -166,22 +153,16 @@ private:
     void OnQualityScrolled(QSlider* slider);
     bool ImageEdition() const { return edition == Edition::Image; }
     void EnableCompressionRadios(int colors);
-    void SetStatus(int row, const std::string& text);
-    void ConvertListFile(int row, engine::RunOutputs& run);
+    void ConnectRun();
     void ReturnToIdle();
-    void WaitForWorker();
 
-    std::thread worker_;
-    std::string destinationText_;
     // True while a showing brings back loadedColorIndex and loadedCompression.
     bool restoringChoice_ = false;
+    PageRun run_{this};
 
     QButtonGroup* compressionGroup_ = nullptr;
     QButtonGroup* outputGroup_ = nullptr;
 };
-
-// The batch worker's entry: runs page->ConvertBatch().
-void RunConvertWorker(ConvertPage* page);
 
 // Size of a file in kilobytes, halves rounded up, at least 1; 0 when it is not found.
 int FileSizeKB(const std::string& path);

@@ -1,142 +1,162 @@
-// The convert page's batch run: the Convert/Stop button, the worker that
-// converts the list row by row and the locking of the page's controls while a
-// batch runs.
+// The convert page's batch run: the Convert/Stop button, the job that converts
+// the list row by row on the page's run, and the locking of the page's
+// controls while a batch runs.
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTreeWidgetItem>
 
-#include "main_window.h"
 #include "after_conversion.h"
+#include "convert_page.h"
 #include "desktop_log.h"
 #include "engine/after_action.h"
 #include "engine/convert.h"
 #include "engine/encoder_binding.h"
 #include "engine/interpreter.h"
-#include "convert_page.h"
-#include "platform/ini.h"
 #include "platform/message.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "product.h"
 #include "progress_list.h"
-#include "settings.h"
 
 namespace desktop {
 
 namespace {
 constexpr const char* kContinueQuestion = "Some files has been processed,\r\nYes = Continue convert, No = New convert";
-constexpr int kYes = 6, kNo = 7;
 
 void SetConvertLook(QAbstractButton* button, int icon, const char* caption) {
     const QPixmap pixmap(QString(":/skin/icon%1.png").arg(icon));
     if (!pixmap.isNull()) button->setIcon(QIcon(pixmap));
     button->setText(caption);
 }
-}  // namespace
 
-void RunConvertWorker(ConvertPage* page) { page->ConvertBatch(); }
+// Everything a batch needs, taken when it starts; the job reads nothing else of the page.
+struct Batch {
+    std::vector<std::string> sources;
+    std::vector<bool> passOver;  // rows converted before, left out when the user continues
+    int outputMode = 0;
+    std::string destinationText;
+    int existingFilePolicy = 2;
+    int afterAction = 0;
+    engine::ConversionSettings settings;
+    bool logEnabled = false;
+    std::string logFolder;
+    Edition edition = Edition::Image;
+    const engine::EncoderApi* encoder = nullptr;  // null: nothing is converted
+};
+
+void ConvertRow(PageRun& run, const Batch& batch, int row, const std::string& destinationFolder,
+                engine::RunOutputs& outputs, engine::LogBuffer& log) {
+    const std::string& source = batch.sources[row];
+    engine::ConvertPageChoices choices;
+    choices.outputMode = batch.outputMode;
+    choices.destinationFolder = destinationFolder;
+    choices.existingFilePolicy = engine::ExistingFilePolicyFromValue(batch.existingFilePolicy);
+    choices.askSaveAs = run.Prompter().PromptFor(source);
+    choices.status = [&run, row](const std::string& text) { run.ReportStatus(row, text); };
+    choices.sendOptions = [&batch](int handle) {
+        engine::ApplyEncoderOptions(*batch.encoder, handle, batch.settings, engine::CustomSize::Send);
+    };
+    const engine::ConvertPolicy policy = engine::ConvertPagePolicy(batch.settings, choices);
+    engine::ConversionServices services;
+    services.interpreter = [](int argc, char** argv, int*, int*, const engine::InterpreterMessageSink& messages) {
+        int pageCount = 0, fileNumber = 0;
+        return engine::RunInterpreterProcess(argc, argv, &pageCount, &fileNumber, messages);
+    };
+    services.encoder = batch.encoder;
+    services.runOutputs = &outputs;
+    engine::ConvertFile(source, policy, services, log);
+}
+
+// The job, on the run's thread.
+void ConvertBatch(PageRun& run, const Batch& batch) {
+    engine::LogBuffer log;
+    log.AppendLog(engine::DesktopLogLine(engine::kTimeTag, engine::FormatLogTime(engine::NowLocal())));
+    std::string destinationFolder;
+    if (batch.outputMode == 1) {
+        // An empty destination is the user's home folder.
+        destinationFolder =
+            batch.destinationText.empty() ? platform::HomeFolder() : platform::WithTrailingSlash(batch.destinationText);
+        platform::CreateDirectoryPath(destinationFolder);
+    }
+    engine::RunOutputs outputs;
+    const int count = static_cast<int>(batch.sources.size());
+    for (int row = 0; row < count && batch.encoder; ++row) {
+        if (run.StopRequested()) break;
+        run.ReportRow(row);
+        if (batch.passOver[row]) continue;
+        run.ReportFileStarted(row);
+        run.ReportStatus(row, "1");
+        ConvertRow(run, batch, row, destinationFolder, outputs, log);
+    }
+    FlushDesktopLog(log, DesktopLog::Conversion, batch.logEnabled, batch.logFolder, batch.edition);
+    if (!run.StopRequested()) {
+        if (batch.outputMode == 0 && !batch.sources.empty())
+            destinationFolder = platform::SplitPath(batch.sources[0]).folder;
+        CarryOutAfterConversion(batch.afterAction, destinationFolder);
+    }
+}
+
+}  // namespace
 
 void ConvertPage::ConvertOrStop() {
     UpdateData(true);
     if (batchRunning) {
-        stopRequested = 1;
+        run_.RequestStop();
         return;
     }
     const int count = fileList->topLevelItemCount();
-    continueAnswer = kNo;
     if (count < 1) return;
     CaptureConversionSettings();
-    batchRunning = 1;
+    batchRunning = true;
     EnableConvertControls(false);
     SetConvertLook(convertButton, 149, "Stop");
 
     int processed = 0;
     for (const engine::FileEntry& entry : files) processed += entry.processedFlag == 1;
-    if (processed > 0 && processed < count)
-        continueAnswer = platform::ShowMessage(ProductCaption, kContinueQuestion, platform::MessageIcon::Information,
-                                               platform::MessageButtons::YesNo) == platform::MessageAnswer::Yes
-                             ? kYes
-                             : kNo;
-    if (continueAnswer == kNo) {
+    const bool continuing = processed > 0 && processed < count &&
+                            platform::ShowMessage(ProductCaption, kContinueQuestion, platform::MessageIcon::Information,
+                                                  platform::MessageButtons::YesNo) == platform::MessageAnswer::Yes;
+    if (!continuing) {
         for (int row = 0; row < count; ++row) {
             fileList->topLevelItem(row)->setText(2, "-");
             files[row].processedFlag = 0;
         }
     }
-    destinationText_ = static_cast<QLineEdit*>(Control(1081))->text().toStdString();
-    existingFilePolicy = settings_->existingFilePolicy;
-    afterAction = settings_->afterAction;
 
-    if (worker_.joinable()) worker_.join();  // the last batch has ended
-    // No worker: nothing would ever end the batch.
-    if (!StartWorker(startWorker, [this] { RunConvertWorker(this); }, worker_)) ReturnToIdle();
+    auto batch = std::make_shared<Batch>();
+    for (const engine::FileEntry& entry : files) {
+        batch->sources.push_back(entry.sourcePath);
+        batch->passOver.push_back(continuing && entry.processedFlag == 1);
+    }
+    batch->outputMode = outputMode;
+    batch->destinationText = static_cast<QLineEdit*>(Control(1081))->text().toStdString();
+    batch->existingFilePolicy = settings_->existingFilePolicy;
+    batch->afterAction = settings_->afterAction;
+    batch->settings = settings;
+    batch->logEnabled = logEnabled == 1;
+    batch->logFolder = logFolder;
+    batch->edition = edition;
+    batch->encoder = encoder ? &encoder->Api() : nullptr;
+    run_.Prompter().SetDialog(saveAsDialog);
+    // No thread: nothing would ever end the batch.
+    if (!run_.Start([batch](PageRun& run) { ConvertBatch(run, *batch); }, startWorker)) ReturnToIdle();
 }
 
-// Runs on the window's thread, as the last step of a batch.
+void ConvertPage::ConnectRun() {
+    connect(&run_, &PageRun::rowReached, this, &ConvertPage::SelectListItem, Qt::QueuedConnection);
+    connect(&run_, &PageRun::fileStarted, this, [this](int row) { files[row].processedFlag = 1; }, Qt::QueuedConnection);
+    connect(&run_, &PageRun::status, this,
+            [this](int row, const QString& text) { fileList->topLevelItem(row)->setText(2, text); },
+            Qt::QueuedConnection);
+    connect(&run_, &PageRun::finished, this, &ConvertPage::ReturnToIdle);
+}
+
+// The last step of a batch.
 void ConvertPage::ReturnToIdle() {
-    stopRequested = 0;
-    batchRunning = 0;
+    batchRunning = false;
     SetConvertLook(convertButton, 150, "Convert");
     EnableConvertControls(true);
-}
-
-void ConvertPage::SetStatus(int row, const std::string& text) {
-    OnWindowThread([&] { fileList->topLevelItem(row)->setText(2, QString::fromStdString(text)); });
-}
-
-void ConvertPage::ConvertBatch() {
-    const int count = static_cast<int>(files.size());
-    LogBuffer.AppendLog(engine::DesktopLogLine(engine::kTimeTag, engine::FormatLogTime(engine::NowLocal())));
-    if (outputMode == 1) {
-        // An empty destination is the user's home folder.
-        destinationFolder =
-            destinationText_.empty() ? platform::HomeFolder() : platform::WithTrailingSlash(destinationText_);
-        platform::CreateDirectoryPath(destinationFolder);
-    }
-    engine::RunOutputs runOutputs;
-    for (int row = 0; row < count && encoder; ++row) {
-        if (stopRequested) break;
-        OnWindowThread([&] { SelectListItem(row); });
-        currentPercent = 0;
-        if (continueAnswer == kYes && files[row].processedFlag == 1) continue;
-        SetStatus(row, "1");
-        currentPercent = 1;
-        files[row].processedFlag = 1;
-        ConvertListFile(row, runOutputs);
-    }
-    FlushDesktopLog(LogBuffer, DesktopLog::Conversion, logEnabled == 1, logFolder, edition);
-    if (!stopRequested) {
-        if (outputMode == 0 && !files.empty()) destinationFolder = platform::SplitPath(files[0].sourcePath).folder;
-        CarryOutAfterConversion(afterAction, destinationFolder);
-    }
-    OnWindowThread([this] { ReturnToIdle(); });
-}
-
-void ConvertPage::ConvertListFile(int row, engine::RunOutputs& run) {
-    const std::string source = files[row].sourcePath;
-    engine::StatusSink status = [this, row](const std::string& text) {
-        const int percent = platform::LeadingInt(text);
-        if (percent > 0) currentPercent = percent;
-        SetStatus(row, text);
-    };
-    engine::ConvertPageChoices choices;
-    choices.outputMode = outputMode;
-    choices.destinationFolder = destinationFolder;
-    choices.existingFilePolicy = engine::ExistingFilePolicyFromValue(existingFilePolicy);
-    choices.askSaveAs = SaveAsPromptFor(this, saveAsDialog, source);
-    choices.status = status;
-    choices.sendOptions = [this](int handle) {
-        engine::ApplyEncoderOptions(encoder->Api(), handle, settings, engine::CustomSize::Send);
-    };
-    const engine::ConvertPolicy policy = engine::ConvertPagePolicy(settings, choices);
-    engine::ConversionServices services;
-    services.interpreter = [this](int argc, char** argv, int*, int*, const engine::InterpreterMessageSink& messages) {
-        return engine::RunInterpreterProcess(argc, argv, &pageCount, &fileNumber, messages);
-    };
-    services.encoder = &encoder->Api();
-    services.runOutputs = &run;
-    engine::ConvertFile(source, policy, services, LogBuffer);
 }
 
 void ConvertPage::EnableConvertControls(bool enable) {
@@ -148,15 +168,7 @@ void ConvertPage::EnableConvertControls(bool enable) {
     EnableCompressionRadios(enable ? colorsCombo->currentIndex() : -1);
     EnableControl(1125, enable && TiffQualityEnabled());
     if (enable) EnableControl(1126, TiffQualityEnabled());
-    if (mainWindow) mainWindow->SetBusyFromWorker(batchRunning);
-}
-
-void ConvertPage::WaitForWorker() {
-    if (!worker_.joinable()) return;
-    stopRequested = 1;
-    // The worker's last steps run on this thread: keep serving them.
-    while (batchRunning) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    worker_.join();
+    emit busyChanged(batchRunning);
 }
 
 }  // namespace desktop

@@ -195,6 +195,8 @@ void MainWindow::Initialize() {
     QWidget* host = Control(1009);
     for (Page* page : {static_cast<Page*>(&aboutPage_), static_cast<Page*>(&convertPage_),
                         static_cast<Page*>(&preferencesPage_), static_cast<Page*>(&monitorPage_)}) {
+        connect(page, &Page::busyChanged, this, [this](bool busy) { SetBusy(busy ? 1 : 0); });
+        connect(page, &Page::closeRequested, this, &MainWindow::RequestClose);
         page->Create(host);
         page->setGeometry(host->rect());
     }
@@ -247,14 +249,6 @@ void MainWindow::HideAllPages() {
 int MainWindow::SetBusy(int state) {
     busy = state;
     return 1;
-}
-
-int MainWindow::SetBusyFromWorker(int state) {
-    if (QThread::currentThread() == thread()) return SetBusy(state);
-    int result = 0;
-    QMetaObject::invokeMethod(
-        this, [&] { result = SetBusy(state); }, Qt::BlockingQueuedConnection);
-    return result;
 }
 
 void MainWindow::RequestClose() {

@@ -37,11 +37,8 @@ public:
     int Run();
 
     // The pages' busy state: 1 while a batch or a monitoring run goes on, 0
-    // when it ends. Returns 1. Call it on the window's thread; workers use
-    // SetBusyFromWorker.
+    // when it ends (a page's busyChanged). Returns 1.
     int SetBusy(int state);
-    // SetBusy from any thread: a worker waits while the window's thread runs it.
-    int SetBusyFromWorker(int state);
 
     // A page's close request: ends the window once its event loop runs.
     // Not subject to the busy rule.

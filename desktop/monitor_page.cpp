@@ -71,10 +71,11 @@ MonitorPage::MonitorPage(Settings& settings, Edition edition)
         return ChooseFolderWithDialog(owner, title).toStdString();
     };
     BuildControls();
+    ConnectRun();
 }
 
 MonitorPage::~MonitorPage() {
-    JoinWorker();
+    run_.Finish();
     ReleaseEncoder();
 }
 
@@ -87,14 +88,14 @@ void MonitorPage::BuildControls() {
     AddGroupBox(this, 1040, "Input", DluRect(12, 6, 372, 54));
     AddStaticText(this, -1, "Input Folder:", DluRect(24, 25, 43, 8));
     inputEdit = Place(new QLineEdit, this, 1051, 78, 24, 216, 12);
-    auto* browseInput = AddPushButton(this, 1056, "Browse...", DluRect(300, 24, 42, 14));
+    browseInputButton = AddPushButton(this, 1056, "Browse...", DluRect(300, 24, 42, 14));
     auto* openInput = AddPushButton(this, 1057, "Open", DluRect(348, 24, 24, 14));
     subfolderCheck = AddCheckBox(this, 1052, "Include Subfolder", DluRect(78, 42, 72, 10));
     deleteCheck = AddCheckBox(this, 1053, "Delete source file when success", DluRect(180, 42, 117, 10));
     AddGroupBox(this, 1041, "Output", DluRect(12, 66, 372, 54));
     AddStaticText(this, -1, "Out Folder:", DluRect(24, 86, 38, 8));
     outputEdit = Place(new QLineEdit, this, 1062, 78, 84, 216, 12);
-    auto* browseOutput = AddPushButton(this, 1058, "Browse...", DluRect(300, 84, 43, 14));
+    browseOutputButton = AddPushButton(this, 1058, "Browse...", DluRect(300, 84, 43, 14));
     auto* openOutput = AddPushButton(this, 1059, "Open", DluRect(348, 84, 24, 14));
     keepCheck = AddCheckBox(this, 1065, "Keep original subfolder", DluRect(78, 102, 89, 10));
     AddGroupBox(this, 1047, "Setting", DluRect(12, 126, 204, 66));
@@ -118,9 +119,9 @@ void MonitorPage::BuildControls() {
     startButton->setText("Start");
     startButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 
-    connect(browseInput, &QPushButton::clicked, this, &MonitorPage::BrowseInputFolder);
+    connect(browseInputButton, &QPushButton::clicked, this, &MonitorPage::BrowseInputFolder);
     connect(openInput, &QPushButton::clicked, this, &MonitorPage::OpenInputFolder);
-    connect(browseOutput, &QPushButton::clicked, this, &MonitorPage::BrowseOutputFolder);
+    connect(browseOutputButton, &QPushButton::clicked, this, &MonitorPage::BrowseOutputFolder);
     connect(openOutput, &QPushButton::clicked, this, &MonitorPage::OpenOutputFolder);
     connect(winstartCheck, &QCheckBox::clicked, this, &MonitorPage::ApplyStartAtLogin);
     connect(intervalCheck, &QCheckBox::clicked, this, &MonitorPage::ApplyIntervalMode);
@@ -129,7 +130,6 @@ void MonitorPage::BuildControls() {
 }
 
 void MonitorPage::Initialize() {
-    if (!mainWindow) mainWindow = qobject_cast<MainWindow*>(window());
     if (!ImageEdition()) typeCombo->setEnabled(false);
 }
 
@@ -158,7 +158,7 @@ void MonitorPage::InitMonitorPage() {
     // A failed binding has shown its message; the program is closing, and
     // Start refuses to run without the encoder until it has.
     if (!services_.bindEncoder || !services_.bindEncoder(encoder)) {
-        if (mainWindow) mainWindow->RequestClose();
+        emit closeRequested();
     }
     startButton->setIcon(QIcon(":/skin/icon150.png"));
     startButton->setIconSize(QSize(32, 32));
@@ -244,17 +244,13 @@ void MonitorPage::MembersToControls() {
 }
 
 void MonitorPage::Finish() {
-    JoinWorker();
+    run_.Finish();
     ReleaseEncoder();
 }
 
 void MonitorPage::ReleaseEncoder() {
     encoder = engine::EncoderApi{};
     encoderLibrary.reset();
-}
-
-void MonitorPage::FlushMonitorLog() {
-    FlushDesktopLog(LogBuffer, DesktopLog::Monitor, logEnabled == 1, logFolder, edition_);
 }
 
 void MonitorPage::keyPressEvent(QKeyEvent* event) {
@@ -323,16 +319,15 @@ int MonitorPage::ValidateMonitorFolders() {
     return 1;
 }
 
-void MonitorPage::SetMonitorStatus(const char* text) { ShowStatus(engine::MonitorStatusText(text ? text : "")); }
+void MonitorPage::SetMonitorStatus(const char* text) {
+    ShowStatus(QString::fromStdString(engine::MonitorStatusText(text ? text : "")));
+}
 
 // A path longer than the line is shortened in its middle; the whole text is
 // the line's tool tip.
-void MonitorPage::ShowStatus(const std::string& text) {
-    OnWindowThread([this, text] {
-        const QString full = QString::fromStdString(text);
-        statusLine->setText(statusLine->fontMetrics().elidedText(full, Qt::ElideMiddle, statusLine->width()));
-        statusLine->setToolTip(full);
-    });
+void MonitorPage::ShowStatus(const QString& text) {
+    statusLine->setText(statusLine->fontMetrics().elidedText(text, Qt::ElideMiddle, statusLine->width()));
+    statusLine->setToolTip(text);
 }
 
 }  // namespace desktop

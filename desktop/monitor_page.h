@@ -19,6 +19,7 @@
 #include "engine/monitor.h"
 #include "engine/records.h"
 #include "page.h"
+#include "page_run.h"
 #include "save_as.h"
 #include "settings.h"
 
@@ -26,6 +27,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 
 namespace desktop {
@@ -60,13 +62,10 @@ public:
         int quietSeconds = 2;
         // The "Ask always" dialog (see SaveAsDialog). Empty: the save dialog.
         SaveAsDialog saveAsDialog;
-        // Starts the worker thread.
+        // Starts the run's thread.
         WorkerStarter startWorker;
     };
     Services& ServicesForRun() { return services_; }
-
-    // The main window that is told when a run starts and ends, and asked to close.
-    void SetMainWindow(MainWindow* window) { mainWindow = window; }
 
     void InitMonitorPage();
     void LoadMonitorSettings();
@@ -84,17 +83,9 @@ public:
     void StartOrStop();
     void ApplyImageType();
 
-    // The worker (on the monitor thread).
-    void RunMonitorWorker();
-    void MonitorRun();
-    void MonitorPass();
-    void ScanFolder(std::string& folder);
-    void ScanFolderTree(std::string& folder);
-
     // Read-only views for the main window and tests.
-    bool MonitorRunning() const { return monitorRunning.load() != 0; }
+    bool MonitorRunning() const { return monitorRunning; }
     const engine::ConversionSettings& ImageSettings() const { return settings; }
-    const std::vector<engine::FileEntry>& Files() const;
     const std::string& MonitorInputFolder() const { return monitorInputFolder; }
     const std::string& MonitorOutputFolder() const { return monitorOutputFolder; }
     int IntervalSeconds() const { return intervalSeconds; }
@@ -112,13 +103,9 @@ private:
     void ControlsToMembers();
     void MembersToControls();
     bool ImageEdition() const { return edition_ == Edition::Image; }
-    void FlushMonitorLog();
     void ReleaseEncoder();
-    void JoinWorker();
-    void ShowStatus(const std::string& text);  // the status line's whole text, from any thread
-    engine::ConvertResult ConvertFile(const std::string& path, engine::RunOutputs& passOutputs);
-    engine::MonitorWorker MakeWorker();
-    engine::MonitorWorker& Worker();  // the current run's worker, made from the members when missing
+    void ShowStatus(const QString& text);  // the status line's whole text
+    void ConnectRun();
 
     // Check boxes, combo and settings (key in brackets).
     int includeSubfolders = 0;    // 1052 ["subdir"]
@@ -131,23 +118,20 @@ private:
     QBrush backgroundBrush{Qt::white};
     int logEnabled = 0;
     std::string logFolder;
-    engine::LogBuffer LogBuffer;
     int pageShown = 0;
-    std::atomic<int> monitorRunning{0};
-    std::atomic<int> stopRequested{0};
+    bool monitorRunning = false;
     std::string monitorInputFolder;
     std::string monitorOutputFolder;
     int intervalSeconds = 5;
-    int existingFilePolicy = 2;
-    int afterAction = 0;
     engine::ConversionSettings settings;
     engine::EncoderApi encoder;                          // entry points of the bound library
     std::optional<engine::EncoderLibrary> encoderLibrary;  // the library itself, when loaded
-    MainWindow* mainWindow = nullptr;
 
     QLineEdit* inputEdit = nullptr;    // 1051
     QLineEdit* outputEdit = nullptr;   // 1062
     QLineEdit* secondsEdit = nullptr;  // 1066
+    QPushButton* browseInputButton = nullptr;
+    QPushButton* browseOutputButton = nullptr;
     QCheckBox* subfolderCheck = nullptr;
     QCheckBox* deleteCheck = nullptr;
     QCheckBox* keepCheck = nullptr;
@@ -160,8 +144,7 @@ private:
 
     Edition edition_;
     Services services_;
-    std::unique_ptr<engine::MonitorWorker> worker_;
-    std::thread thread_;
+    PageRun run_{this};
 };
 
 }  // namespace desktop

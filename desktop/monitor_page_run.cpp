@@ -1,138 +1,133 @@
-// The monitor page's run: Start and Stop, the worker thread, and the glue
-// between the worker's passes and the page.
-#include <QApplication>
+// The monitor page's run: Start and Stop, and the job that runs the folder
+// monitor on the page's run with a copy of the page's choices.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QThread>
+#include <QPushButton>
 #include <QToolButton>
-#include <QWidget>
-#include <chrono>
 
-#include "main_window.h"
-#include "monitor_page.h"
 #include "engine/encoder_binding.h"
-#include "platform/ini.h"
-#include "save_as.h"
-#include "settings.h"
+#include "desktop_log.h"
+#include "monitor_page.h"
+#include "platform/text.h"
 
 namespace desktop {
 
 namespace {
-const std::vector<engine::FileEntry> kNoFiles;
+
+// Everything a monitoring run needs, taken when it starts; the job reads nothing else of the page.
+struct Monitoring {
+    engine::MonitorRunSettings run;
+    engine::MonitorOptions options;  // without the prompt and the options sender, made per file
+    engine::ConversionSettings settings;
+    engine::EncoderApi encoder;
+    engine::InterpreterEntry interpreter;
+    std::string tempFolder;
+    bool logEnabled = false;
+    std::string logFolder;
+    Edition edition = Edition::Image;
+    int afterAction = 0;
+    std::function<void(int action, const std::string& folder)> afterConversion;
+};
+
+// The job, on the run's thread.
+void Monitor(PageRun& run, const Monitoring& m) {
+    engine::LogBuffer log;
+    engine::MonitorHooks hooks;
+    engine::MonitorWorker* current = nullptr;
+    hooks.convert = [&](const std::string& path, engine::RunOutputs& passOutputs) {
+        engine::MonitorOptions options = m.options;
+        options.monitorInputFolder = current->Settings().inputFolder;  // with the slash the first scan gave it
+        options.askSaveAs = run.Prompter().PromptFor(path);
+        options.sendOptions = [&m](int handle) {
+            engine::ApplyEncoderOptions(m.encoder, handle, m.settings, engine::CustomSize::Ignore);
+        };
+        const engine::ConvertPolicy policy = engine::MonitorPolicy(m.settings, std::move(options));
+        const engine::ConversionServices services{m.interpreter, &m.encoder, m.tempFolder, &passOutputs};
+        return engine::ConvertFile(path, policy, services, log);
+    };
+    hooks.status = [&run](const std::string& text) { run.ReportStatus(-1, text); };
+    auto flush = [&] { FlushDesktopLog(log, DesktopLog::Monitor, m.logEnabled, m.logFolder, m.edition); };
+    hooks.flushLog = flush;
+    hooks.afterConversion = [&m](const std::string& folder) {
+        if (m.afterConversion) m.afterConversion(m.afterAction, folder);
+    };
+    engine::MonitorWorker worker(m.run, std::move(hooks), run.StopFlag(), log);
+    current = &worker;
+    worker.Run();
+    flush();
+}
+
 }  // namespace
 
 void MonitorPage::StartOrStop() {
     ControlsToMembers();
-    if (monitorRunning.load() != 0) {
+    if (monitorRunning) {
         startButton->setEnabled(false);
-        stopRequested.store(1);
+        run_.RequestStop();
         return;
     }
     // Without the encoder nothing may convert (the program is closing after a
     // failed binding), not even an "Auto run at next" start.
     if (!encoder.IsBound() || ValidateMonitorFolders() == 0) {
-        if (mainWindow) mainWindow->SetBusyFromWorker(0);
+        emit busyChanged(false);
         return;
     }
-    JoinWorker();
-    monitorRunning.store(1);
+    monitorRunning = true;
     EnableMonitorControls(0);
     intervalSeconds = platform::LeadingInt(secondsEdit->text().toStdString());
-    existingFilePolicy = settings_->existingFilePolicy;
-    afterAction = settings_->afterAction;
-    worker_ = std::make_unique<engine::MonitorWorker>(MakeWorker());
-    // No worker: nothing would ever end the run, so the page is idle again.
-    if (!StartWorker(services_.startWorker, [this] { RunMonitorWorker(); }, thread_)) EnableMonitorControls(1);
+
+    auto m = std::make_shared<Monitoring>();
+    m->run.inputFolder = monitorInputFolder;
+    m->run.outputFolder = monitorOutputFolder;
+    m->run.intervalMode = intervalMode == 1;
+    m->run.includeSubfolders = includeSubfolders == 1;
+    m->run.intervalSeconds = intervalSeconds;
+    m->run.quietSeconds = services_.quietSeconds;
+    m->options.monitorOutputFolder = monitorOutputFolder;
+    m->options.keepFolderStructure = keepFolderStructure == 1;
+    m->options.deleteSource = deleteSource == 1;
+    m->options.intervalMode = intervalMode == 1;
+    m->options.existingFilePolicy = engine::ExistingFilePolicyFromValue(settings_->existingFilePolicy);
+    m->settings = settings;
+    m->encoder = encoder;
+    m->interpreter = services_.interpreter;
+    m->tempFolder = services_.tempFolder;
+    m->logEnabled = logEnabled == 1;
+    m->logFolder = logFolder;
+    m->edition = edition_;
+    m->afterAction = settings_->afterAction;
+    m->afterConversion = services_.afterConversion;
+    run_.Prompter().SetDialog(services_.saveAsDialog);
+    // No thread: nothing would ever end the run, so the page is idle again.
+    if (!run_.Start([m](PageRun& run) { Monitor(run, *m); }, services_.startWorker)) EnableMonitorControls(1);
+}
+
+void MonitorPage::ConnectRun() {
+    connect(&run_, &PageRun::status, this, [this](int, const QString& text) { ShowStatus(text); },
+            Qt::QueuedConnection);
+    connect(&run_, &PageRun::finished, this, [this] { EnableMonitorControls(1); });
 }
 
 void MonitorPage::EnableMonitorControls(int enable) {
     const bool on = enable != 0;
-    for (const char* id : {"1056", "1058", "1052", "1053", "1065", "1048", "1049"})
-        findChild<QWidget*>(id)->setEnabled(on);
+    for (QWidget* control : std::initializer_list<QWidget*>{browseInputButton, browseOutputButton, subfolderCheck,
+                                                            deleteCheck, keepCheck, winstartCheck, autorunCheck})
+        control->setEnabled(on);
     if (intervalMode == 1) secondsEdit->setEnabled(on);
     if (ImageEdition()) typeCombo->setEnabled(on);
-    findChild<QWidget*>("1050")->setEnabled(on);
+    intervalCheck->setEnabled(on);
     if (!on) {
         startButton->setIcon(QIcon(":/skin/icon149.png"));
         startButton->setText("Stop");
     } else {
-        if (stopRequested.load() == 1) SetMonitorStatus("");
+        if (run_.StopRequested()) SetMonitorStatus("");
         startButton->setIcon(QIcon(":/skin/icon150.png"));
         startButton->setText("Start");
-        monitorRunning.store(0);
-        stopRequested.store(0);
+        monitorRunning = false;
         startButton->setEnabled(true);
     }
-    FlushMonitorLog();
-    if (mainWindow) mainWindow->SetBusyFromWorker(monitorRunning.load());
-}
-
-engine::MonitorWorker MonitorPage::MakeWorker() {
-    engine::MonitorRunSettings run;
-    run.inputFolder = monitorInputFolder;
-    run.outputFolder = monitorOutputFolder;
-    run.intervalMode = intervalMode == 1;
-    run.includeSubfolders = includeSubfolders == 1;
-    run.intervalSeconds = intervalSeconds;
-    run.quietSeconds = services_.quietSeconds;
-    engine::MonitorHooks hooks;
-    hooks.convert = [this](const std::string& path, engine::RunOutputs& passOutputs) {
-        return ConvertFile(path, passOutputs);
-    };
-    hooks.status = [this](const std::string& text) { ShowStatus(text); };
-    hooks.flushLog = [this] {
-        FlushMonitorLog();
-    };
-    hooks.afterConversion = [this](const std::string& folder) {
-        if (services_.afterConversion) services_.afterConversion(afterAction, folder);
-    };
-    return engine::MonitorWorker(std::move(run), std::move(hooks), stopRequested, LogBuffer);
-}
-
-engine::ConvertResult MonitorPage::ConvertFile(const std::string& path, engine::RunOutputs& passOutputs) {
-    engine::MonitorOptions monitor;
-    monitor.monitorInputFolder = Worker().Settings().inputFolder;
-    monitor.monitorOutputFolder = monitorOutputFolder;
-    monitor.keepFolderStructure = keepFolderStructure == 1;
-    monitor.deleteSource = deleteSource == 1;
-    monitor.intervalMode = intervalMode == 1;
-    monitor.existingFilePolicy = engine::ExistingFilePolicyFromValue(existingFilePolicy);
-    monitor.askSaveAs = SaveAsPromptFor(this, services_.saveAsDialog, path);
-    monitor.sendOptions = [this](int handle) {
-        engine::ApplyEncoderOptions(encoder, handle, settings, engine::CustomSize::Ignore);
-    };
-    const engine::ConvertPolicy policy = engine::MonitorPolicy(settings, std::move(monitor));
-    const engine::ConversionServices services{services_.interpreter, &encoder, services_.tempFolder, &passOutputs};
-    return engine::ConvertFile(path, policy, services, LogBuffer);
-}
-
-void MonitorPage::RunMonitorWorker() {
-    MonitorRun();
-    OnWindowThread([this] { EnableMonitorControls(1); });
-}
-
-engine::MonitorWorker& MonitorPage::Worker() {
-    if (!worker_) worker_ = std::make_unique<engine::MonitorWorker>(MakeWorker());
-    return *worker_;
-}
-
-void MonitorPage::MonitorRun() { Worker().Run(); }
-void MonitorPage::MonitorPass() { Worker().Pass(); }
-void MonitorPage::ScanFolder(std::string& folder) { Worker().ScanFolder(folder); }
-void MonitorPage::ScanFolderTree(std::string& folder) { Worker().ScanFolderTree(folder); }
-
-const std::vector<engine::FileEntry>& MonitorPage::Files() const { return worker_ ? worker_->Files() : kNoFiles; }
-
-// The window's thread never blocks on a worker that waits for it: while the
-// worker finishes its file, the window's thread keeps carrying out its calls.
-void MonitorPage::JoinWorker() {
-    if (!thread_.joinable()) return;
-    if (monitorRunning.load() != 0) stopRequested.store(1);
-    while (monitorRunning.load() != 0) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(5);
-    }
-    thread_.join();
+    emit busyChanged(monitorRunning);
 }
 
 }  // namespace desktop

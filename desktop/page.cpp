@@ -3,9 +3,6 @@
 #include "settings.h"
 
 #include <QPainter>
-#include <QThread>
-#include <system_error>
-#include <utility>
 
 namespace desktop {
 
@@ -32,25 +29,6 @@ void Page::Destroy(bool save) {
     Finish();
     if (!isHidden()) StoreControls();
     if (save && settings_) SaveSettings(*settings_);
-}
-
-void Page::OnWindowThread(const std::function<void()>& fn) { RunOnThreadOf(this, fn); }
-
-void RunOnThreadOf(QObject* owner, const std::function<void()>& fn) {
-    if (QThread::currentThread() == owner->thread()) {
-        fn();
-        return;
-    }
-    QMetaObject::invokeMethod(owner, fn, Qt::BlockingQueuedConnection);
-}
-
-bool StartWorker(const WorkerStarter& start, std::function<void()> run, std::thread& thread) {
-    try {
-        thread = start ? start(std::move(run)) : std::thread(std::move(run));
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
 }
 
 void Page::paintEvent(QPaintEvent*) { PaintWhite(this); }

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
-#include <thread>
 
 namespace desktop {
 
@@ -37,10 +35,13 @@ protected:
     // Copies the page's controls into the shared settings.
     virtual void StoreControls() {}
 
-    // Runs fn on the page's (the window's) thread; called from a worker, it
-    // waits until fn is done.
-    void OnWindowThread(const std::function<void()>& fn);
+signals:
+    // The page's run starts (true) or has ended (false).
+    void busyChanged(bool busy);
+    // The program cannot go on (a failed encoder binding): the window is to end.
+    void closeRequested();
 
+protected:
     // Every page fills its client area with white.
     void paintEvent(QPaintEvent* event) override;
 
@@ -50,19 +51,7 @@ private:
     bool destroyed_ = false;
 };
 
-// How a page starts its worker thread (a test seam). Empty: a new std::thread.
-using WorkerStarter = std::function<std::thread(std::function<void()> run)>;
-
-// Starts run on thread through start; false when no thread could be started
-// (thread is then left as it was).
-bool StartWorker(const WorkerStarter& start, std::function<void()> run, std::thread& thread);
-
 // The one painting routine of the pages and the update dialog.
 void PaintWhite(QWidget* widget);
-
-// Runs fn on owner's thread: at once when called there, otherwise queued to
-// it while the caller waits (a call dropped because owner went away releases
-// the wait).
-void RunOnThreadOf(QObject* owner, const std::function<void()>& fn);
 
 }  // namespace desktop

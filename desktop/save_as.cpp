@@ -2,7 +2,10 @@
 
 #include <QFileDialog>
 #include <QPointer>
+#include <QCoreApplication>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include "file_filter.h"
 #include "page.h"
@@ -68,19 +71,89 @@ std::optional<std::string> AskSaveAs(QWidget* owner, const SaveAsDialog& dialog,
     }
 }
 
-engine::SaveAsPrompt SaveAsPromptFor(QWidget* owner, SaveAsDialog dialog, std::string source) {
-    QPointer<QWidget> guarded(owner);
-    return [guarded, dialog = std::move(dialog), source = std::move(source)](
-               const std::string& candidate, RendixFormat format) -> std::optional<std::string> {
+// The owner and the dialog are used on the owner's thread only; the rest is
+// shared with the workers under the lock.
+struct SaveAsPrompter::Channel {
+    QPointer<QWidget> owner;
+    SaveAsDialog dialog;
+    std::mutex lock;
+    std::condition_variable answered;
+    bool cancelled = false;
+    int waiting = 0;
+};
+
+namespace {
+
+struct Question {
+    std::optional<std::string> answer;
+    bool done = false;
+};
+
+}  // namespace
+
+SaveAsPrompter::SaveAsPrompter(QWidget* owner, SaveAsDialog dialog) : channel_(std::make_shared<Channel>()) {
+    channel_->owner = owner;
+    channel_->dialog = std::move(dialog);
+}
+
+SaveAsPrompter::~SaveAsPrompter() { Cancel(); }
+
+void SaveAsPrompter::SetDialog(SaveAsDialog dialog) { channel_->dialog = std::move(dialog); }
+
+void SaveAsPrompter::Cancel() {
+    std::lock_guard<std::mutex> hold(channel_->lock);
+    channel_->cancelled = true;
+    channel_->answered.notify_all();
+}
+
+void SaveAsPrompter::Reopen() {
+    std::lock_guard<std::mutex> hold(channel_->lock);
+    channel_->cancelled = false;
+}
+
+int SaveAsPrompter::Waiting() const {
+    std::lock_guard<std::mutex> hold(channel_->lock);
+    return channel_->waiting;
+}
+
+engine::SaveAsPrompt SaveAsPrompter::PromptFor(std::string source) const {
+    return [channel = channel_, source = std::move(source)](const std::string& candidate,
+                                                            RendixFormat format) -> std::optional<std::string> {
         const std::string filter = SaveAsFilter(format);
-        std::optional<std::string> answer;
-        auto ask = [&] {
-            if (guarded) answer = AskSaveAs(guarded, dialog, candidate, filter, source);
-        };
-        if (!guarded) return std::nullopt;
-        // A window closed meanwhile drops the call and releases the wait.
-        RunOnThreadOf(guarded, ask);
-        return answer;
+        auto question = std::make_shared<Question>();
+        {
+            std::lock_guard<std::mutex> hold(channel->lock);
+            if (channel->cancelled) return std::nullopt;
+            ++channel->waiting;
+        }
+        // The application outlives every run; the window may not, so it is
+        // looked at only on its own thread, when the question is served.
+        QMetaObject::invokeMethod(
+            qApp,
+            [channel, question, source, candidate, filter] {
+                bool ask;
+                {
+                    std::lock_guard<std::mutex> hold(channel->lock);
+                    ask = !channel->cancelled && !question->done;
+                }
+                std::optional<std::string> answer;
+                if (ask && channel->owner) answer = AskSaveAs(channel->owner, channel->dialog, candidate, filter, source);
+                std::lock_guard<std::mutex> hold(channel->lock);
+                if (!question->done) {
+                    question->answer = std::move(answer);
+                    question->done = true;
+                }
+                channel->answered.notify_all();
+            },
+            Qt::QueuedConnection);
+        std::unique_lock<std::mutex> hold(channel->lock);
+        channel->answered.wait(hold, [&] { return question->done || channel->cancelled; });
+        --channel->waiting;
+        if (!question->done) {  // cancelled: whatever the window says later is not used
+            question->done = true;
+            return std::nullopt;
+        }
+        return question->answer;
     };
 }
 

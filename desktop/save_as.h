@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,8 +34,33 @@ QFileDialog* MakeSaveAsDialog(QWidget* owner, const std::string& candidate, cons
 std::optional<std::string> AskSaveAs(QWidget* owner, const SaveAsDialog& dialog, const std::string& candidate,
                                      const std::string& filter, const std::string& source);
 
-// The engine's prompt while converting source: from any thread it asks on
-// owner's thread and waits for the answer; nothing once owner is gone.
-engine::SaveAsPrompt SaveAsPromptFor(QWidget* owner, SaveAsDialog dialog, std::string source);
+// Carries a run's "Ask always" questions from its thread to owner's thread and
+// the answers back. The worker never touches the window: it posts the question
+// to the application and waits for its own answer, which is nothing when owner
+// is gone by the time the question is served or once Cancel has run.
+class SaveAsPrompter {
+public:
+    // Made on owner's thread.
+    SaveAsPrompter(QWidget* owner, SaveAsDialog dialog);
+    ~SaveAsPrompter();
+
+    // The engine's prompt while converting source, for any thread.
+    engine::SaveAsPrompt PromptFor(std::string source) const;
+
+    // Replaces the dialog (a test seam); before a run starts.
+    void SetDialog(SaveAsDialog dialog);
+
+    // Every waiting and every later question gets nothing, at once.
+    void Cancel();
+    // Questions are asked again (a new run).
+    void Reopen();
+
+    // Questions posted and not answered yet.
+    int Waiting() const;
+
+private:
+    struct Channel;
+    std::shared_ptr<Channel> channel_;
+};
 
 }  // namespace desktop

@@ -49,7 +49,7 @@ class ConvertBatchTest : public QObject {
     }
     void RunBatch() {
         Ctl<QAbstractButton>(Page(), 1078)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(Page().batchRunning == 0, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Page().batchRunning, 120000);
     }
 
 private slots:
@@ -196,7 +196,7 @@ private slots:
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         };
         Ctl<QAbstractButton>(Page(), 1078)->click();
-        QCOMPARE(Page().batchRunning.load(), 0);
+        QVERIFY(!Page().batchRunning);
         QCOMPARE(Ctl<QAbstractButton>(Page(), 1078)->text(), QString("Convert"));
         QVERIFY(Enabled(Page(), 1073) && Enabled(Page(), 1087));
         QCOMPARE(dlg_->Busy(), 0);

@@ -314,7 +314,7 @@ private slots:
     void nothingChangesWhileABatchRuns() {
         FillList(3);
         Select(Page(), {0, 1});
-        Page().batchRunning = 1;
+        Page().batchRunning = true;
         MakeFile(Path("late.pcl"));
         Drop(Page(), {QString::fromStdString(Path("late.pcl"))});
         QTest::keyClick(Page().fileList, Qt::Key_Delete);
@@ -324,7 +324,7 @@ private slots:
         QCOMPARE(Names(), std::string("ABC"));
         QCOMPARE(SelectedRows(Page()), (std::vector<int>{0, 1}));
         QVERIFY(box_->shown.empty());
-        Page().batchRunning = 0;
+        Page().batchRunning = false;
     }
 
     void keysOfTheList() {

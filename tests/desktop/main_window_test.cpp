@@ -223,21 +223,16 @@ private slots:
         QCOMPARE(messages_->shown.size(), size_t(6));
     }
 
-    // Workers report through a blocking call that runs on the window's thread.
-    void workersSetBusyThroughTheWindowThread() {
+    // The pages report their runs through busyChanged, on the window's thread.
+    void pagesSetBusyThroughTheirSignal() {
         MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
-        std::atomic<int> answer{-1};
-        std::thread worker([&] { answer = dlg.SetBusyFromWorker(1); });
-        QTRY_COMPARE(answer.load(), 1);
-        worker.join();
+        emit dlg.convertPage().busyChanged(true);
         QCOMPARE(dlg.Busy(), 1);
         Click(dlg, Centre(dlg, 1011));
         ExpectOnPage(dlg, 1);
-        answer = -1;
-        std::thread ending([&] { answer = dlg.SetBusyFromWorker(0); });
-        QTRY_COMPARE(answer.load(), 1);
-        ending.join();
+        emit dlg.convertPage().busyChanged(false);
+        QCOMPARE(dlg.Busy(), 0);
         Click(dlg, Centre(dlg, 1011));
         ExpectOnPage(dlg, 2);
         QCOMPARE(messages_->shown.size(), size_t(1));

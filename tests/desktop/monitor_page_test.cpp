@@ -11,6 +11,9 @@
 #include <QToolButton>
 #include <QtTest>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -56,7 +59,16 @@ class MonitorPageTest : public QObject {
     std::optional<testsupport::MessageRecorder> messages_;
     std::vector<std::string> actions_;
     fakes::FakeInterpreter interpreter_;
-    std::atomic<int> conversionMs_{0};
+    // While closed, a conversion waits in the interpreter until the test opens it.
+    std::mutex gateLock_;
+    std::condition_variable gateOpened_;
+    bool gateOpen_ = true;
+
+    void SetGate(bool open) {
+        std::lock_guard<std::mutex> hold(gateLock_);
+        gateOpen_ = open;
+        gateOpened_.notify_all();
+    }
 
     std::string Path(const std::string& relative) const { return dir_.filePath(QString::fromStdString(relative)).toStdString(); }
 
@@ -69,7 +81,10 @@ class MonitorPageTest : public QObject {
         };
         s.interpreter = [this](int argc, char** argv, int* pages, int* file,
                                const engine::InterpreterMessageSink& messages) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(conversionMs_.load()));
+            {
+                std::unique_lock<std::mutex> hold(gateLock_);
+                gateOpened_.wait(hold, [this] { return gateOpen_; });
+            }
             return interpreter_.Entry()(argc, argv, pages, file, messages);
         };
         s.tempFolder = Path("temp/");
@@ -107,7 +122,7 @@ private slots:
         QDir().mkpath(QString::fromStdString(Path("out")));
         messages_.emplace();
         actions_.clear();
-        conversionMs_ = 0;
+        SetGate(true);
         interpreter_ = fakes::FakeInterpreter{};
         fakes::ResetEncoder();
     }
@@ -247,7 +262,8 @@ private slots:
         ApplyApplicationLook();
         host.show();
         page.ShowPage(true);
-        conversionMs_ = 2500;  // long enough to see the file in the status line and to stop during it
+        SetGate(false);  // the file stays in hand until the test has seen it and pressed Stop
+        const std::shared_ptr<void> reopen(nullptr, [this](void*) { SetGate(true); });  // before the page goes
         auto* button = Ctl<QToolButton>(page, 1070);
         page.ServicesForRun().quietSeconds = 0;
         button->click();
@@ -262,6 +278,9 @@ private slots:
 
         button->click();  // Stop: the file in hand is finished first
         QVERIFY(!button->isEnabled());
+        QTest::qWait(100);
+        QVERIFY(page.MonitorRunning());  // still converting the file in hand
+        SetGate(true);
         QVERIFY(WaitUntilIdle(page));
         QCOMPARE(button->text(), QString("Start"));
         QVERIFY(button->isEnabled());

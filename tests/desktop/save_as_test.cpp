@@ -1,6 +1,7 @@
 // The "Ask always" Save As prompt both pages use: asked on the window's thread
 // while the worker waits, never the print file itself, nothing once the window
-// is gone, and the real save dialog asking before it replaces a file.
+// is gone or the run has ended, and the real save dialog asking before it
+// replaces a file.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -149,7 +150,7 @@ private slots:
                 if (candidate != taken || filter != kFilter) return dir.path + "in/wrong-arguments.png";
                 return asked < c.answers.size() ? c.answers[asked++] : Answer("asked too often");
             };
-            const Answer result = AskFromWorker(SaveAsPromptFor(&window, seam, source), taken);
+            const Answer result = AskFromWorker(SaveAsPrompter(&window, seam).PromptFor(source), taken);
             QVERIFY2(result == c.result, c.what);
             QVERIFY2(asked == c.answers.size(), c.what);
             QVERIFY2(onWindowThread, c.what);
@@ -157,33 +158,42 @@ private slots:
         QCOMPARE(testsupport::ReadFile(source), std::string("PCL"));
     }
 
-    // A window closed before or while a worker asks: no dialog, no answer, and
-    // the worker is not left waiting.
-    void noDialogOnceTheWindowIsGone() {
+    // A window closed before a worker asks, or while its question waits to be
+    // served: no dialog, no answer, and the worker is not left waiting. A
+    // cancelled prompter releases a waiting worker without the window's thread.
+    void noDialogOnceTheWindowIsGoneOrTheRunEnds() {
         int asked = 0;
         SaveAsDialog seam = [&](const std::string&, const std::string&) {
             ++asked;
             return std::optional<std::string>("/tmp/chosen.png");
         };
         auto* closed = new QWidget;
-        const engine::SaveAsPrompt before = SaveAsPromptFor(closed, seam, "/tmp/a.pcl");
+        SaveAsPrompter beforeAsking(closed, seam);
         delete closed;
-        QCOMPARE(AskFromWorker(before, "/tmp/a_0001.png"), std::optional<std::string>());
+        QCOMPARE(AskFromWorker(beforeAsking.PromptFor("/tmp/a.pcl"), "/tmp/a_0001.png"), std::optional<std::string>());
 
-        auto* closing = new QWidget;
-        const engine::SaveAsPrompt during = SaveAsPromptFor(closing, seam, "/tmp/a.pcl");
-        std::optional<std::string> answer("unanswered");
-        std::atomic<bool> asking{false};
-        std::thread worker([&] {
-            asking = true;
-            answer = during("/tmp/a_0001.png", RENDIX_FORMAT_PNG);
-        });
-        while (!asking) QThread::yieldCurrentThread();
-        QThread::msleep(300);  // the worker's call waits in the window's queue
-        delete closing;        // never served: dropped with the window
-        worker.join();
-        QCOMPARE(answer, std::optional<std::string>());
-        QCOMPARE(asked, 0);
+        for (const bool closeWindow : {true, false}) {
+            auto* window = new QWidget;
+            SaveAsPrompter prompter(window, seam);
+            std::optional<std::string> answer("unanswered");
+            std::thread worker([&, prompt = prompter.PromptFor("/tmp/a.pcl")] { answer = prompt("/tmp/a_0001.png", RENDIX_FORMAT_PNG); });
+            // The question is asked and waits for this thread, which serves nothing yet.
+            QDeadlineTimer deadline(5000);
+            while (prompter.Waiting() != 1 && !deadline.hasExpired()) std::this_thread::yield();
+            QCOMPARE(prompter.Waiting(), 1);
+            if (closeWindow) {
+                delete window;  // served after the window is gone
+                window = nullptr;
+                QVERIFY(QTest::qWaitFor([&] { return prompter.Waiting() == 0; }, 5000));
+            } else {
+                prompter.Cancel();  // released without this thread serving anything
+            }
+            worker.join();
+            QCOMPARE(answer, std::optional<std::string>());
+            QCoreApplication::processEvents();  // a cancelled question, served late, asks nothing
+            QCOMPARE(asked, 0);
+            delete window;
+        }
     }
 
     // The real save dialog, driven as a user would.

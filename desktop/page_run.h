@@ -1,0 +1,73 @@
+// A page's conversion run on a thread of its own, the same for the convert and
+// the monitor page. The job takes a copy of everything it needs when the run
+// starts and reaches the page only through the run's queued signals; the one
+// call it waits on is the "Ask always" question (SaveAsPrompter).
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "save_as.h"
+
+namespace desktop {
+
+// How a run starts its thread (a test seam). Empty: a new std::thread.
+using WorkerStarter = std::function<std::thread(std::function<void()> run)>;
+
+class PageRun : public QObject {
+    Q_OBJECT
+public:
+    // The "Ask always" questions are asked on owner's thread through dialog.
+    PageRun(QWidget* owner, SaveAsDialog dialog = {});
+    ~PageRun() override;
+
+    // Starts job on a new thread through starter; false when no thread could
+    // start (nothing runs then). Call it on the page's thread while no run goes on.
+    bool Start(std::function<void(PageRun&)> job, const WorkerStarter& starter = {});
+
+    // True from Start until finished has been sent.
+    bool Running() const { return running_; }
+
+    // Asks the job to stop at its next check; any thread.
+    void RequestStop() { stopRequested_.store(1); }
+    bool StopRequested() const { return stopRequested_.load() != 0; }
+    const std::atomic<int>& StopFlag() const { return stopRequested_; }
+
+    // Ends a run that is going on: asks it to stop, answers its pending and
+    // later questions with nothing, and waits for its thread; then sends
+    // finished. Nothing happens when no run goes on.
+    void Finish();
+
+    // The "Ask always" questions of the run (the page may replace the dialog
+    // before a run starts).
+    SaveAsPrompter& Prompter() { return prompter_; }
+
+    // Reports from the job's thread.
+    void ReportRow(int row) { emit rowReached(row); }
+    void ReportFileStarted(int row) { emit fileStarted(row); }
+    void ReportStatus(int row, const std::string& text) { emit status(row, QString::fromStdString(text)); }
+
+signals:
+    // The job has come to row (it may still pass it over).
+    void rowReached(int row);
+    // The job converts the file of row.
+    void fileStarted(int row);
+    // A status text for row (-1: the run's status line).
+    void status(int row, const QString& text);
+    // The job has ended and its thread is gone.
+    void finished();
+
+private:
+    void JobEnded(int generation);
+
+    SaveAsPrompter prompter_;
+    std::atomic<int> stopRequested_{0};
+    bool running_ = false;
+    int generation_ = 0;  // of the latest run
+    std::thread thread_;
+};
+
+}  // namespace desktop
