@@ -50,6 +50,9 @@ Command(CutShortCheck *c, unsigned char ch)
     const unsigned char command = combined ? (unsigned char)(ch - 32) : ch;
     const int next = combined ? kParameter : kText;
 
+    /* ESC & f 0 X starts a macro definition, ESC & f 1 X ends it. */
+    if (c->command_class == '&' && c->group == 'f' && command == 'X' && !c->negative && c->value <= 1)
+        c->defining_macro = c->value == 0;
     if (TransfersData(c->command_class, c->group, command) && !c->negative && c->value > 0) {
         c->remaining = c->value;
         c->after_data = next;
@@ -274,8 +277,11 @@ CutShortReason(const CutShortCheck *check)
 {
     if (check->lost)
         return NULL;
-    if (!check->pcl_xl)
-        return check->state == kData ? "inside a data transfer" : NULL;
+    if (!check->pcl_xl) {
+        if (check->state == kData)
+            return "inside a data transfer";
+        return check->defining_macro ? "inside a macro definition" : NULL;
+    }
     switch (check->state) {
     case kXlHeader:
         return check->big_endian < 0 ? NULL : "inside the PCL XL stream header";

@@ -1,7 +1,8 @@
 /* Whether a job's print data was cut short: follows the bytes of one PCL 5 or
  * PCL XL job as they are read and tells, when the data has ended, whether it
- * ended inside a data transfer (PCL 5: raster rows, a font, macro or pattern
- * download, any command whose byte count runs past the end) or before its
+ * ended inside a data transfer (PCL 5: raster rows, a font or pattern
+ * download, any command whose byte count runs past the end, or a macro
+ * definition that is never ended) or before its
  * PCL XL session ended (inside a page, an operator or its data). The
  * interpreters end such a job quietly with the pages they have. */
 #ifndef PIXMORA_CUT_SHORT_H
@@ -24,6 +25,7 @@ typedef struct {
     int garbage;             /* PCL 5: stray characters inside the number */
     unsigned char command_class, group;
     int after_data;          /* the state to go on in once the data is read */
+    int defining_macro;      /* PCL 5: a macro definition is open */
     int big_endian;          /* PCL XL: the stream's byte order */
     int length_bytes;        /* PCL XL: bytes of the length being read */
     int element_size;        /* PCL XL: bytes per element of an array */

@@ -134,7 +134,9 @@ TEST_F(HostileFiles, EndInBoundedTimeAndMemoryWithAMessage) {
         {"over-long PJL file name",
          Pjl("@PJL FSDOWNLOAD FORMAT:BINARY NAME=" + overLongName + " SIZE=8\r\n" + std::string(8, '\f'), kPage), 0,
          "", 1},
-        {"overlay over an open macro definition", OverlayOverOpenMacroDefinition(300000), 0, "", 1},
+        // The page is written; the file ends inside a definition, so it has failed.
+        {"overlay over an open macro definition", OverlayOverOpenMacroDefinition(300000), 1,
+         "the print data is cut short (inside a macro definition)", 1},
         // Stopped by the watchdog, here after 3 s.
         {"PCL XL streams nested 16 deep, 10 levels", NestedStreams(10, 16), 1,
          "hostile.pcl: the interpreter made no progress for 3 s", 0},

@@ -106,6 +106,9 @@ TEST(CutShort, Pcl5DataEndingInsideADataTransferIsCutShort) {
         {"zero count", esc + "*b0W", "whole"},
         {"escape cut before its data", esc + "*b12", "whole"},
         {"display functions print commands", esc + "Y" + esc + "*b9W" + esc + "Z" + "text", "whole"},
+        {"macro defined and ended", esc + "&f1y0X" + "text" + esc + "&f1X" + esc + "&f1y3X\f", "whole"},
+        {"macro definition never ended", esc + "&f2Y" + esc + "&f0X" + "text\f", "inside a macro definition"},
+        {"macro ended combined", esc + "&f0x" + "1X", "whole"},
     });
 }
 
