@@ -21,6 +21,23 @@ inline constexpr ColorChoice kColorChoices[] = {
 // locale); any other text stands for "High Color (24bits)".
 int ColorDepthOfText(std::string_view colorText);
 
+// The Type list of the convert and monitor pages, indexed by the "type"
+// setting (an output format's desktop index).
+inline constexpr const char* kOutputTypeTexts[] = {"BMP", "EMF", "WMF", "JPEG", "PNG", "GIF", "TIFF", "PCX"};
+
+// The convert page's paper sizes, in the Size list's order; the list ends
+// with kCustomPaperSize, whose width and height are typed.
+struct PaperSize {
+    const char* name;
+    int width, height;  // points, 1/72 inch
+};
+inline constexpr PaperSize kPaperSizes[] = {
+    {"A0", 2380, 3368}, {"A1", 1684, 2380},     {"A2", 1190, 1684},  {"A3", 842, 1190},
+    {"A4", 594, 842},   {"A5", 420, 595},       {"A6", 298, 420},    {"B5", 500, 709},
+    {"Letter", 612, 792}, {"Legal", 612, 1008}, {"Ledger", 1224, 792}, {"P11x17", 792, 1224},
+};
+inline constexpr const char* kCustomPaperSize = "Custom";
+
 // The preferences' "after" list, indexed by engine::AfterConversionAction.
 inline constexpr const char* kAfterConversionActionTexts[] = {
     "Do Nothing", "Shut Down", "Stand By", "Restart", "Log Off", "Exit Program", "Open Output",

@@ -90,9 +90,6 @@ constexpr ControlTemplate kControls[] = {
 };
 
 const char* const kResolutions[] = {"72", "96", "100", "120", "150", "200", "300", "500", "600"};
-const char* const kPaperSizes[] = {"A0", "A1", "A2",    "A3",    "A4",     "A5",    "A6",
-                                   "B5", "Letter", "Legal", "Ledger", "P11x17", "Custom"};
-const char* const kTypes[] = {"BMP", "EMF", "WMF", "JPEG", "PNG", "GIF", "TIFF", "PCX"};
 
 bool IsEnterOrEscape(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
 
@@ -188,9 +185,10 @@ void ConvertPage::BuildControls() {
         dpi->setCompleter(nullptr);
         dpi->setInsertPolicy(QComboBox::NoInsert);
     }
-    for (const char* p : kPaperSizes) paperSizeCombo->addItem(p);
+    for (const PaperSize& size : kPaperSizes) paperSizeCombo->addItem(size.name);
+    paperSizeCombo->addItem(kCustomPaperSize);
     auto* typeCombo = static_cast<QComboBox*>(Control(1114));
-    for (const char* t : kTypes) typeCombo->addItem(t);
+    for (const char* type : kOutputTypeTexts) typeCombo->addItem(type);
     for (const ColorChoice& choice : kColorChoices) colorsCombo->addItem(choice.text);
     // A drop-down is at least as wide as its longest entry, so no entry is cut.
     for (QComboBox* combo : findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly)) {

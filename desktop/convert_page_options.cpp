@@ -20,17 +20,6 @@
 namespace desktop {
 namespace {
 
-struct PaperSize {
-    const char* name;
-    int width, height;  // points, 1/72 inch
-};
-
-constexpr PaperSize kPaperSizes[] = {
-    {"A0", 2380, 3368}, {"A1", 1684, 2380},     {"A2", 1190, 1684},  {"A3", 842, 1190},
-    {"A4", 594, 842},   {"A5", 420, 595},       {"A6", 298, 420},    {"B5", 500, 709},
-    {"Letter", 612, 792}, {"Legal", 612, 1008}, {"Ledger", 1224, 792}, {"P11x17", 792, 1224},
-};
-
 constexpr int kTiffType = 6;
 constexpr int kJpegType = 3;
 constexpr int kGifType = 5;
@@ -228,7 +217,7 @@ void ConvertPage::ApplyCustomSize() {
     EnableControl(1108, false);
     EnableControl(1110, false);
     paperSizeCombo->setEnabled(customSizeCheck != 0);
-    if (customSizeCheck != 0 && platform::EqualIgnoringAsciiCase(paperSizeCombo->currentText().toStdString(), "Custom")) {
+    if (customSizeCheck != 0 && platform::EqualIgnoringAsciiCase(paperSizeCombo->currentText().toStdString(), kCustomPaperSize)) {
         EnableControl(1108, true);
         EnableControl(1110, true);
     }
@@ -236,7 +225,7 @@ void ConvertPage::ApplyCustomSize() {
 
 void ConvertPage::ApplyPaperSize() {
     const std::string name = paperSizeCombo->currentText().toStdString();
-    const bool custom = platform::EqualIgnoringAsciiCase(name, "Custom");
+    const bool custom = platform::EqualIgnoringAsciiCase(name, kCustomPaperSize);
     EnableControl(1108, custom);
     EnableControl(1110, custom);
     if (custom) return;

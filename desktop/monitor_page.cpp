@@ -39,7 +39,6 @@ namespace {
 
 constexpr const char* kNoInputFolderText = "You must select a folder for monitoring.";
 constexpr const char* kNoOutputFolderText = "You must select a output folder which the image file will be saved to.";
-constexpr const char* kTypeNames[] = {"BMP", "EMF", "WMF", "JPEG", "PNG", "GIF", "TIFF", "PCX"};
 
 template <typename T>
 T* Place(T* widget, QWidget* parent, int id, int x, int y, int w, int h) {
@@ -112,7 +111,7 @@ void MonitorPage::BuildControls() {
     }
     AddGroupBox(this, 1067, "Image Type", DluRect(222, 126, 162, 66));
     typeCombo = Place(new QComboBox, this, 1131, 240, 156, 126, 14);
-    for (const char* name : kTypeNames) typeCombo->addItem(name);
+    for (const char* type : kOutputTypeTexts) typeCombo->addItem(type);
     AddGroupBox(this, 1068, "State", DluRect(12, 198, 372, 30));
     statusLine = AddStaticText(this, 1069, "Static", DluRect(24, 210, 348, 12));
     startButton = Place(new QToolButton, this, 1070, 144, 234, 102, 36);
