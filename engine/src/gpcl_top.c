@@ -136,7 +136,7 @@ static void
 ReportFileFault(const TopLevel *top, const char *what, const char *detail)
 {
     errwrite(top->mem, top->file_name, (int)strlen(top->file_name));
-    errprintf(top->mem, ": %s (%s).\n", what, detail);
+    errprintf(top->mem, ": %s (%s)\n", what, detail);
 }
 
 /* Brings the caller's counter up to date, and tells the embedding program of
