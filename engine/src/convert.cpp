@@ -209,13 +209,16 @@ ConvertResult FileConversion::Run() {
         return Fail(ConvertOutcome::InterpreterFailed);
     }
 
+    // The pages still in the folder, besides those already taken (and
+    // removed once encoded).
     const std::vector<std::string> pages = CollectPageFiles(pageFolder_.Path());
-    result_.pages = static_cast<int>(pages.size());
+    result_.pages = static_cast<int>(
+        taken_.size() + std::count_if(pages.begin(), pages.end(), [this](const auto& p) { return !taken_.contains(p); }));
     if (!commandLine_) {
         result_.outputFolder = OutputFolder();
         lines_.Output(result_.outputFolder);
     }
-    if (pages.empty() && taken_.empty()) {
+    if (result_.pages == 0) {
         if (policy_.moveFailedSourceToFailed) result_.movedSourceTo = MoveSource(inputPath_, input_, "_failed");
         NoteReason("The print data holds no page");
         return Fail(ConvertOutcome::NoPages);

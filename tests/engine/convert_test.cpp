@@ -201,6 +201,7 @@ TEST_F(ConvertFileTest, APageFileIsRemovedOnceItsOutputIsWritten) {
             Input("long.pcl"), ConvertPagePolicy(Settings(4), PageChoices(ExistingFilePolicy_Overwrite)), services, log);
         EXPECT_TRUE(result.Succeeded());
         EXPECT_EQ(result.outputs.size(), 12u);
+        EXPECT_EQ(result.pages, 12) << "pages removed once encoded still count as rendered";
         EXPECT_EQ(ReadFile(data.path + "long_0012.png"), "[page 12]");
         // The page just written, and one in the hands of each thread.
         EXPECT_LE(interpreter.mostPageFiles, static_cast<std::size_t>(threads + 1));
