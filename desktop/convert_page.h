@@ -91,6 +91,7 @@ public:
     void AddFileToList(const std::string& path);
     void AddFolderFiles(std::string& folder);
     void AddFolderTree(std::string& folder);
+    void AddInputFolder(std::string& folder, bool subfolders);
     void SelectListItem(int index);
     void EnableListButtons(int count);
     // Files dropped on the page, as local paths.

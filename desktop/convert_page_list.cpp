@@ -18,6 +18,7 @@
 #include "engine/input_files.h"
 #include "file_filter.h"
 #include "convert_page.h"
+#include "platform/access.h"
 #include "platform/files.h"
 #include "platform/message.h"
 #include "platform/paths.h"
@@ -31,16 +32,6 @@ namespace {
 constexpr const char* kAddFilter =
     "All Supported(*.pcl;*.prn;*.pxl;*.px3)|*.pcl;*.prn;*.pxl;*.px3|PCL Files (*.pcl)|*.pcl|"
     "PRN Files (*.prn)|*.prn|PXL Files (*.pxl)|*.pxl|PX3 Files (*.px3)|*.px3|All Files (*.*)|*.*||";
-
-// Only a regular file is opened: a pipe or device named like a print file
-// would block the page for ever.
-bool OpensForReading(const std::string& path) {
-    if (!platform::IsRegularFile(path)) return false;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
-}
 
 // Rows with any selected cell, in ascending order.
 std::vector<int> SelectedRows(const ProgressList* list) {
@@ -82,23 +73,26 @@ void ConvertPage::AppendEntry(const std::string& path) {
 
 void ConvertPage::AddFileToList(const std::string& path) {
     if (path.empty()) return;
-    if (!IsSupportedPrintFile(path) || !OpensForReading(platform::FullPath(path))) return;
+    // Only a regular file this process can read: a pipe or device named like
+    // a print file would block the page for ever.
+    if (!IsSupportedPrintFile(path) || !platform::WhyNotReadableFile(platform::FullPath(path)).empty()) return;
     AppendEntry(path);
 }
 
-void ConvertPage::AddFolderFiles(std::string& folder) {
-    folder = platform::WithTrailingSlash(folder);
-    for (const std::string& name : engine::SortedFileNames(folder)) {
-        AddFileToList(folder + name);
-        DispatchPendingEvents();
-    }
-}
+void ConvertPage::AddFolderFiles(std::string& folder) { AddInputFolder(folder, false); }
 
 // Depth first: a folder's files, then each subfolder's tree in listing order.
 // Linked folders are not descended into, so the walk stays inside the tree.
-void ConvertPage::AddFolderTree(std::string& folder) {
+void ConvertPage::AddFolderTree(std::string& folder) { AddInputFolder(folder, true); }
+
+void ConvertPage::AddInputFolder(std::string& folder, bool subfolders) {
     folder = platform::WithTrailingSlash(folder);
-    for (std::string sub : platform::ListTreeFolders(folder)) AddFolderFiles(sub);
+    engine::ForEachInputFolder(folder, subfolders, [this](const std::string& at, const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            AddFileToList(at + name);
+            DispatchPendingEvents();
+        }
+    });
 }
 
 // The page keeps painting and the main window keeps working during a long add.

@@ -23,11 +23,7 @@ std::string AddInputArgument(const std::string& argument, bool includeSubfolders
     if (platform::IsDirectory(path)) {
         const std::size_t before = inputs.InputFiles.size();
         std::string root = platform::WithTrailingSlash(path);
-        if (includeSubfolders) {
-            ScanFolderTree(path, root, inputs);
-        } else {
-            ScanFolder(path, root, inputs);
-        }
+        ScanFolder(path, root, includeSubfolders, inputs);
         if (inputs.InputFiles.size() > before) return std::string();
         return Skipped(argument, std::string(includeSubfolders ? "no print file in this folder or its subfolders "
                                                                : "no print file in this folder ") +
@@ -42,17 +38,14 @@ std::string AddInputArgument(const std::string& argument, bool includeSubfolders
     return std::string();
 }
 
-void ScanFolder(std::string& folder, const std::string& root, InputList& inputs) {
+void ScanFolder(std::string& folder, const std::string& root, bool subfolders, InputList& inputs) {
     folder = platform::WithTrailingSlash(folder);
-    for (const std::string& name : engine::SupportedFilesIn(folder)) {
-        inputs.InputFiles.push_back(folder + name);
-        inputs.InputRoots.push_back(root);
-    }
-}
-
-void ScanFolderTree(std::string& folder, const std::string& root, InputList& inputs) {
-    folder = platform::WithTrailingSlash(folder);
-    for (std::string sub : platform::ListTreeFolders(folder)) ScanFolder(sub, root, inputs);
+    engine::ForEachInputFolder(folder, subfolders, [&](const std::string& at, const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            inputs.InputFiles.push_back(at + name);
+            inputs.InputRoots.push_back(root);
+        }
+    });
 }
 
 }  // namespace cli

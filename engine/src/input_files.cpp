@@ -16,19 +16,21 @@ bool IsSupportedInput(const std::string& path) {
     return false;
 }
 
-std::vector<std::string> SortedFileNames(const std::string& folder) {
-    std::vector<std::string> names = platform::ListFileNames(folder);
+std::vector<std::string> SupportedFilesIn(const std::string& folder) {
+    const std::string base = platform::WithTrailingSlash(folder);
+    std::vector<std::string> names;
+    for (std::string& name : platform::ListFileNames(base)) {
+        if (IsSupportedInput(name) && platform::IsRegularFile(base + name)) names.push_back(std::move(name));
+    }
     std::sort(names.begin(), names.end(), platform::ListingOrderLess);
     return names;
 }
 
-std::vector<std::string> SupportedFilesIn(const std::string& folder) {
-    const std::string base = platform::WithTrailingSlash(folder);
-    std::vector<std::string> names;
-    for (std::string& name : SortedFileNames(base)) {
-        if (IsSupportedInput(name) && platform::IsRegularFile(base + name)) names.push_back(std::move(name));
-    }
-    return names;
+void ForEachInputFolder(const std::string& root, bool subfolders, const InputFolderVisit& visit,
+                        const std::function<bool(const std::string& name)>& enter) {
+    const std::vector<std::string> folders =
+        subfolders ? platform::ListTreeFolders(root, enter) : std::vector<std::string>{platform::WithTrailingSlash(root)};
+    for (const std::string& folder : folders) visit(folder, SupportedFilesIn(folder));
 }
 
 }  // namespace engine

@@ -68,12 +68,7 @@ void MonitorWorker::Pass() {
     looks_.clear();
     passOutputs_ = RunOutputs();
     passConverted_ = passFailed_ = 0;
-    if (settings_.includeSubfolders) {
-        ScanFolderTree(settings_.inputFolder);
-    } else {
-        ScanFolder(settings_.inputFolder);
-        MakeSourceFolders(settings_.inputFolder);
-    }
+    ScanInputFolder();
     if (files_.empty()) {
         if (hooks_.status) hooks_.status(MonitorStatusText(kNoSupportedFilesText));
         return;
@@ -132,25 +127,21 @@ void MonitorWorker::MakeSourceFolders(const std::string& folder) const {
     platform::CreateDirectoryPath(folder + kFailedFolder + "/");
 }
 
-void MonitorWorker::ScanFolder(std::string& folder) {
-    folder = platform::WithTrailingSlash(folder);
-    for (const std::string& name : SupportedFilesIn(folder)) {
-        FileEntry entry;
-        entry.sourcePath = folder + name;
-        platform::FileLook look;
-        platform::LookAtFile(entry.sourcePath, look);
-        files_.push_back(std::move(entry));
-        looks_.push_back(look);
-    }
-}
-
-void MonitorWorker::ScanFolderTree(std::string& folder) {
-    folder = platform::WithTrailingSlash(folder);
+void MonitorWorker::ScanInputFolder() {
     const auto enter = [](const std::string& name) { return !NeverEntered(name); };
-    for (std::string sub : platform::ListTreeFolders(folder, enter)) {
-        ScanFolder(sub);
-        MakeSourceFolders(sub);
-    }
+    const auto scan = [this](const std::string& folder, const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            FileEntry entry;
+            entry.sourcePath = folder + name;
+            platform::FileLook look;
+            platform::LookAtFile(entry.sourcePath, look);
+            files_.push_back(std::move(entry));
+            looks_.push_back(look);
+        }
+        MakeSourceFolders(folder);
+    };
+    settings_.inputFolder = platform::WithTrailingSlash(settings_.inputFolder);
+    ForEachInputFolder(settings_.inputFolder, settings_.includeSubfolders, scan, enter);
 }
 
 }  // namespace engine

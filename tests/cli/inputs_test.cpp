@@ -101,7 +101,7 @@ TEST(AddInputArgument, AFileThatCannotBeReadGivesTheSystemsReason) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST(ScanFolderTree, LinkedFoldersAreNeverWalkedButLinkedFilesAreTaken) {
+TEST(ScanFolder, LinkedFoldersAreNeverWalkedButLinkedFilesAreTaken) {
     TempDir dir;
     Touch(dir.path + "root/a.pcl");
     Touch(dir.path + "root/sub/b.pcl");
@@ -115,7 +115,7 @@ TEST(ScanFolderTree, LinkedFoldersAreNeverWalkedButLinkedFilesAreTaken) {
     ASSERT_EQ(symlink((dir.path + "outside/c.pcl").c_str(), (dir.path + "root/sub/linked.pcl").c_str()), 0);
     InputList found;
     std::string folder = dir.path + "root";
-    cli::ScanFolderTree(folder, dir.path + "root/", found);
+    cli::ScanFolder(folder, dir.path + "root/", true, found);
     EXPECT_EQ(folder, dir.path + "root/");
     EXPECT_EQ(found.InputFiles,
               (Texts{dir.path + "root/a.pcl", dir.path + "root/sub/b.pcl", dir.path + "root/sub/linked.pcl"}));
@@ -123,6 +123,6 @@ TEST(ScanFolderTree, LinkedFoldersAreNeverWalkedButLinkedFilesAreTaken) {
     // The folder named by -i may itself be a link.
     InputList viaLink;
     std::string linked = dir.path + "root/ext";
-    cli::ScanFolderTree(linked, linked + "/", viaLink);
+    cli::ScanFolder(linked, linked + "/", true, viaLink);
     EXPECT_EQ(viaLink.InputFiles, Texts{dir.path + "root/ext/c.pcl"});
 }

@@ -27,14 +27,12 @@ using engine::IsSupportedInput;
 // for a file that cannot be read).
 std::string AddInputArgument(const std::string& argument, bool includeSubfolders, InputList& inputs);
 
-// Appends the supported regular files of one folder (links followed), sorted
-// as a listing is shown.
-// folder gets its trailing '/' in place.
-void ScanFolder(std::string& folder, const std::string& root, InputList& inputs);
-
-// ScanFolder on folder and then, depth first, on every subfolder in listing
-// order. Linked folders are never descended into, so the walk (and -s after
-// it) stays inside the tree; files that are links are taken like files.
-void ScanFolderTree(std::string& folder, const std::string& root, InputList& inputs);
+// Appends the supported regular files of folder (links followed), sorted as a
+// listing is shown, and with subfolders those of every folder below it, depth
+// first in listing order (engine::ForEachInputFolder). Linked folders are
+// never descended into, so the walk (and -s after it) stays inside the tree;
+// files that are links are taken like files. folder gets its trailing '/' in
+// place.
+void ScanFolder(std::string& folder, const std::string& root, bool subfolders, InputList& inputs);
 
 }  // namespace cli

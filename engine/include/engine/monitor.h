@@ -72,19 +72,17 @@ public:
     // One scan-and-convert pass over the input folder.
     void Pass();
 
-    // Append the supported files of one folder to Files(); folder gets its
-    // trailing '/' in place.
-    void ScanFolder(std::string& folder);
-    // The same for folder and, depth first in listing order, its subfolders;
-    // "_converted" and "_failed" (any case) and linked folders are not entered.
-    // In interval mode every folder visited gets its "_converted" and "_failed".
-    void ScanFolderTree(std::string& folder);
 
     const std::vector<FileEntry>& Files() const { return files_; }
     const MonitorRunSettings& Settings() const { return settings_; }
 
 private:
     bool Stopped() const { return stopRequested_.load() == 1; }
+    // Appends the supported files of the input folder (and, with subfolders,
+    // of the folders below it; "_converted" and "_failed" in any case are not
+    // entered) to Files(). In interval mode every folder visited gets its
+    // "_converted" and "_failed".
+    void ScanInputFolder();
     void MakeSourceFolders(const std::string& folder) const;
     bool StillBeingWritten(std::size_t index) const;
     void ConvertEntry(std::size_t index, bool& timeWritten);
