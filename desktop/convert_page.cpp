@@ -2,6 +2,7 @@
 // hiding, keys and destruction.
 #include "convert_page.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -246,6 +247,10 @@ void ConvertPage::FitOptionRows() {
     };
     KeepRightOf(Control(1129), {colorsCombo});
     KeepInsideGroup(colorsCombo, Control(1040));
+    // Refilled by every type change, the combo would grow to its entries again;
+    // its list still opens as wide as they need.
+    colorsCombo->setFixedWidth(colorsCombo->width());
+    colorsCombo->view()->setMinimumWidth(colorsCombo->sizeHint().width());
     KeepRightOf(Control(1128), {Control(1117), Control(1118), Control(1119), Control(1120), Control(1121),
                                 Control(1122), Control(1123), Control(1125), Control(1126)});
     KeepRightOf(Control(1130), {jpegQualitySlider, Control(1127)});

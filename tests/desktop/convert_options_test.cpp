@@ -341,7 +341,12 @@ private slots:
         };
         const auto textEnd = [](QWidget* w) { return w->x() + w->sizeHint().width(); };
         const QRect image = Ctl(page, 1040)->geometry();
-        QVERIFY(image.contains(Ctl(page, 1115)->geometry()));
+        for (int type = 0; type < 8; ++type) {  // each type refills the list; the combo may not grow out
+            Choose(page, 1114, type);
+            QTest::qWait(50);
+            QVERIFY2(image.contains(Ctl(page, 1115)->geometry()), qPrintable(QString::number(type)));
+        }
+        Choose(page, 1114, 6);
         QVERIFY(textEnd(label("Colors")) < Ctl(page, 1115)->x());
         QVERIFY(textEnd(label("Compression")) < Ctl(page, 1117)->x());
         QVERIFY(textEnd(label("Quality")) < Ctl(page, 1124)->x());
