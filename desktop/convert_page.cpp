@@ -245,7 +245,12 @@ void ConvertPage::FitOptionRows() {
             if (l->text() == text) return l;
         return static_cast<QLabel*>(nullptr);
     };
-    KeepRightOf(Control(1129), {colorsCombo});
+    // "Colors" follows the Type combo closely, so its combo has the room the
+    // longest entry needs.
+    QWidget* colorsLabel = Control(1129);
+    const int labelX = Control(1114)->geometry().right() + 1 + 2 * kControlGap;
+    if (labelX < colorsLabel->x()) colorsLabel->move(labelX, colorsLabel->y());
+    colorsCombo->move(colorsLabel->x() + colorsLabel->sizeHint().width() + kControlGap, colorsCombo->y());
     KeepInsideGroup(colorsCombo, Control(1040));
     // Refilled by every type change, the combo would grow to its entries again;
     // its list still opens as wide as they need.
