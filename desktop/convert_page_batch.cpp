@@ -45,6 +45,28 @@ struct Batch {
     const engine::EncoderApi* encoder = nullptr;  // null: nothing is converted
 };
 
+// The interpreter's messages come in pieces; kept line by line, blank lines left out.
+void AddMessageLines(std::vector<std::string>& lines, std::string_view text) {
+    static constexpr std::size_t kMaxLines = 10;  // a tooltip, not a log
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+        if (!line.empty() && lines.size() < kMaxLines) lines.emplace_back(line);
+        start = end + 1;
+    }
+}
+
+// The reason, then what else the interpreter said (its last line is part of
+// the reason already).
+std::string FailureText(const std::string& reason, const std::vector<std::string>& said) {
+    std::string text = reason;
+    for (const std::string& line : said)
+        if (reason.find(line) == std::string::npos) text += "\n" + line;
+    return text;
+}
+
 void ConvertRow(PageRun& run, const Batch& batch, int row, const std::string& destinationFolder,
                 engine::RunOutputs& outputs, engine::LogBuffer& log) {
     const std::string& source = batch.sources[row];
@@ -65,7 +87,13 @@ void ConvertRow(PageRun& run, const Batch& batch, int row, const std::string& de
     };
     services.encoder = batch.encoder;
     services.runOutputs = &outputs;
-    engine::ConvertFile(source, policy, services, log);
+    // What the interpreter says about the file goes with its row, not to a
+    // standard error nobody reads: a failed row shows its reason as the Status
+    // cell's tooltip, followed by the interpreter's other lines.
+    std::vector<std::string> said;
+    services.interpreterMessages = [&said](std::string_view text) { AddMessageLines(said, text); };
+    const engine::ConvertResult result = engine::ConvertFile(source, policy, services, log);
+    if (!result.Succeeded()) run.ReportFailure(row, FailureText(result.reason, said));
 }
 
 // The job, on the run's thread.
@@ -93,7 +121,7 @@ void ConvertBatch(PageRun& run, const Batch& batch) {
     if (!run.StopRequested()) {
         if (batch.outputMode == 0 && !batch.sources.empty())
             destinationFolder = platform::SplitPath(batch.sources[0]).folder;
-        CarryOutAfterConversion(batch.afterAction, destinationFolder);
+        if (CarryOutAfterConversion(batch.afterAction, destinationFolder)) run.RequestProgramEnd();
     }
 }
 
@@ -120,6 +148,7 @@ void ConvertPage::ConvertOrStop() {
     if (!continuing) {
         for (int row = 0; row < count; ++row) {
             fileList->topLevelItem(row)->setText(2, "-");
+            fileList->topLevelItem(row)->setToolTip(2, QString());
             files[row].processedFlag = 0;
         }
     }
@@ -145,7 +174,15 @@ void ConvertPage::ConvertOrStop() {
 
 void ConvertPage::ConnectRun() {
     connect(&run_, &PageRun::rowReached, this, &ConvertPage::SelectListItem, Qt::QueuedConnection);
-    connect(&run_, &PageRun::fileStarted, this, [this](int row) { files[row].processedFlag = 1; }, Qt::QueuedConnection);
+    connect(&run_, &PageRun::fileStarted, this, [this](int row) {
+        files[row].processedFlag = 1;
+        fileList->topLevelItem(row)->setToolTip(2, QString());
+    }, Qt::QueuedConnection);
+    connect(&run_, &PageRun::fileFailed, this,
+            [this](int row, const QString& reason) { fileList->topLevelItem(row)->setToolTip(2, reason); },
+            Qt::QueuedConnection);
+    // "Exit Program": the window ends as on closing, once the batch is over.
+    connect(&run_, &PageRun::programEndRequested, this, &Page::closeRequested, Qt::QueuedConnection);
     connect(&run_, &PageRun::status, this,
             [this](int row, const QString& text) { fileList->topLevelItem(row)->setText(2, text); },
             Qt::QueuedConnection);

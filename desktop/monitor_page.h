@@ -53,7 +53,8 @@ public:
         engine::InterpreterEntry interpreter;
         std::string tempFolder;  // "" = the user's temporary folder
         // The after-conversion action of a single run (key "after" and the output folder).
-        std::function<void(int action, const std::string& folder)> afterConversion;
+        // True when the program is to end ("Exit Program").
+        std::function<bool(int action, const std::string& folder)> afterConversion;
         // The program to start at login ("" = this program).
         std::string programPath;
         // The folder-browse dialog: the chosen folder, "" on Cancel.

@@ -27,7 +27,7 @@ struct Monitoring {
     std::string logFolder;
     Edition edition = Edition::Image;
     int afterAction = 0;
-    std::function<void(int action, const std::string& folder)> afterConversion;
+    std::function<bool(int action, const std::string& folder)> afterConversion;
 };
 
 // The job, on the run's thread.
@@ -43,14 +43,17 @@ void Monitor(PageRun& run, const Monitoring& m) {
             engine::ApplyEncoderOptions(m.encoder, handle, m.settings, engine::CustomSize::Ignore);
         };
         const engine::ConvertPolicy policy = engine::MonitorPolicy(m.settings, std::move(options));
-        const engine::ConversionServices services{m.interpreter, &m.encoder, m.tempFolder, &passOutputs};
+        engine::ConversionServices services{m.interpreter, &m.encoder, m.tempFolder, &passOutputs};
+        // A failure's reason (with the interpreter's last line) reaches the
+        // State line and the log; nothing goes to a standard error nobody reads.
+        services.interpreterMessages = [](std::string_view) {};
         return engine::ConvertFile(path, policy, services, log);
     };
     hooks.status = [&run](const std::string& text) { run.ReportStatus(-1, text); };
     auto flush = [&] { FlushDesktopLog(log, DesktopLog::Monitor, m.logEnabled, m.logFolder, m.edition); };
     hooks.flushLog = flush;
-    hooks.afterConversion = [&m](const std::string& folder) {
-        if (m.afterConversion) m.afterConversion(m.afterAction, folder);
+    hooks.afterConversion = [&m, &run](const std::string& folder) {
+        if (m.afterConversion && m.afterConversion(m.afterAction, folder)) run.RequestProgramEnd();
     };
     engine::MonitorWorker worker(m.run, std::move(hooks), run.StopFlag(), log);
     current = &worker;
@@ -107,6 +110,8 @@ void MonitorPage::ConnectRun() {
     connect(&run_, &PageRun::status, this, [this](int, const QString& text) { ShowStatus(text); },
             Qt::QueuedConnection);
     connect(&run_, &PageRun::finished, this, [this] { EnableMonitorControls(1); });
+    // "Exit Program": the window ends as on closing, once the run is over.
+    connect(&run_, &PageRun::programEndRequested, this, &Page::closeRequested, Qt::QueuedConnection);
 }
 
 void MonitorPage::EnableMonitorControls(int enable) {

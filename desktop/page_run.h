@@ -49,6 +49,9 @@ public:
     void ReportRow(int row) { emit rowReached(row); }
     void ReportFileStarted(int row) { emit fileStarted(row); }
     void ReportStatus(int row, const std::string& text) { emit status(row, QString::fromStdString(text)); }
+    void ReportFailure(int row, const std::string& reason) { emit fileFailed(row, QString::fromStdString(reason)); }
+    // The run's "after" choice is "Exit Program".
+    void RequestProgramEnd() { emit programEndRequested(); }
 
 signals:
     // The job has come to row (it may still pass it over).
@@ -57,6 +60,10 @@ signals:
     void fileStarted(int row);
     // A status text for row (-1: the run's status line).
     void status(int row, const QString& text);
+    // The file of row failed, for the reason given.
+    void fileFailed(int row, const QString& reason);
+    // The program is to end once the run is over.
+    void programEndRequested();
     // The job has ended and its thread is gone.
     void finished();
 

@@ -77,36 +77,13 @@ TEST(SaveAsFilters, EachFormatHasItsOwn) {
     for (const Case& c : cases) EXPECT_EQ(SaveAsFilter(c.format), c.filter) << c.format;
 }
 
-namespace {
-std::string gExitMarker;
-void WriteExitMarker() { WriteFile(gExitMarker, "exit handler ran"); }
-
-struct SavesOnDestruction {
-    std::string path;
-    ~SavesOnDestruction() { WriteFile(path, "saved"); }
-};
-}  // namespace
-
-TEST(AfterConversionDeathTest, ExitProgramEndsWithStatusZeroAndSavesNothing) {
-    GTEST_FLAG_SET(death_test_style, "fast");  // the child shares this test's scratch folder
-    TempDir dir;
-    gExitMarker = dir.path + "atexit";
+// "Exit Program" starts nothing and leaves the ending to the caller, which
+// asks the window to end so that the settings are saved and the logs written;
+// the other choices carry themselves out.
+TEST(AfterConversion, ExitProgramIsTheCallersToCarryOut) {
     RecordingRunner runner;
-    EXPECT_EXIT(
-        {
-            std::atexit(WriteExitMarker);
-            SavesOnDestruction page{dir.path + "settings"};
-            CarryOutAfterConversion(engine::AfterExitProgram, dir.path);
-            WriteFile(dir.path + "after", "ran on");
-        },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(testsupport::SortedNames(dir.path), std::vector<std::string>{});
-    EXPECT_TRUE(runner.Calls().empty());
-}
-
-TEST(AfterConversion, OtherChoicesReturnToTheCaller) {
-    RecordingRunner runner;
-    CarryOutAfterConversion(engine::AfterDoNothing, "");
-    CarryOutAfterConversion(engine::AfterRestart, "");
+    EXPECT_TRUE(CarryOutAfterConversion(engine::AfterExitProgram, "/tmp"));
+    EXPECT_FALSE(CarryOutAfterConversion(engine::AfterDoNothing, ""));
+    EXPECT_FALSE(CarryOutAfterConversion(engine::AfterRestart, ""));
     EXPECT_EQ(runner.Commands(), std::vector<std::string>{"systemctl reboot"});
 }

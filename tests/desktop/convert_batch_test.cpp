@@ -98,6 +98,44 @@ private slots:
         QVERIFY(!midBatch.isNull() && midBatch.save(PIXMORA_ARTIFACT_DIR "/convert_page_mid_batch.png"));
     }
 
+    // An output folder that cannot take files (a file stands where it should
+    // be): the row fails and says why in its Status cell's tooltip, and the log
+    // follows the failed state with the reason. A new batch starts the row afresh.
+    void aFailedRowSaysWhyInTheRowAndTheLog() {
+        QVERIFY(testsupport::WriteFile(Path("blocked"), "a file, not a folder"));
+        Open("output=" + QString::fromStdString(Path("blocked/")));
+        Page().OnDropFiles({Pcl("a.pcl", 1)});
+        RunBatch();
+        QCOMPARE(Statuses(), std::vector<std::string>{"Failed"});
+        const QString reason = QString::fromStdString("Cannot write " + Path("blocked/a_0001.png") + ": Not a directory");
+        QCOMPARE(Page().fileList->CellToolTip(0, 2), reason);
+        const QStringList logs = QDir(QString::fromStdString(Path("logs"))).entryList(QDir::Files);
+        QCOMPARE(logs.size(), 1);
+        const std::string log = testsupport::ReadFile(Path("logs/") + logs[0].toStdString());
+        QVERIFY2(log.find("[State]: Failed\r\r\n[Reason]: " + reason.toStdString() + "\r\r\n") != std::string::npos,
+                 log.c_str());
+
+        Ctl<QLineEdit>(Page(), 1081)->setText(QString::fromStdString(Path("out/")));
+        RunBatch();
+        QCOMPARE(Statuses(), std::vector<std::string>{"Completed"});
+        QCOMPARE(Page().fileList->CellToolTip(0, 2), QString::fromStdString(Path("in/a.pcl")));  // the row's path again
+    }
+
+    // "Exit Program": the options changed before Convert are saved, the log is
+    // written, and the window ends as on closing (this process goes on).
+    void exitProgramSavesTheSettingsAndTheLogThenEndsTheWindow() {
+        Open("after=5");
+        Page().OnDropFiles({Pcl("a.pcl", 1)});
+        Page().xDpiCombo->setEditText("96");
+        RunBatch();
+        QTRY_VERIFY(!dlg_->isVisible());
+        QCOMPARE(platform::ReadIniString(scratch_->settings, "Settings", "xdpi", ""), std::string("96"));
+        const QStringList logs = QDir(QString::fromStdString(Path("logs"))).entryList(QDir::Files);
+        QCOMPARE(logs.size(), 1);
+        QVERIFY(testsupport::ReadFile(Path("logs/") + logs[0].toStdString()).find("[State]: Succeed") != std::string::npos);
+        QVERIFY(runner_->Commands().empty());  // nothing else was started
+    }
+
     // An interpreter that crashes on one file (made to, by the interpreter
     // program's test hook) fails that row only: the batch goes on.
     void batchGoesOnAfterTheInterpreterCrashes() {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QSignalSpy>
 #include <QtTest>
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +28,7 @@
 #include "engine/naming.h"
 #include "fakes.h"
 #include "platform/files.h"
+#include "engine/after_action.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "message_recorder.h"
@@ -94,6 +96,7 @@ class MonitorPageTest : public QObject {
                                                                                  engine::NowLocal(), Edition::Image);
             actions_.push_back(std::to_string(action) + " " + folder + " " +
                                (testsupport::ReadFile(log).find("[Input]: ") != std::string::npos ? "logged" : "unlogged"));
+            return action == engine::AfterExitProgram;  // as the real one answers
         };
         s.programPath = "/opt/pixmora converter/morapix";
     }
@@ -363,10 +366,13 @@ private slots:
         MonitorPage page(settings);
         Prepare(page, host);
         page.ShowPage(true);
+        QSignalSpy closing(&page, &Page::closeRequested);
         Ctl<QToolButton>(page, 1070)->click();
         QVERIFY(WaitUntilIdle(page));
         QCOMPARE(actions_, std::vector<std::string>{"5 " + Path("out") + " logged"});
         QVERIFY(platform::IsRegularFile(Path("in/a.pcl")));  // a single run leaves the source
+        // "Exit Program" asks the window to end (which saves the settings) after the run.
+        QTRY_COMPARE(closing.count(), 1);
         QCOMPARE(Ctl<QLabel>(page, 1069)->text(), QString("Converted: 1, failed: 0"));  // said, not blank
     }
 
