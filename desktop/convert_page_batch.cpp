@@ -71,7 +71,7 @@ void ConvertRow(PageRun& run, const Batch& batch, int row, const std::string& de
                 engine::RunOutputs& outputs, engine::LogBuffer& log) {
     const std::string& source = batch.sources[row];
     engine::ConvertPageChoices choices;
-    choices.outputMode = batch.outputMode;
+    choices.toDestinationFolder = batch.outputMode == 1;
     choices.destinationFolder = destinationFolder;
     choices.existingFilePolicy = engine::ExistingFilePolicyFromValue(batch.existingFilePolicy);
     choices.askSaveAs = run.Prompter().PromptFor(source);

@@ -28,7 +28,7 @@ ConvertPolicy DesktopBase(const ConversionSettings& settings, ExistingFilePolicy
 ConvertPolicy ConvertPagePolicy(const ConversionSettings& settings, ConvertPageChoices choices) {
     ConvertPolicy policy = DesktopBase(settings, choices.existingFilePolicy, std::move(choices.askSaveAs),
                                        std::move(choices.sendOptions));
-    if (choices.outputMode == 1) {
+    if (choices.toDestinationFolder) {
         policy.outputRule = OutputFolderRule::Fixed;
         policy.outputFolder = std::move(choices.destinationFolder);
     }

@@ -223,7 +223,7 @@ TEST_F(ConvertFileTest, MultiPageTiffHoldsEveryPageInPageOrder) {
     interpreter.reverseWriteOrder = true;  // found only by the collection after the run
     const std::string input = Input("report.pcl");
     mkdir((data.path + "out").c_str(), 0777);
-    ConvertResult result = Run(input, ConvertPagePolicy(Settings(6, 1), {.outputMode = 1,
+    ConvertResult result = Run(input, ConvertPagePolicy(Settings(6, 1), {.toDestinationFolder = true,
                                                                           .destinationFolder = data.path + "out",
                                                                           .status = Status(),
                                                                           .sendOptions = Options()}));
@@ -526,7 +526,7 @@ TEST_F(ConvertFileTest, AnUnwritableOutputFolderNamesTheFirstOutputAndTheCause) 
     interpreter.pages = 2;
     const std::string input = Input("a.pcl");
     WriteFile(data.path + "blocked", "a file, not a folder");
-    ConvertResult result = Run(input, ConvertPagePolicy(Settings(4), {.outputMode = 1,
+    ConvertResult result = Run(input, ConvertPagePolicy(Settings(4), {.toDestinationFolder = true,
                                                                       .destinationFolder = data.path + "blocked",
                                                                       .status = Status(),
                                                                       .sendOptions = Options()}));

@@ -95,7 +95,7 @@ TEST_P(SamePixels, LosslessOutputsMatchTheSequentialBandedPipeline) {
             engine::LogBuffer log;
             platform::CreateDirectoryPath(folder);
             engine::ConvertPageChoices choices;
-            choices.outputMode = 1;
+            choices.toDestinationFolder = true;
             choices.destinationFolder = folder;
             choices.existingFilePolicy = engine::ExistingFilePolicy_Overwrite;
             choices.sendOptions = [&](int handle) {

@@ -105,7 +105,7 @@ ConvertResult ConvertFile(const std::string& inputPath, const ConvertPolicy& pol
 
 // The convert page's choices beyond the image settings.
 struct ConvertPageChoices {
-    int outputMode = 0;  // "outMode": 0 each input's own folder, 1 destinationFolder
+    bool toDestinationFolder = false;  // else each input's own folder
     std::string destinationFolder;
     ExistingFilePolicy existingFilePolicy = ExistingFilePolicy_CreateNewFile;
     SaveAsPrompt askSaveAs;
