@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QToolButton>
 #include <algorithm>
+#include <map>
 
 #include "controls.h"
 #include "choice_texts.h"
@@ -150,34 +151,46 @@ ConvertPage::ConvertPage(Settings& settings) : Page("158", &settings) { setAccep
 
 ConvertPage::~ConvertPage() { run_.Finish(); }
 
-QWidget* ConvertPage::Control(int id) const {
-    return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
-}
-
-void ConvertPage::EnableControl(int id, bool enable) { Control(id)->setEnabled(enable); }
-
-void ConvertPage::ShowControl(int id, bool show) { Control(id)->setVisible(show); }
-
 void ConvertPage::BuildControls() {
     // Group boxes, radios, check boxes and sliders are drawn on the page's white.
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    for (const ControlTemplate& c : kControls) MakeControl(c, this);
-    for (int id : {1075, 1076, 1077, 1078}) EnableControl(id, false);
-
-    fileList = static_cast<ProgressList*>(Control(1071));
-    paperSizeCombo = static_cast<QComboBox*>(Control(1109));
-    yDpiCombo = static_cast<QComboBox*>(Control(1088));
-    xDpiCombo = static_cast<QComboBox*>(Control(1087));
-    tiffQualitySlider = static_cast<QSlider*>(Control(1125));
-    jpegQualitySlider = static_cast<QSlider*>(Control(1124));
-    colorsCombo = static_cast<QComboBox*>(Control(1115));
-    addButton = static_cast<QAbstractButton*>(Control(1073));
-    removeButton = static_cast<QAbstractButton*>(Control(1075));
-    upButton = static_cast<QAbstractButton*>(Control(1076));
-    downButton = static_cast<QAbstractButton*>(Control(1077));
-    convertButton = static_cast<QAbstractButton*>(Control(1078));
+    std::map<int, QWidget*> made;
+    for (const ControlTemplate& c : kControls) made[c.id] = MakeControl(c, this);
+    const auto take = [&made]<typename T>(T*& member, int id) { member = static_cast<T*>(made.at(id)); };
+    take(fileList, 1071);
+    take(addButton, 1073);
+    take(addFolderButton, 1074);
+    take(removeButton, 1075);
+    take(upButton, 1076);
+    take(downButton, 1077);
+    take(convertButton, 1078);
+    take(sourceFolderRadio, 1079);
+    take(destinationFolderRadio, 1080);
+    take(destinationEdit, 1081);
+    take(browseDestinationButton, 1082);
+    take(openDestinationButton, 1083);
+    take(imageGroup, 1040);
+    take(paperSizeCombo, 1109);
+    take(widthEdit, 1108);
+    take(heightEdit, 1110);
+    take(customSizeCheck, 1111);
+    take(xDpiCombo, 1087);
+    take(yDpiCombo, 1088);
+    take(typeCombo, 1114);
+    take(colorsLabel, 1129);
+    take(colorsCombo, 1115);
+    take(multiPageCheck, 1116);
+    take(compressionLabel, 1128);
+    for (int i = 0; i < 7; ++i) take(compressionRadios[i], 1117 + i);
+    take(jpegQualitySlider, 1124);
+    take(tiffQualitySlider, 1125);
+    take(jpegQualityLabel, 1127);
+    take(tiffQualityLabel, 1126);
+    take(qualityLabel, 1130);
+    for (QWidget* control : std::initializer_list<QWidget*>{removeButton, upButton, downButton, convertButton})
+        control->setEnabled(false);
 
     for (QComboBox* dpi : {xDpiCombo, yDpiCombo}) {
         for (const char* r : kResolutions) dpi->addItem(r);
@@ -188,7 +201,6 @@ void ConvertPage::BuildControls() {
     }
     for (const PaperSize& size : kPaperSizes) paperSizeCombo->addItem(size.name);
     paperSizeCombo->addItem(kCustomPaperSize);
-    auto* typeCombo = static_cast<QComboBox*>(Control(1114));
     for (const char* type : kOutputTypeTexts) typeCombo->addItem(type);
     for (const ColorChoice& choice : kColorChoices) colorsCombo->addItem(choice.text);
     // A drop-down is at least as wide as its longest entry, so no entry is cut.
@@ -199,31 +211,32 @@ void ConvertPage::BuildControls() {
     FitOptionRows();
 
     outputGroup_ = new QButtonGroup(this);
-    outputGroup_->addButton(static_cast<QAbstractButton*>(Control(1079)), 0);
-    outputGroup_->addButton(static_cast<QAbstractButton*>(Control(1080)), 1);
+    outputGroup_->addButton(sourceFolderRadio, 0);
+    outputGroup_->addButton(destinationFolderRadio, 1);
     compressionGroup_ = new QButtonGroup(this);
-    for (int i = 0; i < 7; ++i) compressionGroup_->addButton(static_cast<QAbstractButton*>(Control(1117 + i)), i);
+    for (int i = 0; i < 7; ++i) compressionGroup_->addButton(compressionRadios[i], i);
+    compressionRadios[RENDIX_TIFF_LZW]->setChecked(true);  // until a colours entry chooses
 
     fileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     fileList->setSelectionBehavior(QAbstractItemView::SelectRows);
     fileList->setContextMenuPolicy(Qt::CustomContextMenu);
     fileList->header()->setSectionsMovable(false);
 
-    auto clicked = [this](int id, void (ConvertPage::*handler)()) {
-        connect(static_cast<QAbstractButton*>(Control(id)), &QAbstractButton::clicked, this, handler);
+    auto clicked = [this](QAbstractButton* button, void (ConvertPage::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this, handler);
     };
-    clicked(1073, &ConvertPage::AddFiles);
-    clicked(1074, &ConvertPage::AddFolder);
-    clicked(1075, &ConvertPage::RemoveSelected);
-    clicked(1076, &ConvertPage::MoveSelectedUp);
-    clicked(1077, &ConvertPage::MoveSelectedDown);
-    clicked(1078, &ConvertPage::ConvertOrStop);
-    clicked(1079, &ConvertPage::UseSourceFolder);
-    clicked(1080, &ConvertPage::UseDestinationFolder);
-    clicked(1082, &ConvertPage::BrowseDestination);
-    clicked(1083, &ConvertPage::OpenDestination);
-    clicked(1111, &ConvertPage::ApplyCustomSize);
-    for (int id = 1117; id <= 1123; ++id) clicked(id, &ConvertPage::ApplyCompression);
+    clicked(addButton, &ConvertPage::AddFiles);
+    clicked(addFolderButton, &ConvertPage::AddFolder);
+    clicked(removeButton, &ConvertPage::RemoveSelected);
+    clicked(upButton, &ConvertPage::MoveSelectedUp);
+    clicked(downButton, &ConvertPage::MoveSelectedDown);
+    clicked(convertButton, &ConvertPage::ConvertOrStop);
+    clicked(sourceFolderRadio, &ConvertPage::UseSourceFolder);
+    clicked(destinationFolderRadio, &ConvertPage::UseDestinationFolder);
+    clicked(browseDestinationButton, &ConvertPage::BrowseDestination);
+    clicked(openDestinationButton, &ConvertPage::OpenDestination);
+    clicked(customSizeCheck, &ConvertPage::ApplyCustomSize);
+    for (QAbstractButton* radio : compressionRadios) clicked(radio, &ConvertPage::ApplyCompression);
     connect(paperSizeCombo, &QComboBox::activated, this, &ConvertPage::ApplyPaperSize);
     connect(typeCombo, &QComboBox::activated, this, &ConvertPage::ApplyType);
     connect(colorsCombo, &QComboBox::activated, this, &ConvertPage::ApplyColors);
@@ -247,20 +260,20 @@ void ConvertPage::FitOptionRows() {
     };
     // "Colors" follows the Type combo closely, so its combo has the room the
     // longest entry needs.
-    QWidget* colorsLabel = Control(1129);
-    const int labelX = Control(1114)->geometry().right() + 1 + 2 * kControlGap;
+    const int labelX = typeCombo->geometry().right() + 1 + 2 * kControlGap;
     if (labelX < colorsLabel->x()) colorsLabel->move(labelX, colorsLabel->y());
     colorsCombo->move(colorsLabel->x() + colorsLabel->sizeHint().width() + kControlGap, colorsCombo->y());
-    KeepInsideGroup(colorsCombo, Control(1040));
+    KeepInsideGroup(colorsCombo, imageGroup);
     // Refilled by every type change, the combo would grow to its entries again;
     // its list still opens as wide as they need.
     colorsCombo->setFixedWidth(colorsCombo->width());
     colorsCombo->view()->setMinimumWidth(colorsCombo->sizeHint().width());
-    KeepRightOf(Control(1128), {Control(1117), Control(1118), Control(1119), Control(1120), Control(1121),
-                                Control(1122), Control(1123), Control(1125), Control(1126)});
-    KeepRightOf(Control(1130), {jpegQualitySlider, Control(1127)});
-    KeepLeftOf(label("Width"), Control(1108));
-    KeepLeftOf(label("Height"), Control(1110));
+    KeepRightOf(compressionLabel, {compressionRadios[0], compressionRadios[1], compressionRadios[2], compressionRadios[3],
+                                   compressionRadios[4], compressionRadios[5], compressionRadios[6], tiffQualitySlider,
+                                   tiffQualityLabel});
+    KeepRightOf(qualityLabel, {jpegQualitySlider, jpegQualityLabel});
+    KeepLeftOf(label("Width"), widthEdit);
+    KeepLeftOf(label("Height"), heightEdit);
 }
 
 void ConvertPage::Initialize() {
@@ -271,8 +284,8 @@ void ConvertPage::Initialize() {
     // The user has been told; the program ends without converting.
     if (!encoder) emit closeRequested();
 
-    jpegQualityLabelRect = Control(1127)->geometry();
-    tiffQualityLabelRect = Control(1126)->geometry();
+    jpegQualityLabelRect = jpegQualityLabel->geometry();
+    tiffQualityLabelRect = tiffQualityLabel->geometry();
 
     fileList->progressColumn = 2;
     fileList->setColumnCount(3);
@@ -303,36 +316,7 @@ void ConvertPage::InitButtons() {
     convertButton->update();
 }
 
-void ConvertPage::UpdateData(bool saveAndValidate) {
-    auto* custom = static_cast<QAbstractButton*>(Control(1111));
-    auto* multi = static_cast<QAbstractButton*>(Control(1116));
-    auto* type = static_cast<QComboBox*>(Control(1114));
-    auto setRadio = [](QButtonGroup* group, int index) {
-        if (QAbstractButton* b = group->button(index)) {
-            b->setChecked(true);
-            return;
-        }
-        // An index outside the group leaves no radio checked.
-        group->setExclusive(false);
-        for (QAbstractButton* b : group->buttons()) b->setChecked(false);
-        group->setExclusive(true);
-    };
-    if (saveAndValidate) {
-        customSizeCheck = custom->isChecked() ? 1 : 0;
-        typeIndex = type->currentIndex();
-        colorsIndex = colorsCombo->currentIndex();
-        compressionRadio = compressionGroup_->checkedId();
-        multiPageCheck = multi->isChecked() ? 1 : 0;
-        outputMode = outputGroup_->checkedId();
-    } else {
-        custom->setChecked(customSizeCheck != 0);
-        type->setCurrentIndex(typeIndex);
-        colorsCombo->setCurrentIndex(colorsIndex);
-        setRadio(compressionGroup_, compressionRadio);
-        multi->setChecked(multiPageCheck != 0);
-        setRadio(outputGroup_, outputMode);
-    }
-}
+int ConvertPage::OutputMode() const { return outputGroup_->checkedId(); }
 
 void ConvertPage::VisibilityChanged(bool show) {
     if (!show) {
@@ -343,8 +327,7 @@ void ConvertPage::VisibilityChanged(bool show) {
     logEnabled = settings_->recordLog;
     logFolder = settings_->logFolder;
     // A type saved meanwhile by the monitor page is taken over.
-    typeIndex = ImageEdition() ? settings_->formatIndex : 6;
-    UpdateData(false);
+    typeCombo->setCurrentIndex(ImageEdition() ? settings_->formatIndex : 6);
     // Every showing brings back the colours and compression last kept: the
     // file's at the first, those the page kept on hiding at the later ones.
     if (pageShown == 1) {

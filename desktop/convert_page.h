@@ -21,6 +21,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -45,26 +46,42 @@ public:
 
     // Controls (made from the table in convert_page.cpp).
     ProgressList* fileList = nullptr;
-    QComboBox* paperSizeCombo = nullptr;
-    QComboBox* yDpiCombo = nullptr;
-    QComboBox* xDpiCombo = nullptr;
-    QSlider* tiffQualitySlider = nullptr;
-    QSlider* jpegQualitySlider = nullptr;
-    QComboBox* colorsCombo = nullptr;
-
-    // Values exchanged with their controls by UpdateData.
-    int customSizeCheck = 0;
-    int typeIndex = 0;  // ImageFormat code minus 1
-    int colorsIndex = 0;
-    int compressionRadio = 1;  // 0 None 1 LZW 2 Packbits 3 RLE 4 CCITT G3 5 CCITT G4 6 JPEG
-    int multiPageCheck = 0;
-    int outputMode = 0;  // 0 same folder as the source, 1 destination folder
-
     QAbstractButton* addButton = nullptr;
+    QAbstractButton* addFolderButton = nullptr;
     QAbstractButton* removeButton = nullptr;
     QAbstractButton* upButton = nullptr;
     QAbstractButton* downButton = nullptr;
     QAbstractButton* convertButton = nullptr;
+    // Output.
+    QAbstractButton* sourceFolderRadio = nullptr;
+    QAbstractButton* destinationFolderRadio = nullptr;
+    QLineEdit* destinationEdit = nullptr;
+    QAbstractButton* browseDestinationButton = nullptr;
+    QAbstractButton* openDestinationButton = nullptr;
+    // Image.
+    QWidget* imageGroup = nullptr;
+    QComboBox* typeCombo = nullptr;  // the "type" setting: ImageFormat code minus 1
+    QLabel* colorsLabel = nullptr;
+    QComboBox* colorsCombo = nullptr;
+    QCheckBox* multiPageCheck = nullptr;
+    QLabel* compressionLabel = nullptr;
+    // None, LZW, Packbits, RLE, CCITT G3, CCITT G4, JPEG: the TIFF compression codes 0..6.
+    QAbstractButton* compressionRadios[7] = {};
+    QLabel* qualityLabel = nullptr;
+    QSlider* jpegQualitySlider = nullptr;
+    QLabel* jpegQualityLabel = nullptr;
+    QSlider* tiffQualitySlider = nullptr;
+    QLabel* tiffQualityLabel = nullptr;
+    // Resolution and size.
+    QComboBox* xDpiCombo = nullptr;
+    QComboBox* yDpiCombo = nullptr;
+    QCheckBox* customSizeCheck = nullptr;
+    QComboBox* paperSizeCombo = nullptr;
+    QLineEdit* widthEdit = nullptr;
+    QLineEdit* heightEdit = nullptr;
+
+    // 0 beside the source, 1 in the destination folder (the checked output radio).
+    int OutputMode() const;
 
     std::optional<engine::EncoderLibrary> encoder;
     int loadedColorIndex = 0;
@@ -82,10 +99,6 @@ public:
     SaveAsDialog saveAsDialog;
     // Starts the batch's thread.
     WorkerStarter startWorker;
-
-    // Data exchange: true reads the exchanged values from the controls, false
-    // writes them to the controls.
-    void UpdateData(bool saveAndValidate);
 
     // File list.
     void AddFileToList(const std::string& path);
@@ -144,9 +157,6 @@ private:
     void BuildControls();
     void FitOptionRows();
     void InitButtons();
-    QWidget* Control(int id) const;
-    void EnableControl(int id, bool enable);
-    void ShowControl(int id, bool show);
     void AfterAddStep();
     void RefreshHeaderCount();
     void AppendEntry(const std::string& path);

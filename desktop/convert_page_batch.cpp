@@ -2,6 +2,9 @@
 // the list row by row on the page's run, and the locking of the page's
 // controls while a batch runs.
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QSlider>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTreeWidgetItem>
@@ -128,7 +131,6 @@ void ConvertBatch(PageRun& run, const Batch& batch) {
 }  // namespace
 
 void ConvertPage::ConvertOrStop() {
-    UpdateData(true);
     if (batchRunning) {
         run_.RequestStop();
         return;
@@ -158,8 +160,8 @@ void ConvertPage::ConvertOrStop() {
         batch->sources.push_back(entry.sourcePath);
         batch->passOver.push_back(continuing && entry.processedFlag == 1);
     }
-    batch->outputMode = outputMode;
-    batch->destinationText = static_cast<QLineEdit*>(Control(1081))->text().toStdString();
+    batch->outputMode = OutputMode();
+    batch->destinationText = destinationEdit->text().toStdString();
     batch->existingFilePolicy = settings_->existingFilePolicy;
     batch->afterAction = settings_->afterAction;
     batch->settings = settings;
@@ -197,14 +199,14 @@ void ConvertPage::ReturnToIdle() {
 }
 
 void ConvertPage::EnableConvertControls(bool enable) {
-    for (int id : {1073, 1074, 1075, 1076, 1077, 1087, 1088, 1079, 1080, 1115, 1116, 1124, 1117, 1118})
-        EnableControl(id, enable);
-    if (ImageEdition()) EnableControl(1114, enable);
-    EnableControl(1082, enable && outputMode == 1);
-    EnableControl(1083, enable && outputMode == 1);
+    for (QWidget* control : std::initializer_list<QWidget*>{addButton, addFolderButton, removeButton, upButton, downButton, xDpiCombo, yDpiCombo, sourceFolderRadio, destinationFolderRadio, colorsCombo, multiPageCheck, jpegQualitySlider, compressionRadios[0], compressionRadios[1]})
+        control->setEnabled(enable);
+    if (ImageEdition()) typeCombo->setEnabled(enable);
+    browseDestinationButton->setEnabled(enable && OutputMode() == 1);
+    openDestinationButton->setEnabled(enable && OutputMode() == 1);
     EnableCompressionRadios(enable ? colorsCombo->currentIndex() : -1);
-    EnableControl(1125, enable && TiffQualityEnabled());
-    if (enable) EnableControl(1126, TiffQualityEnabled());
+    tiffQualitySlider->setEnabled(enable && TiffQualityEnabled());
+    if (enable) tiffQualityLabel->setEnabled(TiffQualityEnabled());
     emit busyChanged(batchRunning);
 }
 

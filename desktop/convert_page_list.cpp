@@ -151,7 +151,6 @@ void ConvertPage::AddFiles() {
 }
 
 void ConvertPage::AddFolder() {
-    UpdateData(true);
     FolderPicker dialog(*settings_, this);
     if (dialog.exec() == QDialog::Accepted) {
         setEnabled(false);

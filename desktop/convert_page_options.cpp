@@ -2,6 +2,8 @@
 // rules that tie type, colours, compression and size together, and the
 // destination folder.
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -24,21 +26,32 @@ constexpr int kTiffType = 6;
 constexpr int kJpegType = 3;
 constexpr int kGifType = 5;
 
-// The compression radios each colours entry allows besides "None" and "LZW",
-// and the compression it starts with.
+// The compressions each colours entry allows besides "None" and "LZW", and
+// the compression it starts with.
 struct ColorCompression {
-    std::initializer_list<int> radios;  // ids 1119..1123
+    std::initializer_list<int> allowed;  // TIFF compression codes
     int defaultCompression;
 };
 
 const ColorCompression kColorCompressions[] = {
-    {{1119, 1123}, RENDIX_TIFF_PACKBITS},          // High Color (24bits)
-    {{1119}, RENDIX_TIFF_LZW},                     // 256 Colorized (8bits)
-    {{1119, 1123}, RENDIX_TIFF_PACKBITS},          // 256 Grayscale (8bits)
-    {{1119}, RENDIX_TIFF_LZW},                     // 16 Colorized (4bits)
-    {{1119}, RENDIX_TIFF_LZW},                     // 16 Grayscale (4bits)
-    {{1120, 1121, 1122}, RENDIX_TIFF_CCITT_G3},     // 2 black/white (1bits)
+    {{RENDIX_TIFF_PACKBITS, RENDIX_TIFF_JPEG}, RENDIX_TIFF_PACKBITS},  // High Color (24bits)
+    {{RENDIX_TIFF_PACKBITS}, RENDIX_TIFF_LZW},                          // 256 Colorized (8bits)
+    {{RENDIX_TIFF_PACKBITS, RENDIX_TIFF_JPEG}, RENDIX_TIFF_PACKBITS},  // 256 Grayscale (8bits)
+    {{RENDIX_TIFF_PACKBITS}, RENDIX_TIFF_LZW},                          // 16 Colorized (4bits)
+    {{RENDIX_TIFF_PACKBITS}, RENDIX_TIFF_LZW},                          // 16 Grayscale (4bits)
+    {{RENDIX_TIFF_CCITT_RLE, RENDIX_TIFF_CCITT_G3, RENDIX_TIFF_CCITT_G4}, RENDIX_TIFF_CCITT_G3},  // 2 black/white (1bits)
 };
+
+// Checks the button of index; an index outside the group leaves none checked.
+void CheckButton(QButtonGroup* group, int index) {
+    if (QAbstractButton* b = group->button(index)) {
+        b->setChecked(true);
+        return;
+    }
+    group->setExclusive(false);
+    for (QAbstractButton* b : group->buttons()) b->setChecked(false);
+    group->setExclusive(true);
+}
 
 QString Percent(int value) { return QString("%1%").arg(value); }
 
@@ -65,71 +78,70 @@ int CapturedDpi(const QComboBox* combo) {
     return dpi > 600 ? 600 : dpi;
 }
 
-int EditValue(QWidget* edit) { return platform::LeadingInt(static_cast<QLineEdit*>(edit)->text().toStdString()); }
+int EditValue(const QLineEdit* edit) { return platform::LeadingInt(edit->text().toStdString()); }
 
 }  // namespace
 
-bool ConvertPage::TiffQualityEnabled() const { return compressionRadio == RENDIX_TIFF_JPEG; }
+bool ConvertPage::TiffQualityEnabled() const { return compressionGroup_->checkedId() == RENDIX_TIFF_JPEG; }
 
 void ConvertPage::LoadConvertSettings() {
     const Settings& s = *settings_;
-    outputMode = s.outputMode;
+    CheckButton(outputGroup_, s.outputMode);
     std::string output = s.outputFolder;
     if (output.empty()) output = DefaultDestinationFolder();
-    static_cast<QLineEdit*>(Control(1081))->setText(QString::fromStdString(output));
-    for (int id : {1081, 1082, 1083}) EnableControl(id, outputMode == 1);
+    destinationEdit->setText(QString::fromStdString(output));
+    for (QWidget* control : std::initializer_list<QWidget*>{destinationEdit, browseDestinationButton, openDestinationButton})
+        control->setEnabled(s.outputMode == 1);
 
     SelectResolution(xDpiCombo, s.xDpi);
     SelectResolution(yDpiCombo, s.yDpi);
 
     if (ImageEdition()) {
-        typeIndex = s.formatIndex;
+        typeCombo->setCurrentIndex(s.formatIndex);
     } else {
-        typeIndex = kTiffType;
-        EnableControl(1114, false);
+        typeCombo->setCurrentIndex(kTiffType);
+        typeCombo->setEnabled(false);
     }
     loadedColorIndex = s.colorIndex;
     settings.colorText = s.colorText;
     loadedCompression = s.compression;
-    multiPageCheck = s.multiPage;
+    multiPageCheck->setChecked(s.multiPage != 0);
 
     // The label shows the number read, even where the slider stops at its end.
     const int jpeg = s.jpegQuality, tiff = s.tiffQuality;
     jpegQualitySlider->setValue(jpeg);
-    static_cast<QLabel*>(Control(1127))->setText(Percent(jpeg));
+    jpegQualityLabel->setText(Percent(jpeg));
     tiffQualitySlider->setValue(tiff);
-    static_cast<QLabel*>(Control(1126))->setText(Percent(tiff));
+    tiffQualityLabel->setText(Percent(tiff));
 
-    customSizeCheck = s.customSize;
+    customSizeCheck->setChecked(s.customSize != 0);
     paperSizeCombo->setCurrentIndex(FindPrefix(paperSizeCombo, QString::fromStdString(s.sizeType)));
-    static_cast<QLineEdit*>(Control(1108))->setText(QString::number(s.customWidth));
-    static_cast<QLineEdit*>(Control(1110))->setText(QString::number(s.customHeight));
+    widthEdit->setText(QString::number(s.customWidth));
+    heightEdit->setText(QString::number(s.customHeight));
 }
 
 void ConvertPage::CaptureConversionSettings() {
     settings = engine::ConversionSettings::Zeroed();
     settings.xDpi = CapturedDpi(xDpiCombo);
     settings.yDpi = CapturedDpi(yDpiCombo);
-    settings.formatIndex = typeIndex;
-    settings.colorIndex = colorsIndex;
-    if (colorsIndex >= 0 && colorsIndex < colorsCombo->count())
-        settings.colorText = colorsCombo->itemText(colorsIndex).toStdString();
+    settings.formatIndex = typeCombo->currentIndex();
+    settings.colorIndex = colorsCombo->currentIndex();
+    if (settings.colorIndex >= 0) settings.colorText = colorsCombo->currentText().toStdString();
     settings.colorDepth = ColorDepthOfText(settings.colorText);
-    settings.tiffCompression = compressionRadio;
-    settings.multiPage = multiPageCheck;
+    settings.tiffCompression = compressionGroup_->checkedId();
+    settings.multiPage = multiPageCheck->isChecked() ? 1 : 0;
     settings.jpegQuality = jpegQualitySlider->value();
     settings.tiffQuality = tiffQualitySlider->value();
-    settings.customSize = customSizeCheck;
+    settings.customSize = customSizeCheck->isChecked() ? 1 : 0;
     if (paperSizeCombo->currentIndex() >= 0) settings.sizeType = paperSizeCombo->currentText().toStdString();
-    settings.customWidth = EditValue(Control(1108));
-    settings.customHeight = EditValue(Control(1110));
+    settings.customWidth = EditValue(widthEdit);
+    settings.customHeight = EditValue(heightEdit);
 }
 
 void ConvertPage::StoreControls() {
-    UpdateData(true);
     Settings& s = *settings_;
-    s.outputFolder = static_cast<QLineEdit*>(Control(1081))->text().toStdString();
-    s.outputMode = outputMode;
+    s.outputFolder = destinationEdit->text().toStdString();
+    s.outputMode = OutputMode();
     CaptureConversionSettings();
     s.xDpi = settings.xDpi;
     s.yDpi = settings.yDpi;
@@ -147,24 +159,26 @@ void ConvertPage::StoreControls() {
 }
 
 void ConvertPage::ApplyType() {
-    UpdateData(true);
+    const int typeIndex = typeCombo->currentIndex();
     colorsCombo->clear();
     for (const std::string& entry : ColorEntriesFor(typeIndex)) colorsCombo->addItem(QString::fromStdString(entry));
-    for (int id : {1130, 1124, 1127, 1128, 1117, 1118, 1119, 1120, 1121, 1122, 1123, 1125, 1126, 1116})
-        ShowControl(id, false);
-    ShowControl(1129, true);
-    ShowControl(1115, true);
+    for (QWidget* control : std::initializer_list<QWidget*>{qualityLabel, jpegQualitySlider, jpegQualityLabel, compressionLabel, compressionRadios[0], compressionRadios[1], compressionRadios[2], compressionRadios[3], compressionRadios[4], compressionRadios[5], compressionRadios[6], tiffQualitySlider, tiffQualityLabel, multiPageCheck})
+        control->setVisible(false);
+    colorsLabel->setVisible(true);
+    colorsCombo->setVisible(true);
     switch (typeIndex) {
     case 1:  // EMF
     case 2:  // WMF
-        ShowControl(1129, false);
-        ShowControl(1115, false);
+        colorsLabel->setVisible(false);
+        colorsCombo->setVisible(false);
         break;
     case kJpegType:
-        for (int id : {1124, 1127, 1130}) ShowControl(id, true);
+        for (QWidget* control : std::initializer_list<QWidget*>{jpegQualitySlider, jpegQualityLabel, qualityLabel})
+        control->setVisible(true);
         break;
     case kTiffType:
-        for (int id : {1128, 1117, 1118, 1119, 1120, 1121, 1122, 1123, 1125, 1126, 1116}) ShowControl(id, true);
+        for (QWidget* control : std::initializer_list<QWidget*>{compressionLabel, compressionRadios[0], compressionRadios[1], compressionRadios[2], compressionRadios[3], compressionRadios[4], compressionRadios[5], compressionRadios[6], tiffQualitySlider, tiffQualityLabel, multiPageCheck})
+        control->setVisible(true);
         break;
     default:  // BMP, PNG, PCX
         break;
@@ -172,93 +186,92 @@ void ConvertPage::ApplyType() {
     // A type changed meanwhile on the monitor page may not offer the colours
     // entry kept: its list then starts at the first entry, like a type chosen here.
     const bool keptEntryOffered = loadedColorIndex >= 0 && loadedColorIndex < colorsCombo->count();
-    colorsIndex = restoringChoice_ && keptEntryOffered ? loadedColorIndex : 0;
-    UpdateData(false);
+    colorsCombo->setCurrentIndex(restoringChoice_ && keptEntryOffered ? loadedColorIndex : 0);
     ApplyColors();
 }
 
 void ConvertPage::ApplyColors() {
-    UpdateData(true);
-    if (typeIndex == kTiffType) {
-        EnableCompressionRadios(colorsIndex);
-        if (colorsIndex >= 0 && colorsIndex < static_cast<int>(std::size(kColorCompressions)))
-            compressionRadio =
-                restoringChoice_ ? loadedCompression : kColorCompressions[colorsIndex].defaultCompression;
+    const int colors = colorsCombo->currentIndex();
+    if (typeCombo->currentIndex() == kTiffType) {
+        EnableCompressionRadios(colors);
+        if (colors >= 0 && colors < static_cast<int>(std::size(kColorCompressions)))
+            CheckButton(compressionGroup_,
+                        restoringChoice_ ? loadedCompression : kColorCompressions[colors].defaultCompression);
     }
-    UpdateData(false);
-    EnableControl(1125, TiffQualityEnabled());
-    EnableControl(1126, TiffQualityEnabled());
+    tiffQualitySlider->setEnabled(TiffQualityEnabled());
+    tiffQualityLabel->setEnabled(TiffQualityEnabled());
 }
 
 // "Packbits", "RLE", "CCITT G3", "CCITT G4" and "JPEG" as the colours entry
 // allows them; with no entry, none of them.
 void ConvertPage::EnableCompressionRadios(int colors) {
-    for (int id : {1119, 1123, 1120, 1121, 1122}) EnableControl(id, false);
+    for (QWidget* control : std::initializer_list<QWidget*>{compressionRadios[2], compressionRadios[6], compressionRadios[3], compressionRadios[4], compressionRadios[5]})
+        control->setEnabled(false);
     if (colors < 0 || colors >= static_cast<int>(std::size(kColorCompressions))) return;
-    for (int id : kColorCompressions[colors].radios) EnableControl(id, true);
+    for (int code : kColorCompressions[colors].allowed) compressionRadios[code]->setEnabled(true);
 }
 
 // Every compression radio ties the TIFF quality controls to "JPEG", the only
 // TIFF compression with a quality.
 void ConvertPage::ApplyCompression() {
-    UpdateData(true);
-    EnableControl(1125, TiffQualityEnabled());
-    EnableControl(1126, TiffQualityEnabled());
+    tiffQualitySlider->setEnabled(TiffQualityEnabled());
+    tiffQualityLabel->setEnabled(TiffQualityEnabled());
 }
 
 void ConvertPage::OnQualityScrolled(QSlider* slider) {
     const bool jpeg = slider == jpegQualitySlider;
-    static_cast<QLabel*>(Control(jpeg ? 1127 : 1126))->setText(Percent(slider->value()));
+    (jpeg ? jpegQualityLabel : tiffQualityLabel)->setText(Percent(slider->value()));
     update(jpeg ? jpegQualityLabelRect : tiffQualityLabelRect);
 }
 
 void ConvertPage::ApplyCustomSize() {
-    UpdateData(true);
-    EnableControl(1108, false);
-    EnableControl(1110, false);
-    paperSizeCombo->setEnabled(customSizeCheck != 0);
-    if (customSizeCheck != 0 && platform::EqualIgnoringAsciiCase(paperSizeCombo->currentText().toStdString(), kCustomPaperSize)) {
-        EnableControl(1108, true);
-        EnableControl(1110, true);
+    widthEdit->setEnabled(false);
+    heightEdit->setEnabled(false);
+    paperSizeCombo->setEnabled(customSizeCheck->isChecked());
+    if (customSizeCheck->isChecked() && platform::EqualIgnoringAsciiCase(paperSizeCombo->currentText().toStdString(), kCustomPaperSize)) {
+        widthEdit->setEnabled(true);
+        heightEdit->setEnabled(true);
     }
 }
 
 void ConvertPage::ApplyPaperSize() {
     const std::string name = paperSizeCombo->currentText().toStdString();
     const bool custom = platform::EqualIgnoringAsciiCase(name, kCustomPaperSize);
-    EnableControl(1108, custom);
-    EnableControl(1110, custom);
+    widthEdit->setEnabled(custom);
+    heightEdit->setEnabled(custom);
     if (custom) return;
     for (const PaperSize& size : kPaperSizes)
         if (platform::EqualIgnoringAsciiCase(name, size.name)) {
-            static_cast<QLineEdit*>(Control(1108))->setText(QString::number(size.width));
-            static_cast<QLineEdit*>(Control(1110))->setText(QString::number(size.height));
+            widthEdit->setText(QString::number(size.width));
+            heightEdit->setText(QString::number(size.height));
         }
 }
 
 void ConvertPage::UseSourceFolder() {
-    for (int id : {1081, 1082, 1083}) EnableControl(id, false);
+    for (QWidget* control : std::initializer_list<QWidget*>{destinationEdit, browseDestinationButton, openDestinationButton})
+        control->setEnabled(false);
 }
 
 void ConvertPage::UseDestinationFolder() {
-    for (int id : {1081, 1082, 1083}) EnableControl(id, true);
+    for (QWidget* control : std::initializer_list<QWidget*>{destinationEdit, browseDestinationButton, openDestinationButton})
+        control->setEnabled(true);
 }
 
 // The browser opens at the destination shown, when that is a folder.
 void ConvertPage::BrowseDestination() {
-    const QString shown = static_cast<QLineEdit*>(Control(1081))->text();
+    const QString shown = destinationEdit->text();
     const QString start = platform::IsDirectory(shown.toStdString()) ? shown : QString();
     const QString folder = QFileDialog::getExistingDirectory(this, "Please choose destination folder:", start,
                                                              QFileDialog::ShowDirsOnly |
                                                                  QFileDialog::DontUseNativeDialog);
     if (folder.isEmpty()) return;
-    static_cast<QLineEdit*>(Control(1081))->setText(QString::fromStdString(platform::WithTrailingSlash(folder.toStdString())));
+    destinationEdit->setText(QString::fromStdString(platform::WithTrailingSlash(folder.toStdString())));
 }
 
 // Only an existing local folder is handed to the shell: the text is the
 // user's, and anything else (a URL, an option, a program) is not opened.
 void ConvertPage::OpenDestination() {
-    const std::string text = static_cast<QLineEdit*>(Control(1081))->text().toStdString();
+    const std::string text = destinationEdit->text().toStdString();
     if (text.empty() || text.front() != '/' || !platform::IsDirectory(text)) return;
     platform::OpenLocalPath(text);
 }

@@ -159,7 +159,6 @@ private slots:
         page.ShowPage(true);
         QCOMPARE(Ctl<QComboBox>(page, 1115)->currentText(), QString("256 Grayscale (8bits)"));
         QCOMPARE(CheckedRadio(page), 1);
-        page.UpdateData(true);
         page.CaptureConversionSettings();  // the next batch uses them
         QCOMPARE(page.settings.colorIndex, 2);
         QCOMPARE(page.settings.colorText, std::string("256 Grayscale (8bits)"));
@@ -246,7 +245,6 @@ private slots:
         ConvertPage& page = dlg->convertPage();
         page.xDpiCombo->setEditText(typed);
         page.yDpiCombo->setEditText("96");
-        page.UpdateData(true);
         page.CaptureConversionSettings();
         QCOMPARE(page.settings.xDpi, captured);
         QCOMPARE(page.settings.yDpi, 96);
@@ -279,7 +277,6 @@ private slots:
             QCOMPARE(combo->currentText(), typed);
             QCOMPARE(combo->count(), 9);
         }
-        page.UpdateData(true);
         page.CaptureConversionSettings();
         QCOMPARE(page.settings.xDpi, captured);
         QCOMPARE(page.settings.yDpi, captured);
@@ -300,7 +297,6 @@ private slots:
         QCOMPARE(Text(page, 1110), QString("792"));
         QVERIFY(!Enabled(page, 1108));
         Choose(page, 1109, 4);  // "A4"
-        page.UpdateData(true);
         page.CaptureConversionSettings();
         QCOMPARE(page.settings.customSize, 1);
         QCOMPARE(page.settings.sizeType, std::string("A4"));
@@ -309,7 +305,6 @@ private slots:
         // Unchecked: everything disabled, the texts still captured.
         Ctl<QAbstractButton>(page, 1111)->click();
         for (int id : {1109, 1108, 1110}) QVERIFY(!Enabled(page, id));
-        page.UpdateData(true);
         page.CaptureConversionSettings();
         QCOMPARE(page.settings.customSize, 0);
         QCOMPARE(page.settings.customWidth, 594);
