@@ -479,12 +479,15 @@ GpclSetPagesWritten(GpclPagesWritten *sink, void *data)
 }
 
 /* Runs the embedding program's check before a page is written; a refusal
- * stops the whole call. */
+ * stops the whole call. The pages written before it are told first: one
+ * buffer of input may hold many pages, and the check may wait for the
+ * program to take them. */
 static int
 CheckPage(void *data, gx_device *dev, int copies)
 {
     TopLevel *top = data;
 
+    UpdatePageCount(top);
     if (page_check == NULL || page_check(page_check_data, dev->width, dev->height, copies) >= 0)
         return 0;
     top->page_refused = 1;

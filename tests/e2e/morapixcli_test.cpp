@@ -259,6 +259,26 @@ TEST_F(Morapixcli, PageFoldersArePrivateAndRemoved) {
     ExpectNoPagesLeft();
 }
 
+// Pages are encoded and removed while the interpreter renders the next ones,
+// and the interpreter waits while too many wait in the page folder. A later
+// read of the input that holds many short pages must not leave it waiting for
+// pages nobody was told of: the watchdog would stop it.
+TEST_F(Morapixcli, ManyPagesInOneReadAreAllConverted) {
+    const std::string input = dir.path + "short-pages.pcl";
+    std::string data = "\x1b" "Efirst page\f";
+    // Commands that mark nothing, read for a while: the first page is
+    // encoded and removed meanwhile.
+    while (data.size() < (2u << 20)) data += "\x1b*p0X";
+    for (int page = 2; page <= 41; ++page) data += "x\f";
+    WriteFile(input, data);
+    const std::string out = dir.path + "out/";
+    const RunResult r = Cli({"-i", input, "-o", out, "-t", "png", "-x", "72", "-y", "72", "-g", "off"}, "",
+                            {{"PIXMORA_TEST_WATCHDOG_SECONDS", "10"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Exists(out) ? SortedNames(out).size() : 0u, 41u);
+    ExpectNoPagesLeft();
+}
+
 TEST_F(Morapixcli, OpensTheLastOutputFolderWithXdgOpen) {
     TempDir fakeBin;
     const std::string record = fakeBin.path + "opened";
