@@ -362,7 +362,9 @@ TEST_F(HostileFiles, EndlessPagesAndCopiesStopBeforeTheDiskIsFull) {
         {"a real ten-page document fits", "\x1b" "E" + Repeat("Page\f", 10), true, {}, 0, 10},
         {"32767 copies", "\x1b" "E\x1b&l32767XOne page\f", true, {}, 1, 0},
         {"PJL COPIES=200", Pjl("@PJL SET COPIES=200\r\n", kPage), true, {}, 1, 0},
-        {"thousands of form feeds", "\x1b" "E" + Repeat("x\f", 3000), true, {}, 1, 0},
+        // Pages are encoded and removed as they come, so the outputs are what
+        // runs out of room: those written before stay, the file fails.
+        {"thousands of form feeds", "\x1b" "E" + Repeat("x\f", 3000), true, {}, 1, -1},
         {"uncompressed outputs of a long document", "\x1b" "E" + Repeat("x\f", 40), false, {"-t", "bmp"}, 1, -1},
     };
     for (const Case& c : cases) {
