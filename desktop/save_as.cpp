@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QCoreApplication>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -89,9 +90,46 @@ struct Question {
     bool done = false;
 };
 
+// Questions travel from the workers to the application's thread through this
+// desk: a worker files the question under the lock and rings; the desk, on the
+// application's thread, takes the questions under the same lock and serves them.
+class QuestionDesk : public QObject {
+    Q_OBJECT
+public:
+    static QuestionDesk* Instance() {
+        static QuestionDesk* desk = new QuestionDesk(qApp);  // first made on the application's thread
+        return desk;
+    }
+    void File(std::function<void()> serve) {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            pending_.push_back(std::move(serve));
+        }
+        QMetaObject::invokeMethod(this, "ServePending", Qt::QueuedConnection);
+    }
+    Q_INVOKABLE void ServePending() {
+        for (;;) {
+            std::function<void()> serve;
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                if (pending_.empty()) return;
+                serve = std::move(pending_.front());
+                pending_.pop_front();
+            }
+            serve();
+        }
+    }
+
+private:
+    using QObject::QObject;
+    std::mutex lock_;
+    std::deque<std::function<void()>> pending_;
+};
+
 }  // namespace
 
 SaveAsPrompter::SaveAsPrompter(QWidget* owner, SaveAsDialog dialog) : channel_(std::make_shared<Channel>()) {
+    QuestionDesk::Instance();
     channel_->owner = owner;
     channel_->dialog = std::move(dialog);
 }
@@ -126,10 +164,9 @@ engine::SaveAsPrompt SaveAsPrompter::PromptFor(std::string source) const {
             if (channel->cancelled) return std::nullopt;
             ++channel->waiting;
         }
-        // The application outlives every run; the window may not, so it is
-        // looked at only on its own thread, when the question is served.
-        QMetaObject::invokeMethod(
-            qApp,
+        // The desk outlives every run; the window may not, so it is looked at
+        // only on its own thread, when the question is served.
+        QuestionDesk::Instance()->File(
             [channel, question, source, candidate, filter] {
                 bool ask;
                 {
@@ -144,8 +181,7 @@ engine::SaveAsPrompt SaveAsPrompter::PromptFor(std::string source) const {
                     question->done = true;
                 }
                 channel->answered.notify_all();
-            },
-            Qt::QueuedConnection);
+            });
         std::unique_lock<std::mutex> hold(channel->lock);
         channel->answered.wait(hold, [&] { return question->done || channel->cancelled; });
         --channel->waiting;
@@ -158,3 +194,5 @@ engine::SaveAsPrompt SaveAsPrompter::PromptFor(std::string source) const {
 }
 
 }  // namespace desktop
+
+#include "save_as.moc"
