@@ -70,6 +70,9 @@ void UpdateDialog::Create() {
 }
 
 int UpdateDialog::Run() {
+    // Modal before it first shows: the window thread stays free while the
+    // check runs, and clicks on the main window must not act behind the dialog.
+    setWindowModality(Qt::ApplicationModal);
     Create();
     return exec();
 }

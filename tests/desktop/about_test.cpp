@@ -264,12 +264,14 @@ private slots:
         dlg.aboutPage().SetUpdateSource(SourceAt(http.Url("/update/morapix.txt")));
         for (int run = 1; run <= 2; ++run) {
             QString latest, verdict;
-            bool seen = false, closedByKey = false;
+            bool seen = false, closedByKey = false, modal = false;
             QTimer::singleShot(0, [&] {
                 for (QWidget* w : QApplication::topLevelWidgets()) {
                     auto* up = qobject_cast<UpdateDialog*>(w);
                     if (!up || !up->isVisible()) continue;
                     seen = true;
+                    // Nothing behind it takes clicks while it is up, the main window's close button included.
+                    modal = QApplication::activeModalWidget() == up;
                     QSignalSpy ended(up, &UpdateDialog::checkEnded);
                     if (Text(*up, 1134) == CheckingText) ended.wait(10000);
                     latest = Text(*up, 1137);
@@ -282,6 +284,7 @@ private slots:
             });
             QTest::mouseClick(dlg.aboutPage().findChild<QPushButton*>("1138"), Qt::LeftButton);
             QVERIFY(seen);
+            QVERIFY(modal);
             QVERIFY(closedByKey);
             QCOMPARE(latest, QString("v 6.0"));
             QCOMPARE(verdict, QString(DownloadLatestText));
