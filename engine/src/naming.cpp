@@ -1,9 +1,15 @@
 #include "engine/naming.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <set>
 #include <utility>
 
 #include "engine/formats.h"
+#include "platform/file_io.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/signal_cleanup.h"
@@ -48,16 +54,85 @@ bool RunOutputs::Contains(const std::string& path) const { return names_.count(K
 
 void RunOutputs::Add(const std::string& path) { names_.insert(Key(path)); }
 
-ReservedOutput::ReservedOutput(std::string path, bool claimed) : path_(std::move(path)), claimed_(claimed) {
-    platform::FileIdentity id;
-    if (claimed_ && platform::IdentifyFile(path_, id)) {
-        device_ = id.device;
-        inode_ = id.inode;
-        onSignal_ = std::make_unique<platform::RemoveOnSignal>(platform::FullPath(path_),
-                                                               platform::RemoveOnSignal::Kind::EmptyFile);
-    } else {
-        claimed_ = false;
+namespace {
+
+constexpr const char* kClaimSuffix = ".claim";
+// An empty claim is one whose owner died between making it and writing its
+// pid; left this long, it is taken as abandoned.
+constexpr long long kEmptyClaimAbandonedNs = 10LL * 60 * 1000000000LL;
+
+std::string HostName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return "";
+    return name;
+}
+
+// "<pid> <host>\n": who holds a claim.
+std::string ClaimOwnerText() { return std::to_string(::getpid()) + " " + HostName() + "\n"; }
+
+bool ClaimAbandoned(const std::string& claimFile) {
+    std::string text;
+    if (!platform::ReadSmallFile(claimFile, 512, text)) return false;
+    if (text.empty()) {
+        platform::FileLook look;
+        return platform::LookAtFile(claimFile, look) && platform::WallClockNs() - look.modifiedNs > kEmptyClaimAbandonedNs;
     }
+    long long pid = 0;
+    char host[256] = {};
+    if (std::sscanf(text.c_str(), "%lld %255s", &pid, host) < 1 || pid <= 0) return false;
+    // Another host's processes cannot be asked: their claims stand.
+    if (host != HostName()) return false;
+    return !platform::ProcessExists(static_cast<int>(pid));
+}
+
+}  // namespace
+
+std::string ClaimFileOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() > 200) {
+        // FNV-1a of the whole name keeps two long names with one beginning apart.
+        unsigned long long hash = 1469598103934665603ULL;
+        for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ULL;
+        char hex[20];
+        std::snprintf(hex, sizeof hex, "%016llx", hash);
+        name = name.substr(0, 200) + "-" + hex;
+    }
+    return folder + "." + name + kClaimSuffix;
+}
+
+void SweepAbandonedClaims(const std::string& folder) {
+    const std::string base = platform::WithTrailingSlash(folder);
+    for (const std::string& name : platform::ListFileNames(base)) {
+        if (name.size() <= 1 + std::char_traits<char>::length(kClaimSuffix) || name[0] != '.' ||
+            !name.ends_with(kClaimSuffix))
+            continue;
+        if (ClaimAbandoned(base + name)) platform::DeleteFile(base + name);
+    }
+}
+
+ReservedOutput::ReservedOutput(std::string path, bool replace) : path_(std::move(path)), replace_(replace) {}
+
+int ReservedOutput::Claim(const std::string& name, ReservedOutput& claim) {
+    const std::string claimFile = ClaimFileOf(name);
+    // The claim file and its removal on a stop signal come into being together.
+    platform::HoldStopSignals hold;
+    int error = platform::CreateFileExclusive(claimFile, ClaimOwnerText());
+    if (error == EEXIST && ClaimAbandoned(claimFile)) {
+        platform::DeleteFile(claimFile);
+        error = platform::CreateFileExclusive(claimFile, ClaimOwnerText());
+    }
+    if (error != 0) return error;
+    if (platform::NameTaken(name)) {
+        platform::DeleteFile(claimFile);
+        return EEXIST;
+    }
+    claim = ReservedOutput(name, false);
+    claim.claimFile_ = claimFile;
+    claim.onSignal_ = std::make_unique<platform::RemoveOnSignal>(platform::FullPath(claimFile),
+                                                                  platform::RemoveOnSignal::Kind::File);
+    return 0;
 }
 
 ReservedOutput::~ReservedOutput() { Release(); }
@@ -68,62 +143,70 @@ ReservedOutput& ReservedOutput::operator=(ReservedOutput&& other) noexcept {
     if (this != &other) {
         Release();
         path_ = std::move(other.path_);
-        claimed_ = std::exchange(other.claimed_, false);
-        device_ = other.device_;
-        inode_ = other.inode_;
+        claimFile_ = std::exchange(other.claimFile_, std::string());
+        replace_ = other.replace_;
         onSignal_ = std::move(other.onSignal_);
     }
     return *this;
 }
 
-void ReservedOutput::Keep() {
-    claimed_ = false;
-    onSignal_.reset();
+int ReservedOutput::Commit(const std::string& written) {
+    const int error =
+        platform::MoveFile(written, path_, replace_ ? platform::AtTarget::Replace : platform::AtTarget::KeepExisting);
+    if (error == 0) Release();
+    return error;
 }
+
+void ReservedOutput::Keep() { Release(); }
 
 void ReservedOutput::Release() {
     onSignal_.reset();
-    if (!claimed_) return;
-    claimed_ = false;
-    // Only our own empty claim goes: never a file someone has written there since.
-    platform::FileIdentity id;
-    if (platform::IdentifyFile(path_, id) && id.device == device_ && id.inode == inode_ &&
-        platform::FileSize(path_) == 0)
-        platform::DeleteFile(path_);
+    if (!claimFile_.empty()) platform::DeleteFile(claimFile_);
+    claimFile_.clear();
 }
 
 namespace {
-// Creates name exclusively and registers the claim for removal on a stop
-// signal in one step that no signal can split. 0, or the errno value.
+// Claims name (or finds it taken) and adds it to the run. 0, or the errno value.
 int Claim(const std::string& name, RunOutputs* run, ReservedOutput& claim) {
-    platform::HoldStopSignals hold;
-    const int error = platform::CreateFileExclusive(name);
-    if (error == 0) {
-        if (run) run->Add(name);
-        claim = ReservedOutput(name, true);
-    }
+    const int error = ReservedOutput::Claim(name, claim);
+    if (error == 0 && run) run->Add(name);
     return error;
+}
+
+// Each folder's abandoned claims are swept once per process, before its
+// first claim.
+void SweepOnce(const std::string& candidate) {
+    static std::mutex lock;
+    static std::set<std::string> swept;
+    const std::string folder = platform::SplitPath(platform::FullPath(candidate)).folder;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (!swept.insert(folder).second) return;
+    }
+    SweepAbandonedClaims(folder);
 }
 }  // namespace
 
 ReservedOutput ReserveOutputPath(const std::string& candidate, ExistingFilePolicy policy, RunOutputs* run,
                                  const SaveAsPrompt& askSaveAs, RendixFormat format) {
     auto ours = [&](const std::string& name) { return run != nullptr && run->Contains(name); };
-    auto chosen = [&](std::string name, bool claimed) {
+    // replace: the output may write over what the name holds.
+    auto chosen = [&](std::string name, bool replace) {
         if (run) run->Add(name);
-        return ReservedOutput(std::move(name), claimed);
+        return ReservedOutput(std::move(name), replace);
     };
+    SweepOnce(candidate);
     ReservedOutput claim;
     if (!ours(candidate)) {
         const int error = Claim(candidate, run, claim);
         if (error == 0) return claim;
-        // The encoder reports a name that cannot be written at all.
+        // The move into place reports a name that cannot be written at all.
         if (error != EEXIST) return chosen(candidate, false);
-        if (policy == ExistingFilePolicy_Overwrite) return chosen(candidate, false);
+        if (policy == ExistingFilePolicy_Overwrite) return chosen(candidate, true);
     }
     if (policy == ExistingFilePolicy_AskAlways && askSaveAs) {
         std::optional<std::string> answer = askSaveAs(candidate, format);
-        if (answer && !answer->empty()) return chosen(*answer, false);
+        if (answer && !answer->empty()) return chosen(*answer, true);
     }
     const platform::PathParts parts = platform::SplitPath(candidate);
     for (unsigned long long n = 1;; ++n) {

@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 #include "platform/input_file.h"
+#include "platform/signal_cleanup.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -7,7 +8,10 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <stdio.h>
+
 #include <cerrno>
+#include <optional>
 #include <random>
 
 namespace {
@@ -120,18 +124,34 @@ std::string RandomSuffix() {
 
 }  // namespace
 
-std::unique_ptr<AtomicOutputFile> AtomicOutputFile::Create(const std::string& targetPath) {
+AtomicOutputFile::AtomicOutputFile(int fd, std::string tempPath, std::string targetPath, bool removeOnStop)
+    : fd_(fd), targetPath_(std::move(targetPath)), removeOnStop_(removeOnStop) {
+    SetTempPath(std::move(tempPath));
+}
+
+void AtomicOutputFile::SetTempPath(std::string path) {
+    onStop_.reset();
+    tempPath_ = std::move(path);
+    if (removeOnStop_ && !tempPath_.empty())
+        onStop_ = std::make_unique<RemoveOnSignal>(tempPath_, RemoveOnSignal::Kind::File);
+}
+
+std::unique_ptr<AtomicOutputFile> AtomicOutputFile::Create(const std::string& targetPath, bool removeOnStop) {
     if (targetPath.empty() || targetPath.back() == '/') return nullptr;
     const std::size_t slash = targetPath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : targetPath.substr(0, slash + 1);
     // Where the file system can, the file has no name until Keep: a process
     // killed while writing leaves nothing behind.
     const int unnamed = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (unnamed >= 0) return std::unique_ptr<AtomicOutputFile>(new AtomicOutputFile(unnamed, "", targetPath));
+    if (unnamed >= 0)
+        return std::unique_ptr<AtomicOutputFile>(new AtomicOutputFile(unnamed, "", targetPath, removeOnStop));
     std::string temp = HiddenName(targetPath);
     for (int attempt = 0; attempt < 16; ++attempt, temp = HiddenName(targetPath)) {
+        // The file and its removal on a stop come into being together.
+        std::optional<HoldStopSignals> hold;
+        if (removeOnStop) hold.emplace();
         int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return std::unique_ptr<AtomicOutputFile>(new AtomicOutputFile(fd, temp, targetPath));
+        if (fd >= 0) return std::unique_ptr<AtomicOutputFile>(new AtomicOutputFile(fd, temp, targetPath, removeOnStop));
         if (errno != EEXIST) return nullptr;
     }
     return nullptr;
@@ -170,14 +190,12 @@ void AtomicOutputFile::CloseFile() {
 
 void AtomicOutputFile::Discard() {
     CloseFile();
-    if (!tempPath_.empty()) {
-        ::unlink(tempPath_.c_str());
-        tempPath_.clear();
-    }
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    SetTempPath("");
     targetPath_.clear();
 }
 
-int AtomicOutputFile::Keep() {
+int AtomicOutputFile::Keep(AtTarget existing) {
     if (targetPath_.empty()) return EINVAL;
     int error = 0;
     auto fail = [&error](int code) {
@@ -198,8 +216,10 @@ int AtomicOutputFile::Keep() {
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
         for (int attempt = 0; attempt < 16; ++attempt) {
             std::string temp = HiddenName(targetPath_);
+            std::optional<HoldStopSignals> hold;
+            if (removeOnStop_) hold.emplace();
             if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                tempPath_ = temp;
+                SetTempPath(temp);
                 break;
             }
             if (errno != EEXIST) break;
@@ -214,9 +234,15 @@ int AtomicOutputFile::Keep() {
         if (::close(fd_) != 0) fail(errno);
         fd_ = -1;
     }
-    if (error == 0 && ::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) fail(errno);
     if (error == 0) {
-        tempPath_.clear();
+        if (existing == AtTarget::Replace) {
+            if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) fail(errno);
+        } else if (const int refused = RenameNoReplace(tempPath_, targetPath_); refused != 0) {
+            fail(refused);
+        }
+    }
+    if (error == 0) {
+        SetTempPath("");
         targetPath_.clear();
         return 0;
     }
@@ -236,12 +262,27 @@ int WriteAll(int descriptor, const void* data, std::size_t size) {
     return 0;
 }
 
-int MoveFileOver(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) == 0) return 0;
-    if (errno != EXDEV) return errno;
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    // The file system cannot do an exclusive rename: link fails with EEXIST
+    // when the target is there, so nothing is ever replaced.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    if (::unlink(from.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(to.c_str());
+        return error;
+    }
+    return 0;
+}
+
+int MoveFile(const std::string& from, const std::string& to, AtTarget existing) {
+    const int renamed = existing == AtTarget::Replace ? (::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno)
+                                                      : RenameNoReplace(from, to);
+    if (renamed != EXDEV) return renamed;
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return errno;
-    std::unique_ptr<AtomicOutputFile> out = AtomicOutputFile::Create(to);
+    std::unique_ptr<AtomicOutputFile> out = AtomicOutputFile::Create(to, true);
     int error = out ? 0 : EIO;
     char buffer[1 << 16];
     while (error == 0) {
@@ -252,7 +293,7 @@ int MoveFileOver(const std::string& from, const std::string& to) {
         error = WriteAll(out->Descriptor(), buffer, static_cast<std::size_t>(got));
     }
     ::close(in);
-    if (error == 0) error = out->Keep();
+    if (error == 0) error = out->Keep(existing);
     if (error == 0) ::unlink(from.c_str());
     return error;
 }

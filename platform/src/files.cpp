@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <signal.h>
+#include <stdio.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -125,13 +127,34 @@ void RemoveAbandonedFolders(const std::string& parent, const std::string& prefix
     }
 }
 
-int CreateFileExclusive(const std::string& path) {
+int CreateFileExclusive(const std::string& path, const std::string& content) {
     if (path.empty()) return ENOENT;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return errno;
+    const int error = WriteAll(fd, content.data(), content.size());
     ::close(fd);
-    return 0;
+    return error;
 }
+
+bool ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= maxBytes;
+    text.assign(ok ? static_cast<std::size_t>(st.st_size) : 0, '\0');
+    std::size_t done = 0;
+    while (ok && done < text.size()) {
+        const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    text.resize(done);
+    ::close(fd);
+    return ok;
+}
+
+bool ProcessExists(int pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
 std::vector<std::string> ListTreeFolders(const std::string& root,
                                          const std::function<bool(const std::string& name)>& enter) {
@@ -238,6 +261,8 @@ bool MakeSymbolicLink(const std::string& target, const std::string& path) {
 bool LookAtFile(const std::string& path, FileLook& look) {
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+    look.device = st.st_dev;
+    look.inode = st.st_ino;
     look.size = static_cast<long long>(st.st_size);
     look.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     return true;
@@ -263,15 +288,128 @@ std::string ResolvedPath(const std::string& path) {
     return IsDirectory(result) ? WithTrailingSlash(result) : result;
 }
 
+bool IsPlantedLink(const std::string& path) {
+    struct stat link;
+    if (path.empty() || ::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat dir;
+    if (::stat(folder.c_str(), &dir) != 0) return false;
+    const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+    return shared && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid;
+}
+
 bool AppendToRegularFile(const std::string& path, const std::string& bytes) {
     struct stat st;
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
     // Refused before opening: opening a pipe or a device may block or act.
-    if (path.empty() || (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) return false;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    const int flags = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = ::open(path.c_str(), flags | O_NOFOLLOW, 0666);
+    // A link is followed unless someone else planted it in a shared folder;
+    // one we may follow cannot be swapped by them afterwards (the sticky bit).
+    if (fd < 0 && errno == ELOOP) {
+        if (IsPlantedLink(path)) {
+            errno = EACCES;
+            return false;
+        }
+        fd = ::open(path.c_str(), flags, 0666);
+    }
     if (fd < 0) return false;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, bytes.data(), bytes.size()) == 0;
-    ok = (::close(fd) == 0) && ok;
-    return ok;
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = EINVAL;
+    else
+        error = WriteAll(fd, bytes.data(), bytes.size());
+    if (::close(fd) != 0 && error == 0) error = errno;
+    errno = error;
+    return error == 0;
+}
+
+namespace {
+
+// Whether a descriptor of a process we may look at names the file
+// (device, inode) and was opened for writing.
+bool WriterListedUnderProc(dev_t device, ino_t inode) {
+    bool found = false;
+    ForEachEntry("/proc", [&](const std::string& pid, bool) {
+        if (found || pid.find_first_not_of("0123456789") != std::string::npos) return;
+        const std::string fds = "/proc/" + pid + "/fd/";
+        for (const std::string& fd : ListFileNames(fds)) {
+            struct stat st;
+            if (::stat((fds + fd).c_str(), &st) != 0 || st.st_dev != device || st.st_ino != inode) continue;
+            // "flags:\t0100001": the open flags in octal.
+            FILE* info = std::fopen(("/proc/" + pid + "/fdinfo/" + fd).c_str(), "re");
+            if (!info) continue;
+            char line[128];
+            unsigned long flags = 0;
+            while (std::fgets(line, sizeof line, info))
+                if (std::sscanf(line, "flags: %lo", &flags) == 1) break;
+            std::fclose(info);
+            if ((flags & O_ACCMODE) != O_RDONLY) {
+                found = true;
+                return;
+            }
+        }
+    });
+    return found;
+}
+
+}  // namespace
+
+bool HeldOpenForWriting(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return true;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return true;
+    }
+    // A read lease is refused while any writer has the file open. A writer
+    // that opens it while we hold the lease makes the kernel signal us: that
+    // signal is SIGURG, which does nothing by default, instead of SIGIO, which
+    // would end the program.
+    bool leased = false;
+    int error = 0;
+    if (S_ISREG(st.st_mode) && ::fcntl(fd, F_SETSIG, SIGURG) == 0) {
+        leased = ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+        error = leased ? 0 : errno;
+        if (leased) ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    }
+    ::close(fd);
+    if (leased) return false;
+    if (error == EAGAIN) return true;
+    return WriterListedUnderProc(st.st_dev, st.st_ino);
+}
+
+int MoveIntoFolder(const std::string& from, const std::string& folder, const std::string& name) {
+    std::string entry = folder;
+    while (entry.size() > 1 && entry.back() == '/') entry.pop_back();
+    if (IsSymbolicLink(entry)) return ELOOP;
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return errno;
+    int error = 0;
+    if (::renameat2(AT_FDCWD, from.c_str(), dir, name.c_str(), RENAME_NOREPLACE) != 0) {
+        error = errno;
+        // A file system without the exclusive rename: link fails when the name is taken.
+        if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
+            error = ::linkat(AT_FDCWD, from.c_str(), dir, name.c_str(), 0) == 0 ? 0 : errno;
+            if (error == 0 && ::unlink(from.c_str()) != 0) {
+                error = errno;
+                ::unlinkat(dir, name.c_str(), 0);
+            }
+        }
+    }
+    ::close(dir);
+    return error;
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes, bool append) {

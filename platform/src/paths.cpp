@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/file_io.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -89,19 +90,7 @@ bool IsRegularFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool MoveFileNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
-    // The file system cannot do an exclusive rename: link fails with EEXIST when
-    // the target is there, so nothing is ever replaced.
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
-    if (::unlink(from.c_str()) != 0) {
-        ::unlink(to.c_str());
-        return false;
-    }
-    return true;
-}
+bool MoveFileNoReplace(const std::string& from, const std::string& to) { return RenameNoReplace(from, to) == 0; }
 
 bool ListingOrderLess(const std::string& a, const std::string& b) {
     int c = CompareIgnoringAsciiCase(a, b);

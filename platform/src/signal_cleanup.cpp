@@ -105,6 +105,11 @@ void OnStopSignal(int signal) {
     ::raise(signal);
 }
 
+// A write to a closed pipe (standard error read by a program that has gone)
+// fails with EPIPE instead of ending the program. A handler rather than
+// SIG_IGN: programs we start get the default action back at exec.
+void OnBrokenPipe(int) {}
+
 }  // namespace
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -120,6 +125,11 @@ void InstallSignalCleanup() {
         sigfillset(&action.sa_mask);
         ::sigaction(signal, &action, nullptr);
     }
+    struct sigaction brokenPipe {};
+    brokenPipe.sa_handler = OnBrokenPipe;
+    brokenPipe.sa_flags = SA_RESTART;
+    sigemptyset(&brokenPipe.sa_mask);
+    ::sigaction(SIGPIPE, &brokenPipe, nullptr);
 }
 
 void LeaveStopSignalsToOtherThreads() {

@@ -1,7 +1,10 @@
 #include "engine/naming.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "fakes.h"
 #include "platform/files.h"
@@ -88,26 +91,65 @@ TEST(ReserveOutputPath, ANameThatCannotBeReadStillCountsAsTaken) {
               dir.path + "b001.png");
 }
 
-TEST(ReserveOutputPath, AClaimHoldsTheNameUntilItIsKeptOrReleased) {
+TEST(ReserveOutputPath, AClaimHoldsTheNameAndNothingAppearsUnderItUntilCommitted) {
     TempDir dir;
     const std::string candidate = dir.path + "x_0001.png";
+    WriteFile(dir.path + "page", "image");
     {
         // Two conversions at once: the second sees the first's claim and numbers.
         ReservedOutput first = ReserveOutputPath(candidate, ExistingFilePolicy_CreateNewFile, nullptr);
         ReservedOutput second = ReserveOutputPath(candidate, ExistingFilePolicy_CreateNewFile, nullptr);
         EXPECT_EQ(first.Path(), candidate);
         EXPECT_EQ(second.Path(), dir.path + "x_0001001.png");
-        EXPECT_TRUE(platform::NameTaken(candidate));
-        first.Keep();
-        // The encoder never wrote the second one: its empty claim goes.
+        // Only hidden claims: a stop now leaves no empty file under an output's name.
+        EXPECT_EQ(SortedNames(dir.path), (std::vector<std::string>{".x_0001.png.claim", ".x_0001001.png.claim", "page"}));
+        EXPECT_EQ(first.Commit(dir.path + "page"), 0);
+        // The second was never written: its claim goes with it.
     }
     EXPECT_EQ(SortedNames(dir.path), std::vector<std::string>{"x_0001.png"});
-    {
-        // A claim that someone has written over in the meantime is not removed.
-        ReservedOutput claim = ReserveOutputPath(dir.path + "y.png", ExistingFilePolicy_CreateNewFile, nullptr);
-        WriteFile(claim.Path(), "written");
-    }
-    EXPECT_EQ(ReadFile(dir.path + "y.png"), "written");
+    EXPECT_EQ(ReadFile(candidate), "image");
+
+    // A file that takes the claimed name meanwhile is never replaced.
+    WriteFile(dir.path + "page", "image");
+    ReservedOutput claim = ReserveOutputPath(dir.path + "y.png", ExistingFilePolicy_CreateNewFile, nullptr);
+    WriteFile(dir.path + "y.png", "someone else's");
+    EXPECT_EQ(claim.Commit(dir.path + "page"), EEXIST);
+    EXPECT_EQ(ReadFile(dir.path + "y.png"), "someone else's");
+    EXPECT_EQ(ReadFile(dir.path + "page"), "image");
+    // Overwrite writes over what is there.
+    ReservedOutput over = ReserveOutputPath(dir.path + "y.png", ExistingFilePolicy_Overwrite, nullptr);
+    EXPECT_EQ(over.Commit(dir.path + "page"), 0);
+    EXPECT_EQ(ReadFile(dir.path + "y.png"), "image");
+}
+
+TEST(ReserveOutputPath, ClaimsOfProcessesThatEndedAreSweptLivingOnesStand) {
+    TempDir dir;
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    auto claimBy = [&](const std::string& name, long pid, const std::string& on) {
+        WriteFile(ClaimFileOf(dir.path + name), std::to_string(pid) + " " + on + "\n");
+    };
+    claimBy("dead.png", child, host);
+    claimBy("other.png", child, "another-host");  // cannot be asked: stands
+    claimBy("alive.png", getppid(), host);
+    WriteFile(dir.path + ".notes.txt", "a hidden file of the user's");
+    EXPECT_EQ(ReserveOutputPath(dir.path + "dead.png", ExistingFilePolicy_CreateNewFile, nullptr).Path(),
+              dir.path + "dead.png");
+    EXPECT_EQ(SortedNames(dir.path), (std::vector<std::string>{".alive.png.claim", ".notes.txt", ".other.png.claim"}));
+    EXPECT_EQ(ReserveOutputPath(dir.path + "alive.png", ExistingFilePolicy_CreateNewFile, nullptr).Path(),
+              dir.path + "alive001.png");
+
+    // A long name's claim still fits in a name, and two such names stay apart.
+    const std::string longA = std::string(240, 'a') + "1.png", longB = std::string(240, 'a') + "2.png";
+    EXPECT_NE(ClaimFileOf(longA), ClaimFileOf(longB));
+    EXPECT_LE(ClaimFileOf(longA).size(), 255u);
+    ReservedOutput a = ReserveOutputPath(dir.path + longA, ExistingFilePolicy_CreateNewFile, nullptr);
+    ReservedOutput b = ReserveOutputPath(dir.path + longB, ExistingFilePolicy_CreateNewFile, nullptr);
+    EXPECT_EQ(b.Path(), dir.path + longB);
 }
 
 TEST(ReserveOutputPath, ARunsOwnNamesAreTakenWhateverThePolicy) {
@@ -120,8 +162,8 @@ TEST(ReserveOutputPath, ARunsOwnNamesAreTakenWhateverThePolicy) {
         TempDir out;
         RunOutputs run;
         ReservedOutput a = ReserveOutputPath(out.path + "x_0001.png", c.policy, &run, c.ask ? *c.ask : SaveAsPrompt{});
-        a.Keep();
-        WriteFile(a.Path(), "first input");
+        WriteFile(out.path + "written", "first input");
+        ASSERT_EQ(a.Commit(out.path + "written"), 0);
         // Written in a relative form, the same file is still the run's own.
         ReservedOutput b = ReserveOutputPath(out.path + "./x_0001.png", c.policy, &run, c.ask ? *c.ask : SaveAsPrompt{});
         EXPECT_EQ(a.Path(), out.path + "x_0001.png") << c.policy;

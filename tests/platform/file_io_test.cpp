@@ -101,3 +101,25 @@ TEST(MoveFileOver, ReplacesTheTargetOnTheSameAndOnAnotherFileSystem) {
     EXPECT_EQ(ReadFile(dir.path + "out.png"), std::string(200000, 'n'));
     std::filesystem::remove_all(other);
 }
+
+// A claimed output name is committed without replacing a file that took the
+// name meanwhile, on one file system and across two.
+TEST(MoveFile, KeepExistingNeverReplacesTheTarget) {
+    TempDir dir;
+    char shm[] = "/dev/shm/pixmora-move-XXXXXX";
+    ASSERT_NE(::mkdtemp(shm), nullptr);
+    const std::string other = std::string(shm) + "/";
+    for (const std::string& from : {dir.path + "staged", other + "staged"}) {
+        SCOPED_TRACE(from);
+        WriteFile(dir.path + "out.png", "theirs");
+        WriteFile(from, "ours");
+        EXPECT_EQ(platform::MoveFile(from, dir.path + "out.png", platform::AtTarget::KeepExisting), EEXIST);
+        EXPECT_EQ(ReadFile(dir.path + "out.png"), "theirs");
+        EXPECT_EQ(ReadFile(from), "ours");
+        EXPECT_EQ(platform::MoveFile(from, dir.path + "free.png", platform::AtTarget::KeepExisting), 0);
+        EXPECT_EQ(ReadFile(dir.path + "free.png"), "ours");
+        EXPECT_EQ(SortedNames(dir.path), (std::vector<std::string>{"free.png", "out.png"}));
+        std::filesystem::remove(dir.path + "free.png");
+    }
+    std::filesystem::remove_all(other);
+}

@@ -1,10 +1,12 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -82,6 +84,82 @@ TEST(AppendToRegularFile, OnlyRegularFilesAreWritten) {
     EXPECT_TRUE(platform::AppendToRegularFile(dir.path + "link.log", "a"));
     EXPECT_TRUE(platform::AppendToRegularFile(dir.path + "link.log", "b"));
     EXPECT_EQ(ReadFile(dir.path + "real.log"), "ab");
+}
+
+// A log path may be a link of ours, but not one that another user planted in a
+// shared sticky folder such as /tmp (root would append wherever it points).
+TEST(AppendToRegularFile, ALinkPlantedByAnotherUserInAStickyFolderIsRefused) {
+    struct Case { const char* name; mode_t folderMode; bool otherOwner; bool followed; };
+    const Case cases[] = {
+        {"planted in a sticky shared folder", 01777, true, false},
+        {"our own link in a sticky shared folder", 01777, false, true},
+        {"another user's link in a folder that is not shared", 0755, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string shared = dir.path + "shared/";
+        fs::create_directory(shared);
+        ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+        WriteFile(dir.path + "target", "t");
+        fs::create_symlink(dir.path + "target", shared + "run.log");
+        if (c.otherOwner && lchown((shared + "run.log").c_str(), getuid() + 4242, getgid()) != 0)
+            GTEST_SKIP() << "cannot give a link to another user here";
+        errno = 0;
+        EXPECT_EQ(platform::AppendToRegularFile(shared + "run.log", "x"), c.followed);
+        EXPECT_EQ(platform::IsPlantedLink(shared + "run.log"), !c.followed);
+        if (!c.followed) EXPECT_EQ(errno, EACCES);
+        EXPECT_EQ(ReadFile(dir.path + "target"), c.followed ? "tx" : "t");
+    }
+}
+
+TEST(HeldOpenForWriting, OnlyWhileAWriterHoldsTheFile) {
+    TempDir dir;
+    const std::string file = dir.path + "job.pcl";
+    WriteFile(file, "first half");
+    EXPECT_FALSE(platform::HeldOpenForWriting(file));
+    for (int mode : {O_WRONLY | O_APPEND, O_RDONLY}) {
+        int ready[2], done[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(done), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(done[1]);
+            const int fd = open(file.c_str(), mode);
+            char c = fd >= 0 ? 'y' : 'n';
+            if (write(ready[1], &c, 1) != 1 || read(done[0], &c, 1) < 0) _exit(1);
+            _exit(0);
+        }
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        ASSERT_EQ(c, 'y');
+        EXPECT_EQ(platform::HeldOpenForWriting(file), mode != O_RDONLY) << mode;
+        close(done[1]);
+        ASSERT_EQ(waitpid(child, nullptr, 0), child);
+        for (int fd : {ready[0], ready[1], done[0]}) close(fd);
+    }
+    EXPECT_FALSE(platform::HeldOpenForWriting(file));
+    EXPECT_EQ(ReadFile(file), "first half");
+    EXPECT_TRUE(platform::HeldOpenForWriting(dir.path + "missing"));
+}
+
+// A monitor moves a source into "_converted": never through a link planted
+// there, never over a file of that name.
+TEST(MoveIntoFolder, RefusesALinkedFolderAndATakenName) {
+    TempDir dir;
+    fs::create_directory(dir.path + "elsewhere");
+    fs::create_directory(dir.path + "real");
+    fs::create_directory_symlink(dir.path + "elsewhere", dir.path + "linked");
+    WriteFile(dir.path + "a.pcl", "a");
+    EXPECT_EQ(platform::MoveIntoFolder(dir.path + "a.pcl", dir.path + "linked/", "a.pcl"), ELOOP);
+    EXPECT_EQ(platform::MoveIntoFolder(dir.path + "a.pcl", dir.path + "linked", "a.pcl"), ELOOP);
+    EXPECT_TRUE(fs::is_empty(dir.path + "elsewhere"));
+    WriteFile(dir.path + "real/a.pcl", "older");
+    EXPECT_EQ(platform::MoveIntoFolder(dir.path + "a.pcl", dir.path + "real/", "a.pcl"), EEXIST);
+    EXPECT_EQ(platform::MoveIntoFolder(dir.path + "a.pcl", dir.path + "real/", "a001.pcl"), 0);
+    EXPECT_EQ(ReadFile(dir.path + "real/a.pcl"), "older");
+    EXPECT_EQ(ReadFile(dir.path + "real/a001.pcl"), "a");
+    EXPECT_FALSE(platform::NameTaken(dir.path + "a.pcl"));
 }
 
 TEST(ListTreeFolders, DepthFirstInListingOrderWithoutEnteringLinks) {

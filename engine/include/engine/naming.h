@@ -63,32 +63,54 @@ private:
 };
 
 // The name chosen for one output, claimed as it is chosen: unless the output
-// is to write over an existing file, the name is created exclusively as an
-// empty file, so a conversion running at the same time takes another number
-// instead of replacing it. Destroyed without Keep(), the empty claim is
-// removed again (the encoder did not write it); a stop signal removes it too.
+// is to write over an existing file, a hidden claim file beside the name
+// (".<name>.claim", naming the claiming process) holds it, so a conversion
+// running at the same time takes another number instead of writing there.
+// Nothing appears under the name itself until Commit moves the written
+// output in, and that move never replaces a file that appeared meanwhile.
+// Destroyed uncommitted, or on a stop signal, the claim file goes; the claims
+// of processes killed outright are swept by the next claim in that folder.
 class ReservedOutput {
 public:
     ReservedOutput() = default;
-    ReservedOutput(std::string path, bool claimed);
+    // A name taken without a claim; replace: Commit writes over what is there.
+    ReservedOutput(std::string path, bool replace);
     ~ReservedOutput();
     ReservedOutput(ReservedOutput&&) noexcept;
     ReservedOutput& operator=(ReservedOutput&&) noexcept;
 
     const std::string& Path() const { return path_; }
-    // The output was written: the name stays.
+    // Moves the written output (on any file system) to the name and lets the
+    // claim go. 0, or the errno value of the move (EEXIST when a file took the
+    // name meanwhile); the written output then stays where it was.
+    int Commit(const std::string& written);
+    // The output was written at the name itself: the claim goes, the name stays.
     void Keep();
+
+    // Claims name for this process when it is free: 0, EEXIST when it is
+    // there or claimed by a living process, or the errno value that kept the
+    // claim file from being made.
+    static int Claim(const std::string& name, ReservedOutput& claim);
 
 private:
     void Release();
     std::string path_;
-    bool claimed_ = false;
-    unsigned long long device_ = 0, inode_ = 0;
+    std::string claimFile_;  // "" when nothing was claimed
+    bool replace_ = false;
     std::unique_ptr<platform::RemoveOnSignal> onSignal_;
 };
 
+// The hidden claim file that holds path: ".<name>.claim" beside it (a long
+// name is cut and given a hash of the whole, so the claim name still fits).
+std::string ClaimFileOf(const std::string& path);
+
+// Removes, in folder, the claim files of processes of this host that no
+// longer exist (and empty ones left for a long time).
+void SweepAbandonedClaims(const std::string& folder);
+
 // The name to write for candidate, claimed: the candidate itself when it is
-// free; otherwise by policy the candidate (Overwrite), the prompt's answer (Ask
+// free (neither there nor claimed by a living process); otherwise by policy
+// the candidate (Overwrite), the prompt's answer (Ask
 // always; Cancel or no prompt gives a numbered name) or the first numbered
 // name that can be claimed. Names in run (when given) count as taken whatever
 // the policy; the chosen name is added to run. The prompt is told format.

@@ -15,11 +15,27 @@ namespace platform {
 // its new owner could not take.
 void CloseDescriptor(int descriptor);
 
-// Moves the file from to to, replacing any file that to names: one rename on
-// the same file system; across file systems a copy that appears at to whole
-// (as AtomicOutputFile writes it), then from is deleted. 0, or the errno value
-// of the step that failed (to is then left as it was).
-int MoveFileOver(const std::string& from, const std::string& to);
+class RemoveOnSignal;
+
+// What a move or a kept output does to a file already at its target.
+enum class AtTarget {
+    Replace,    // the target is replaced in one step
+    KeepExisting,  // the move fails with EEXIST and both names stay as they were
+};
+
+// Moves the file from to to: one rename on the same file system; across file
+// systems a copy that appears at to whole (as AtomicOutputFile writes it, its
+// partial copy removed by a stop signal), then from is deleted. 0, or the
+// errno value of the step that failed (to is then left as it was).
+int MoveFile(const std::string& from, const std::string& to, AtTarget existing);
+inline int MoveFileOver(const std::string& from, const std::string& to) {
+    return MoveFile(from, to, AtTarget::Replace);
+}
+
+// rename that never replaces: renameat2 with RENAME_NOREPLACE, or link then
+// unlink where the file system lacks it. 0, or the errno value (EEXIST when
+// to is taken).
+int RenameNoReplace(const std::string& from, const std::string& to);
 
 // Writes all size bytes of data to descriptor, resuming after interruptions
 // and short writes. 0, or the errno value of the write that failed (EIO when
@@ -56,8 +72,10 @@ private:
 class AtomicOutputFile {
 public:
     // Creates the temporary file (permissions as for a new file under the
-    // process umask). Null when the folder cannot take it.
-    static std::unique_ptr<AtomicOutputFile> Create(const std::string& targetPath);
+    // process umask). Null when the folder cannot take it. With removeOnStop,
+    // a stop signal removes a temporary file that has a name (see
+    // RemoveOnSignal), so a stopped copy leaves no hidden partial file.
+    static std::unique_ptr<AtomicOutputFile> Create(const std::string& targetPath, bool removeOnStop = false);
     ~AtomicOutputFile();
     AtomicOutputFile(const AtomicOutputFile&) = delete;
     AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
@@ -73,20 +91,23 @@ public:
 
     // Flushes the file, makes its data durable (fsync), closes it and renames
     // it to the target path. Returns 0, or the errno of the first step that
-    // failed; the temporary file is then removed and the target left as it was.
-    [[nodiscard]] int Keep();
+    // failed (EEXIST when existing is KeepExisting and the target is taken);
+    // the temporary file is then removed and the target left as it was.
+    [[nodiscard]] int Keep(AtTarget existing = AtTarget::Replace);
     // Closes and removes the temporary file; the target is left as it was.
     void Discard();
 
 private:
-    AtomicOutputFile(int fd, std::string tempPath, std::string targetPath)
-        : fd_(fd), tempPath_(std::move(tempPath)), targetPath_(std::move(targetPath)) {}
+    AtomicOutputFile(int fd, std::string tempPath, std::string targetPath, bool removeOnStop);
     void CloseFile();
+    void SetTempPath(std::string path);
 
     int fd_;
     std::FILE* stream_ = nullptr;
     std::string tempPath_;  // "" while the file is unnamed
     std::string targetPath_;
+    bool removeOnStop_ = false;
+    std::unique_ptr<RemoveOnSignal> onStop_;  // the named temporary file
 };
 
 }  // namespace platform

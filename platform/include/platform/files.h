@@ -44,9 +44,17 @@ private:
 // were killed. Links and sub-folders inside them are never followed.
 void RemoveAbandonedFolders(const std::string& parent, const std::string& prefix);
 
-// Creates path as a new empty file, failing when any entry of that name exists
-// (a link included). 0 on success, else the errno value (EEXIST when taken).
-int CreateFileExclusive(const std::string& path);
+// Creates path as a new file holding content (empty by default), failing when
+// any entry of that name exists (a link included). 0 on success, else the
+// errno value (EEXIST when taken).
+int CreateFileExclusive(const std::string& path, const std::string& content = {});
+
+// Reads a regular file of at most maxBytes into text (a link is not
+// followed); false when it cannot be read or is larger.
+bool ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& text);
+
+// True when a process of that id exists (whoever owns it).
+bool ProcessExists(int pid);
 
 // Folders of the tree at root, root first, then depth first with each
 // folder's sub-folders in listing order. Linked folders are never descended
@@ -75,9 +83,16 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, bool appe
 // Appends bytes to the regular file at path (created when missing) with one
 // write on a descriptor opened for appending, so blocks that two processes
 // append at the same time never cut into each other. Anything that is not a
-// regular file (a pipe, a device, a folder) is refused without waiting on it.
-// False when any step failed.
+// regular file (a pipe, a device, a folder) is refused without waiting on it,
+// and so is a link that someone else planted in a sticky, world-writable
+// folder (the rule the kernel's protected_symlinks applies). False when any
+// step failed, with errno saying why.
 bool AppendToRegularFile(const std::string& path, const std::string& bytes);
+
+// True when following the link path would cross a planted link: path is a
+// symbolic link in a sticky, world-writable folder, owned neither by the
+// caller nor by that folder's owner.
+bool IsPlantedLink(const std::string& path);
 
 // Bytes an unprivileged user may still write on the file system that holds
 // path, and that file system's whole size; false when it cannot be read.
@@ -112,14 +127,29 @@ long long FileSize(const std::string& path);
 // Creates the symbolic link path pointing at target; false when it cannot.
 bool MakeSymbolicLink(const std::string& target, const std::string& path);
 
-// Size and last-modification time of a file (following links), for telling
-// whether someone is still writing it.
+// What a name holds (following links): which file, its size and its
+// last-modification time. Two equal looks at one name mean the same file,
+// unchanged: not replaced by another, not written meanwhile.
 struct FileLook {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
     long long size = 0;
     long long modifiedNs = 0;  // nanoseconds since the epoch
     bool operator==(const FileLook&) const = default;
 };
 bool LookAtFile(const std::string& path, FileLook& look);
+
+// True when some process holds the file open for writing (a copy still under
+// way). Asked through a read lease, which the kernel refuses while any writer
+// has the file open; where no lease can be taken (a file of another user, a
+// file system without leases), through the open descriptors listed under
+// /proc. A file that cannot be opened counts as held.
+bool HeldOpenForWriting(const std::string& path);
+
+// Moves the file from into folder under name, never replacing an entry of
+// that name and refusing a folder that is a symbolic link (ELOOP): a link
+// planted there cannot lead the move elsewhere. 0, or the errno value.
+int MoveIntoFolder(const std::string& from, const std::string& folder, const std::string& name);
 
 // The wall-clock time in nanoseconds since the epoch, as file times count it.
 long long WallClockNs();

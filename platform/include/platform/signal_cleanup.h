@@ -9,7 +9,9 @@ namespace platform {
 
 // Installs the handlers once per process. A stop signal removes every
 // registered path and then ends the process as the signal would have. A signal
-// that was ignored when the program started stays ignored.
+// that was ignored when the program started stays ignored. A closed pipe
+// (standard error read by a program that has ended) no longer ends the
+// process: the write fails instead.
 void InstallSignalCleanup();
 
 // Called first on a helper thread that registers no paths: a stop signal is
