@@ -7,10 +7,12 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <cerrno>
 #include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 #include "engine/formats.h"
 #include "engine/free_space.h"
@@ -22,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/signal_cleanup.h"  // ReservedOutput holds one
+#include "platform/text.h"
 
 namespace engine {
 
@@ -42,17 +45,22 @@ std::string OutputFolderFor(const ConvertPolicy& policy, const platform::PathPar
 
 // A source moves into a subfolder of its folder under its own name, or under
 // the first free numbered form of it when that name is taken; the move never
-// replaces a file already there. "" when the move failed otherwise.
-std::string MoveSource(const std::string& inputPath, const platform::PathParts& input, const char* subfolder) {
-    const std::string ownName = input.folder + subfolder + "/" + input.baseName + input.extension;
-    std::string target = ownName;
+// replaces a file already there, and never follows a link planted in place of
+// the subfolder. The path it went to, or the errno value of the move.
+std::variant<std::string, int> MoveSource(const std::string& inputPath, const platform::PathParts& input,
+                                          const char* subfolder) {
+    const std::string folder = input.folder + subfolder + "/";
+    const std::string ownName = input.baseName + input.extension;
+    std::string name = ownName;
+    int error = 0;
     // Another process may take the free name first: try the next one a few times.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        if (platform::MoveFileNoReplace(inputPath, target)) return target;
-        if (!platform::NameTaken(target)) break;
-        target = MakeNumberedPath(ownName);
+        error = platform::MoveIntoFolder(inputPath, folder, name);
+        if (error == 0) return folder + name;
+        if (error != EEXIST) break;
+        name = platform::SplitPath(MakeNumberedPath(folder + ownName)).baseName + input.extension;
     }
-    return std::string();
+    return error;
 }
 
 class EncoderJob {
@@ -108,15 +116,19 @@ private:
     void SettlePages();
     void EncodePages(const std::vector<std::string>& pages);
     void EncodeMultiPageTiff(const std::vector<std::string>& pages);
+    void PlaceOutput(bool encoded, const std::string& staged, const std::string& candidate);
     ConvertResult Conclude(int interpreterStatus);
+    enum class SourceStep { Delete, MoveToConverted, MoveToFailed };
+    void ConsumeSource(SourceStep step);
+    void KeepSource(const std::string& why, bool changed);
     ConvertResult Fail(ConvertOutcome outcome);
     void NoteReason(std::string reason);
 
     std::shared_ptr<EncoderJob> PrepareJob(const std::string& path, RendixOption pathOption,
-                                           const std::vector<std::string>& images, ReservedOutput* claim);
+                                           const std::vector<std::string>& images);
     bool RoomToWrite(const std::string& where, std::uint64_t bytes);
     const std::string& OutputFolder();
-    void Written(bool ok, ReservedOutput& name);
+    void Report(const std::string& text);
 
     const std::string& inputPath_;
     const ConvertPolicy& policy_;
@@ -134,6 +146,9 @@ private:
     // The interpreter's last message line, and the first cause of failure.
     std::string lastMessage_;
     std::string reason_;
+    // The source as the interpreter was given it: it is deleted or moved
+    // only while its name still holds this same, unchanged file.
+    platform::FileLook source_;
 
     // The desktop's output folder is worked out (and made, when it mirrors the
     // input's) when the first output needs it.
@@ -200,7 +215,9 @@ ConvertResult FileConversion::Run() {
         return Fail(ConvertOutcome::NoPageFolder);
     }
 
+    if (!platform::LookAtFile(inputPath_, source_)) source_ = {};
     const int status = RenderPages();
+    if (services_.afterRender) services_.afterRender(inputPath_);
     if (takeError_ || status < 0) {
         // What the jobs wrote goes with the page folder: nothing was named.
         if (jobs_) jobs_->Finish();
@@ -219,7 +236,7 @@ ConvertResult FileConversion::Run() {
         lines_.Output(result_.outputFolder);
     }
     if (result_.pages == 0) {
-        if (policy_.moveFailedSourceToFailed) result_.movedSourceTo = MoveSource(inputPath_, input_, "_failed");
+        if (policy_.moveFailedSourceToFailed) ConsumeSource(SourceStep::MoveToFailed);
         NoteReason("The print data holds no page");
         return Fail(ConvertOutcome::NoPages);
     }
@@ -272,7 +289,7 @@ void FileConversion::SubmitPage(const std::string& page) {
     ++submitted_;
     const std::string candidate = PageOutputBaseName(input_.baseName, page) + policy_.pageExtension;
     const std::string staged = pageFolder_.Path() + kStagedOutputName + std::to_string(submitted_);
-    std::shared_ptr<EncoderJob> job = PrepareJob(staged, RENDIX_OPTION_OUTPUT_PATH, {page}, nullptr);
+    std::shared_ptr<EncoderJob> job = PrepareJob(staged, RENDIX_OPTION_OUTPUT_PATH, {page});
     // The page file goes as soon as its job is done with it, so that a long
     // document holds only the pages in flight in the page folder.
     jobs_->Add(
@@ -293,23 +310,38 @@ void FileConversion::SubmitPage(const std::string& page) {
 void FileConversion::SettlePages() {
     for (; pageTotal_ > 0 && !finished_.empty(); finished_.pop_front()) {
         const PageResult& page = finished_.front();
-        ReservedOutput name;
-        if (page.ok)
-            name = ReserveOutputPath(OutputFolder() + page.candidate, policy_.existingFilePolicy, &runOutputs_,
-                                     policy_.askSaveAs, policy_.outputFormat);
-        // An output whose name is on another file system than the page
-        // folder is copied there, so it needs room there too.
-        const bool room =
-            page.ok &&
-            (SameFileSystem(page.staged, name.Path()) ||
-             RoomToWrite(platform::SplitPath(name.Path()).folder,
-                         static_cast<std::uint64_t>(std::max(0LL, platform::FileSize(page.staged)))));
-        const int error = room ? platform::MoveFileOver(page.staged, name.Path()) : 0;
         if (!page.ok) NoteReason("The encoder could not convert page " + std::to_string(settled_ + 1));
-        if (error != 0) NoteReason("Cannot write " + name.Path() + ": " + std::generic_category().message(error));
-        Written(room && error == 0, name);
+        PlaceOutput(page.ok, page.staged, page.candidate);
         progress_.Write((100 * ++settled_) / pageTotal_);
     }
+}
+
+// Gives an output written in the page folder its name in the output folder
+// (chosen and claimed now, on the caller's thread) and moves it there; the
+// move never replaces a file that took the claimed name meanwhile.
+void FileConversion::PlaceOutput(bool encoded, const std::string& staged, const std::string& candidate) {
+    if (!encoded) {
+        allWritten_ = false;
+        return;
+    }
+    ReservedOutput name = ReserveOutputPath(OutputFolder() + candidate, policy_.existingFilePolicy, &runOutputs_,
+                                            policy_.askSaveAs, policy_.outputFormat);
+    // An output whose name is on another file system than the page folder is
+    // copied there, so it needs room there too.
+    if (!SameFileSystem(staged, name.Path()) &&
+        !RoomToWrite(platform::SplitPath(name.Path()).folder,
+                     static_cast<std::uint64_t>(std::max(0LL, platform::FileSize(staged))))) {
+        allWritten_ = false;
+        return;
+    }
+    if (services_.afterClaim) services_.afterClaim(name.Path());
+    const int error = name.Commit(staged);
+    if (error != 0) {
+        allWritten_ = false;
+        NoteReason("Cannot write " + name.Path() + ": " + platform::ErrorText(error));
+        return;
+    }
+    result_.outputs.push_back(name.Path());
 }
 
 // The pages not yet given to a job get theirs; then every output is settled.
@@ -321,14 +353,17 @@ void FileConversion::EncodePages(const std::vector<std::string>& pages) {
     jobs_->Finish();
 }
 
+// The one TIFF is written in the page folder too, and named like a page's output.
 void FileConversion::EncodeMultiPageTiff(const std::vector<std::string>& pages) {
-    ReservedOutput name;
-    auto job = PrepareJob(input_.baseName + "." + FormatOfCode(RENDIX_FORMAT_TIFF)->extension,
-                          RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH, pages, &name);
-    const bool written = job && job->Run();
-    if (!job) NoteReason("The encoder could not take the pages");
-    if (job && !written) NoteReason("The encoder could not write " + name.Path());
-    Written(written, name);
+    const std::string staged = pageFolder_.Path() + kStagedOutputName + "tiff";
+    auto job = PrepareJob(staged, RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH, pages);
+    const bool opened = job != nullptr;
+    const bool encoded = opened && job->Run();
+    job.reset();
+    const std::string candidate = input_.baseName + "." + FormatOfCode(RENDIX_FORMAT_TIFF)->extension;
+    if (!encoded) NoteReason(opened ? "The encoder could not write " + OutputFolder() + candidate
+                                 : std::string("The encoder could not take the pages"));
+    PlaceOutput(encoded, staged, candidate);
 }
 
 // The file's outcome after its outputs; on success the source is kept,
@@ -344,23 +379,53 @@ ConvertResult FileConversion::Conclude(int interpreterStatus) {
     if (!allWritten_) {
         // In interval mode the source leaves the monitored folder, or every
         // later pass would convert it again.
-        if (policy_.moveFailedSourceToFailed) result_.movedSourceTo = MoveSource(inputPath_, input_, "_failed");
+        if (policy_.moveFailedSourceToFailed) ConsumeSource(SourceStep::MoveToFailed);
         return Fail(ConvertOutcome::OutputsMissing);
     }
-    switch (policy_.afterSuccess) {
-    case SourceAfterSuccess::Keep:
-        break;
-    case SourceAfterSuccess::Delete:
-        platform::DeleteFile(inputPath_);
-        break;
-    case SourceAfterSuccess::MoveToConverted:
-        result_.movedSourceTo = MoveSource(inputPath_, input_, "_converted");
-        break;
-    }
+    if (policy_.afterSuccess == SourceAfterSuccess::Delete) ConsumeSource(SourceStep::Delete);
+    if (policy_.afterSuccess == SourceAfterSuccess::MoveToConverted) ConsumeSource(SourceStep::MoveToConverted);
     result_.outcome = ConvertOutcome::Succeeded;
     lines_.State(true);
     progress_.Complete();
     return result_;
+}
+
+// Deletes or moves the source, unless a writer still holds it open or its
+// name no longer holds the file that was converted, unchanged (another job
+// moved in under the same name, or more was written to it): that file was
+// not converted as it is now, so it stays, and the caller is told why.
+void FileConversion::ConsumeSource(SourceStep step) {
+    platform::FileLook now;
+    if (platform::HeldOpenForWriting(inputPath_)) return KeepSource("it is still open for writing", true);
+    if (!platform::LookAtFile(inputPath_, now) || !(now == source_))
+        return KeepSource("it was replaced or changed while it was converted", true);
+    if (step == SourceStep::Delete) {
+        if (!platform::DeleteFile(inputPath_)) KeepSource("it can't be deleted: " + platform::ErrorText(errno), false);
+        return;
+    }
+    const char* subfolder = step == SourceStep::MoveToConverted ? "_converted" : "_failed";
+    const std::variant<std::string, int> moved = MoveSource(inputPath_, input_, subfolder);
+    if (const std::string* to = std::get_if<std::string>(&moved)) {
+        result_.movedSourceTo = *to;
+    } else {
+        const int error = std::get<int>(moved);
+        KeepSource(std::string("it can't be moved into ") + subfolder + ": " +
+                       (error == ELOOP ? std::string("that is a link") : platform::ErrorText(error)),
+                   false);
+    }
+}
+
+void FileConversion::KeepSource(const std::string& why, bool changed) {
+    result_.sourceKept = why;
+    result_.sourceChanged = changed;
+    lines_.SourceKept(why);
+    Report("the source was kept: " + why);
+}
+
+// A message about this input on the caller's message channel (standard
+// error on the command line), naming the input.
+void FileConversion::Report(const std::string& text) {
+    ReportMessage(services_.interpreterMessages, EscapeLogText(inputPath_) + ": " + text + "\n");
 }
 
 ConvertResult FileConversion::Fail(ConvertOutcome outcome) {
@@ -377,29 +442,23 @@ void FileConversion::NoteReason(std::string reason) {
     if (reason_.empty()) reason_ = std::move(reason);
 }
 
-// Opens a job and sends it everything but the run: the output path, the
-// images and the options. The path is a name in the page folder, or, when
-// claim is given, the output's own name, chosen and claimed there on the
-// caller's thread. Null when the library gives no handle or the file system
-// to write on has no room left. A multi-page TIFF job takes every page. The
-// job keeps the bytes it drew from unwrittenBytes_.
+// Opens a job and sends it everything but the run: the output path (a name
+// in the page folder), the images and the options. Null when the library
+// gives no handle or the file system to write on has no room left. A
+// multi-page TIFF job takes every page. The job keeps the bytes it drew from
+// unwrittenBytes_.
 std::shared_ptr<EncoderJob> FileConversion::PrepareJob(const std::string& path, RendixOption pathOption,
-                                                       const std::vector<std::string>& images,
-                                                       ReservedOutput* claim) {
+                                                       const std::vector<std::string>& images) {
     const bool multiPage = pathOption == RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH;
     const std::uint64_t bytes = PagesBytes(images);
     // The page folder is private: the temporary folder it lies in names its file system.
-    if (!RoomToWrite(claim ? OutputFolder() : TempFolderOrDefault(services_.tempFolder), unwrittenBytes_ + bytes))
-        return nullptr;
+    if (!RoomToWrite(TempFolderOrDefault(services_.tempFolder), unwrittenBytes_ + bytes)) return nullptr;
     auto job = std::make_shared<EncoderJob>(api_);
     if (job->Handle() <= 0) return nullptr;
     unwrittenBytes_ += bytes;
     job->unwrittenBytes = bytes;
     if (multiPage) progress_.Write(50);
-    if (claim)
-        *claim = ReserveOutputPath(OutputFolder() + path, policy_.existingFilePolicy, &runOutputs_,
-                                   policy_.askSaveAs, policy_.outputFormat);
-    api_.setOption(job->Handle(), pathOption, claim ? claim->Path().c_str() : path.c_str(), 0, 0);
+    api_.setOption(job->Handle(), pathOption, path.c_str(), 0, 0);
     if (multiPage) api_.setOption(job->Handle(), RENDIX_OPTION_MULTIPAGE, nullptr, 1, 0);
     for (const std::string& image : images) api_.addImage(job->Handle(), image.c_str());
     if (multiPage) progress_.Write(80);
@@ -423,15 +482,6 @@ bool FileConversion::RoomToWrite(const std::string& where, std::uint64_t bytes) 
 const std::string& FileConversion::OutputFolder() {
     if (!outputFolder_) outputFolder_ = OutputFolderFor(policy_, input_);
     return *outputFolder_;
-}
-
-void FileConversion::Written(bool ok, ReservedOutput& name) {
-    if (ok) {
-        name.Keep();
-        result_.outputs.push_back(name.Path());
-    } else {
-        allWritten_ = false;
-    }
 }
 
 }  // namespace

@@ -27,6 +27,11 @@ void FileLog::Output(const std::string& folder) {
     buffer_.AppendLog(style_ == LogStyle::Desktop ? DesktopLogLine(kOutputTag, text) : RunLogLine("Output=" + text));
 }
 
+void FileLog::SourceKept(const std::string& why) {
+    const std::string text = "kept, " + why;
+    buffer_.AppendLog(style_ == LogStyle::Desktop ? DesktopLogLine("[Source]", text) : RunLogLine("Source=" + text));
+}
+
 void FileLog::State(bool succeeded) {
     const char* state = succeeded ? "Succeed" : "Failed";
     buffer_.AppendLog(style_ == LogStyle::Desktop ? DesktopLogLine(kStateTag, state)

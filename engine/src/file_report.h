@@ -35,6 +35,9 @@ public:
     // The desktop logs follow a failed state with its reason; the run log
     // keeps its three lines.
     void Reason(const std::string& reason);
+    // A source that was to be deleted or moved stays: "[Source]: kept, <why>"
+    // or "Source=kept, <why>".
+    void SourceKept(const std::string& why);
 
 private:
     LogBuffer& buffer_;

@@ -20,10 +20,16 @@ bool NeverEntered(const std::string& name) {
 }
 
 // Outcomes after which the source should have left the input folder in
-// interval mode (moved or deleted). After the others it stays to be tried again.
+// interval mode (moved or deleted).
 bool SourceShouldHaveLeft(ConvertOutcome outcome) {
     return outcome == ConvertOutcome::Succeeded || outcome == ConvertOutcome::NoPages ||
            outcome == ConvertOutcome::OutputsMissing;
+}
+
+// Failures that leave the source in place after writing some of its outputs:
+// tried again unchanged, it would only write another set of them.
+bool FailedWithOutputs(ConvertOutcome outcome) {
+    return outcome == ConvertOutcome::PrintDataError || outcome == ConvertOutcome::NoOutputSpace;
 }
 
 }  // namespace
@@ -91,7 +97,27 @@ std::string MonitorWorker::PassEndText() const {
 
 void MonitorWorker::ConvertEntry(std::size_t index, bool& timeWritten) {
     const std::string& path = files_[index].sourcePath;
-    if (settings_.intervalMode && (passedOver_.count(path) != 0 || StillBeingWritten(index))) return;
+    auto logSkipped = [&](const std::string& text) {
+        if (!timeWritten) log_.AppendLog(DesktopLogLine(kTimeTag, FormatLogTime(NowLocal())));
+        timeWritten = true;
+        log_.AppendLog(DesktopLogLine("[Skipped]", text));
+    };
+    if (settings_.intervalMode) {
+        if (passedOver_.count(path) != 0 || FailedAndUnchanged(path) || StillBeingWritten(index)) return;
+        // A link in place of "_converted" or "_failed" would lead the move
+        // out of the folder: the files beside it stay where they are.
+        const std::string folder = platform::SplitPath(path).folder;
+        for (const char* subfolder : {kConvertedFolder, kFailedFolder}) {
+            if (!platform::IsSymbolicLink(folder + subfolder)) continue;
+            if (linkedFolders_.insert(folder + subfolder).second)
+                logSkipped(EscapeLogText(folder + subfolder) + " is a link: the files beside it are passed over");
+            return;
+        }
+    } else if (platform::HeldOpenForWriting(path)) {
+        // A single run has no later pass to wait for.
+        logSkipped(EscapeLogText(path) + " is still being written");
+        return;
+    }
     if (!timeWritten) {
         log_.AppendLog(DesktopLogLine(kTimeTag, FormatLogTime(NowLocal())));
         timeWritten = true;
@@ -105,20 +131,43 @@ void MonitorWorker::ConvertEntry(std::size_t index, bool& timeWritten) {
         ++passFailed_;
         lastFailure_ = EscapeLogText(path) + ": " + (result.reason.empty() ? "the conversion failed" : result.reason);
     }
+    if (!settings_.intervalMode) return;
+    // A source kept because it changed while it was converted is taken again
+    // on a later pass, as it is then.
+    if (result.sourceChanged) return;
     // A source that stays would be converted again on every pass, each time
     // to a new numbered output: it is passed over for the rest of the run.
-    if (settings_.intervalMode && SourceShouldHaveLeft(result.outcome) && platform::NameTaken(path)) {
+    if (SourceShouldHaveLeft(result.outcome) && platform::NameTaken(path)) {
         passedOver_.insert(path);
         log_.AppendLog(DesktopLogLine("[Skipped]", EscapeLogText(path) + " could not leave the monitored folder"));
+    } else if (FailedWithOutputs(result.outcome)) {
+        platform::FileLook look;
+        if (platform::LookAtFile(path, look)) {
+            failed_[path] = look;
+            log_.AppendLog(DesktopLogLine("[Skipped]", EscapeLogText(path) + " failed: passed over until it changes"));
+        }
     }
+}
+
+bool MonitorWorker::FailedAndUnchanged(const std::string& path) {
+    const auto failed = failed_.find(path);
+    if (failed == failed_.end()) return false;
+    platform::FileLook now;
+    if (platform::LookAtFile(path, now) && now.size == failed->second.size &&
+        now.modifiedNs == failed->second.modifiedNs)
+        return true;
+    failed_.erase(failed);
+    return false;
 }
 
 bool MonitorWorker::StillBeingWritten(std::size_t index) const {
     platform::FileLook now;
-    if (!platform::LookAtFile(files_[index].sourcePath, now)) return true;
+    const std::string& path = files_[index].sourcePath;
+    if (!platform::LookAtFile(path, now)) return true;
     if (!(now == looks_[index])) return true;
     const long long quietNs = static_cast<long long>(settings_.quietSeconds) * 1000000000LL;
-    return platform::WallClockNs() - now.modifiedNs < quietNs;
+    // A writer that keeps the file open may pause longer than the quiet time.
+    return platform::WallClockNs() - now.modifiedNs < quietNs || platform::HeldOpenForWriting(path);
 }
 
 void MonitorWorker::MakeSourceFolders(const std::string& folder) const {

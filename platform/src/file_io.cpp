@@ -1,6 +1,5 @@
 #include "platform/file_io.h"
 #include "platform/input_file.h"
-#include "platform/signal_cleanup.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -11,7 +10,6 @@
 #include <stdio.h>
 
 #include <cerrno>
-#include <optional>
 #include <random>
 
 namespace {
@@ -124,34 +122,18 @@ std::string RandomSuffix() {
 
 }  // namespace
 
-AtomicOutputFile::AtomicOutputFile(int fd, std::string tempPath, std::string targetPath, bool removeOnStop)
-    : fd_(fd), targetPath_(std::move(targetPath)), removeOnStop_(removeOnStop) {
-    SetTempPath(std::move(tempPath));
-}
-
-void AtomicOutputFile::SetTempPath(std::string path) {
-    onStop_.reset();
-    tempPath_ = std::move(path);
-    if (removeOnStop_ && !tempPath_.empty())
-        onStop_ = std::make_unique<RemoveOnSignal>(tempPath_, RemoveOnSignal::Kind::File);
-}
-
-std::unique_ptr<AtomicOutputFile> AtomicOutputFile::Create(const std::string& targetPath, bool removeOnStop) {
+std::unique_ptr<AtomicOutputFile> AtomicOutputFile::Create(const std::string& targetPath) {
     if (targetPath.empty() || targetPath.back() == '/') return nullptr;
     const std::size_t slash = targetPath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : targetPath.substr(0, slash + 1);
     // Where the file system can, the file has no name until Keep: a process
     // killed while writing leaves nothing behind.
     const int unnamed = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (unnamed >= 0)
-        return std::unique_ptr<AtomicOutputFile>(new AtomicOutputFile(unnamed, "", targetPath, removeOnStop));
+    if (unnamed >= 0) return std::unique_ptr<AtomicOutputFile>(new AtomicOutputFile(unnamed, "", targetPath));
     std::string temp = HiddenName(targetPath);
     for (int attempt = 0; attempt < 16; ++attempt, temp = HiddenName(targetPath)) {
-        // The file and its removal on a stop come into being together.
-        std::optional<HoldStopSignals> hold;
-        if (removeOnStop) hold.emplace();
         int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return std::unique_ptr<AtomicOutputFile>(new AtomicOutputFile(fd, temp, targetPath, removeOnStop));
+        if (fd >= 0) return std::unique_ptr<AtomicOutputFile>(new AtomicOutputFile(fd, temp, targetPath));
         if (errno != EEXIST) return nullptr;
     }
     return nullptr;
@@ -190,8 +172,10 @@ void AtomicOutputFile::CloseFile() {
 
 void AtomicOutputFile::Discard() {
     CloseFile();
-    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
-    SetTempPath("");
+    if (!tempPath_.empty()) {
+        ::unlink(tempPath_.c_str());
+        tempPath_.clear();
+    }
     targetPath_.clear();
 }
 
@@ -216,10 +200,8 @@ int AtomicOutputFile::Keep(AtTarget existing) {
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
         for (int attempt = 0; attempt < 16; ++attempt) {
             std::string temp = HiddenName(targetPath_);
-            std::optional<HoldStopSignals> hold;
-            if (removeOnStop_) hold.emplace();
             if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                SetTempPath(temp);
+                tempPath_ = temp;
                 break;
             }
             if (errno != EEXIST) break;
@@ -242,7 +224,7 @@ int AtomicOutputFile::Keep(AtTarget existing) {
         }
     }
     if (error == 0) {
-        SetTempPath("");
+        tempPath_.clear();
         targetPath_.clear();
         return 0;
     }
@@ -274,28 +256,6 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
         return error;
     }
     return 0;
-}
-
-int MoveFile(const std::string& from, const std::string& to, AtTarget existing) {
-    const int renamed = existing == AtTarget::Replace ? (::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno)
-                                                      : RenameNoReplace(from, to);
-    if (renamed != EXDEV) return renamed;
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno;
-    std::unique_ptr<AtomicOutputFile> out = AtomicOutputFile::Create(to, true);
-    int error = out ? 0 : EIO;
-    char buffer[1 << 16];
-    while (error == 0) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) error = errno;
-        if (got <= 0) break;
-        error = WriteAll(out->Descriptor(), buffer, static_cast<std::size_t>(got));
-    }
-    ::close(in);
-    if (error == 0) error = out->Keep(existing);
-    if (error == 0) ::unlink(from.c_str());
-    return error;
 }
 
 }  // namespace platform

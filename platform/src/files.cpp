@@ -16,11 +16,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/signal_cleanup.h"
 
 namespace platform {
 
@@ -221,6 +223,11 @@ bool SpaceOfFileSystem(const std::string& path, FileSystemSpace& space) {
     return true;
 }
 
+std::string ErrorText(int error) {
+    char text[256];
+    return ::strerror_r(error, text, sizeof text);
+}
+
 bool DeleteFile(const std::string& path) {
     return !path.empty() && ::unlink(path.c_str()) == 0;
 }
@@ -418,6 +425,36 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, bool appe
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     ok = (std::fclose(file) == 0) && ok;
     return ok;
+}
+
+int MoveFile(const std::string& from, const std::string& to, AtTarget existing) {
+    const int renamed = existing == AtTarget::Replace ? (::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno)
+                                                      : RenameNoReplace(from, to);
+    if (renamed != EXDEV) return renamed;
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    std::unique_ptr<AtomicOutputFile> out;
+    std::optional<RemoveOnSignal> onStop;
+    {
+        // A hidden partial copy (where the file system has no unnamed files)
+        // and its removal on a stop come into being together.
+        HoldStopSignals hold;
+        out = AtomicOutputFile::Create(to);
+        if (out && !out->TempPath().empty()) onStop.emplace(out->TempPath(), RemoveOnSignal::Kind::File);
+    }
+    int error = out ? 0 : EIO;
+    char buffer[1 << 16];
+    while (error == 0) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error = errno;
+        if (got <= 0) break;
+        error = WriteAll(out->Descriptor(), buffer, static_cast<std::size_t>(got));
+    }
+    ::close(in);
+    if (error == 0) error = out->Keep(existing);
+    if (error == 0) ::unlink(from.c_str());
+    return error;
 }
 
 }  // namespace platform

@@ -236,7 +236,8 @@ TEST_F(ConvertFileTest, MultiPageTiffHoldsEveryPageInPageOrder) {
     EXPECT_EQ(ReadFile(data.path + "out/report.tif"), expected);
     const Texts& calls = Encoder().calls;
     ASSERT_EQ(calls.size(), 1u + 2u + 12u + 3u);
-    EXPECT_EQ(calls[1], "set 1 2 " + data.path + "out/report.tif");
+    // Written in the page folder, and moved to its name once complete.
+    ASSERT_EQ(calls[1].rfind("set 1 2 " + temp.path, 0), 0u) << calls[1];
     EXPECT_EQ(calls[2], "set 1 11 1");
     EXPECT_EQ(Texts(calls.end() - 3, calls.end()), (Texts{"options 1", "run 1", "release 1"}));
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/files.h"
 #include "test_files.h"
 
 namespace {

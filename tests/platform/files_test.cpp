@@ -108,7 +108,9 @@ TEST(AppendToRegularFile, ALinkPlantedByAnotherUserInAStickyFolderIsRefused) {
         errno = 0;
         EXPECT_EQ(platform::AppendToRegularFile(shared + "run.log", "x"), c.followed);
         EXPECT_EQ(platform::IsPlantedLink(shared + "run.log"), !c.followed);
-        if (!c.followed) EXPECT_EQ(errno, EACCES);
+        if (!c.followed) {
+            EXPECT_EQ(errno, EACCES);
+        }
         EXPECT_EQ(ReadFile(dir.path + "target"), c.followed ? "tx" : "t");
     }
 }

@@ -39,6 +39,10 @@ struct ConversionServices {
     // Page jobs of one input encoded at once: 0 = one per processor (at most
     // 8); 1 = one after another on the calling thread.
     int encoderThreads = 0;
+    // Test seams: called with the input once the interpreter has read it, and
+    // with an output's name once it is claimed, before the output moves in.
+    std::function<void(const std::string& inputPath)> afterRender;
+    std::function<void(const std::string& outputPath)> afterClaim;
 };
 
 enum class LogStyle {
@@ -91,6 +95,11 @@ struct ConvertResult {
     int pages = 0;                     // page images the interpreter left
     std::string movedSourceTo;         // where the source went, if it was moved
     std::string reason;                // why the file failed, in words; empty on success
+    // Why a source that was to be deleted or moved was kept ("" otherwise);
+    // sourceChanged when it was kept because the name no longer holds the
+    // file converted, unchanged, or a writer still has it open.
+    std::string sourceKept;
+    bool sourceChanged = false;
     bool Succeeded() const { return outcome == ConvertOutcome::Succeeded; }
 };
 

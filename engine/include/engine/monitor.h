@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,8 +43,9 @@ struct MonitorRunSettings {
     bool includeSubfolders = false;
     int intervalSeconds = 0;    // one-second waits between passes; 0 or less: none
     // In interval mode a file whose size or time changed between the scan and
-    // its conversion, or that was modified less than this long ago, is still
-    // being written: it is left for a later pass.
+    // its conversion, that was modified less than this long ago, or that a
+    // process holds open for writing, is still being written: it is left for
+    // a later pass. A single run passes over a file held open for writing.
     int quietSeconds = 2;
 };
 
@@ -85,6 +87,7 @@ private:
     void ScanInputFolder();
     void MakeSourceFolders(const std::string& folder) const;
     bool StillBeingWritten(std::size_t index) const;
+    bool FailedAndUnchanged(const std::string& path);
     void ConvertEntry(std::size_t index, bool& timeWritten);
     std::string PassEndText() const;
 
@@ -95,6 +98,10 @@ private:
     std::vector<FileEntry> files_;
     std::vector<platform::FileLook> looks_;  // first look at each entry, taken by the scan
     std::set<std::string> passedOver_;      // sources that could not leave the input folder
+    // Sources that failed after writing outputs, as they were then: passed
+    // over until their size or time changes.
+    std::map<std::string, platform::FileLook> failed_;
+    std::set<std::string> linkedFolders_;   // "_converted" or "_failed" links found (logged once)
     RunOutputs passOutputs_;                // output names of the current pass
     int passConverted_ = 0, passFailed_ = 0;  // files of the current pass
     std::string lastFailure_;                 // "<file>: <reason>" of the run's last failed file

@@ -15,22 +15,11 @@ namespace platform {
 // its new owner could not take.
 void CloseDescriptor(int descriptor);
 
-class RemoveOnSignal;
-
 // What a move or a kept output does to a file already at its target.
 enum class AtTarget {
     Replace,    // the target is replaced in one step
     KeepExisting,  // the move fails with EEXIST and both names stay as they were
 };
-
-// Moves the file from to to: one rename on the same file system; across file
-// systems a copy that appears at to whole (as AtomicOutputFile writes it, its
-// partial copy removed by a stop signal), then from is deleted. 0, or the
-// errno value of the step that failed (to is then left as it was).
-int MoveFile(const std::string& from, const std::string& to, AtTarget existing);
-inline int MoveFileOver(const std::string& from, const std::string& to) {
-    return MoveFile(from, to, AtTarget::Replace);
-}
 
 // rename that never replaces: renameat2 with RENAME_NOREPLACE, or link then
 // unlink where the file system lacks it. 0, or the errno value (EEXIST when
@@ -72,10 +61,8 @@ private:
 class AtomicOutputFile {
 public:
     // Creates the temporary file (permissions as for a new file under the
-    // process umask). Null when the folder cannot take it. With removeOnStop,
-    // a stop signal removes a temporary file that has a name (see
-    // RemoveOnSignal), so a stopped copy leaves no hidden partial file.
-    static std::unique_ptr<AtomicOutputFile> Create(const std::string& targetPath, bool removeOnStop = false);
+    // process umask). Null when the folder cannot take it.
+    static std::unique_ptr<AtomicOutputFile> Create(const std::string& targetPath);
     ~AtomicOutputFile();
     AtomicOutputFile(const AtomicOutputFile&) = delete;
     AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
@@ -84,6 +71,8 @@ public:
     // either the stream or the descriptor for one file, not both.
     std::FILE* Stream();
     int Descriptor() const { return fd_; }
+    // The hidden temporary file's path, "" while the file is unnamed.
+    const std::string& TempPath() const { return tempPath_; }
     // Hands a descriptor to a caller that closes it itself (a library that
     // owns its file, and has finished with it before Keep); Keep still puts
     // the file in place.
@@ -98,16 +87,14 @@ public:
     void Discard();
 
 private:
-    AtomicOutputFile(int fd, std::string tempPath, std::string targetPath, bool removeOnStop);
+    AtomicOutputFile(int fd, std::string tempPath, std::string targetPath)
+        : fd_(fd), tempPath_(std::move(tempPath)), targetPath_(std::move(targetPath)) {}
     void CloseFile();
-    void SetTempPath(std::string path);
 
     int fd_;
     std::FILE* stream_ = nullptr;
     std::string tempPath_;  // "" while the file is unnamed
     std::string targetPath_;
-    bool removeOnStop_ = false;
-    std::unique_ptr<RemoveOnSignal> onStop_;  // the named temporary file
 };
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
+
 namespace platform {
 
 // True when a directory entry of that name exists in any form (file, folder,
@@ -102,7 +104,19 @@ struct FileSystemSpace {
 };
 bool SpaceOfFileSystem(const std::string& path, FileSystemSpace& space);
 
-// Deletes one file; false when it could not be deleted.
+// The system's text for an errno value ("File name too long").
+std::string ErrorText(int error);
+
+// Moves the file from to to: one rename on the same file system; across file
+// systems a copy that appears at to whole (as AtomicOutputFile writes it; a
+// stop signal removes a hidden partial copy), then from is deleted. 0, or the
+// errno value of the step that failed (to is then left as it was).
+int MoveFile(const std::string& from, const std::string& to, AtTarget existing);
+inline int MoveFileOver(const std::string& from, const std::string& to) {
+    return MoveFile(from, to, AtTarget::Replace);
+}
+
+// Deletes one file; false when it could not be deleted (errno says why).
 bool DeleteFile(const std::string& path);
 
 // Creates one folder level (mode 0777 less the umask); true when it exists afterwards.
