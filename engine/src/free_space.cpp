@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/log.h"
 #include "platform/files.h"
 
 namespace engine {
@@ -23,7 +24,9 @@ bool RoomFor(const std::string& folder, std::uint64_t bytes, std::string& messag
     if (!platform::SpaceOfFileSystem(folder, space)) return true;
     const std::uint64_t reserve = FreeSpaceReserve(space.total);
     if (space.available >= reserve && space.available - reserve >= bytes) return true;
-    message = "Not enough free space in " + folder + ": " + InMiB(bytes) + " more would leave less than " +
+    // The folder is named as the logs name paths: a name holding terminal
+    // escapes must not reach the terminal as they are.
+    message = "Not enough free space in " + EscapeLogText(folder) + ": " + InMiB(bytes) + " more would leave less than " +
               InMiB(reserve) + " free; the conversion stops.";
     return false;
 }
