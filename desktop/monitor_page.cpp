@@ -148,9 +148,10 @@ void MonitorPage::VisibilityChanged(bool show) {
     logEnabled = settings_->recordLog;
     logFolder = settings_->logFolder;
     LoadMonitorConversionSettings();
-    MembersToControls();
+    const int type = settings.formatIndex;
+    typeCombo->setCurrentIndex(type >= 0 && type < typeCombo->count() ? type : -1);
     SetMonitorStatus("");
-    if (firstShow && autoRun == 1) StartOrStop();
+    if (firstShow && autorunCheck->isChecked()) StartOrStop();
 }
 
 void MonitorPage::InitMonitorPage() {
@@ -166,12 +167,12 @@ void MonitorPage::InitMonitorPage() {
 
 void MonitorPage::LoadMonitorSettings() {
     const Settings& s = *settings_;
-    keepFolderStructure = s.keepFolderStructure;
-    includeSubfolders = s.includeSubfolders;
-    deleteSource = s.deleteSource;
-    autoRun = s.autoRun;
-    startWithWindows = s.startAtLogin;
-    intervalMode = s.intervalMode;
+    keepCheck->setChecked(s.keepFolderStructure == 1);
+    subfolderCheck->setChecked(s.includeSubfolders == 1);
+    deleteCheck->setChecked(s.deleteSource == 1);
+    autorunCheck->setChecked(s.autoRun == 1);
+    winstartCheck->setChecked(s.startAtLogin == 1);
+    intervalCheck->setChecked(s.intervalMode == 1);
     secondsEdit->setText(QString::fromStdString(s.intervalText));
     const std::string input = s.inputFolder;
     inputEdit->setText(QString::fromStdString(input));
@@ -182,8 +183,7 @@ void MonitorPage::LoadMonitorSettings() {
     // Three characters are typed at most; a longer value stored by hand is not
     // cut, so it is used and saved as it stands.
     secondsEdit->setMaxLength(std::max(3, static_cast<int>(secondsEdit->text().size())));
-    secondsEdit->setEnabled(intervalMode == 1);
-    MembersToControls();
+    secondsEdit->setEnabled(intervalCheck->isChecked());
 }
 
 void MonitorPage::LoadMonitorConversionSettings() {
@@ -196,7 +196,6 @@ void MonitorPage::LoadMonitorConversionSettings() {
     settings.xDpi = s.xDpi;
     settings.yDpi = s.yDpi;
     settings.formatIndex = ImageEdition() ? s.formatIndex : 6;
-    typeIndex = settings.formatIndex;
     settings.colorIndex = s.colorIndex;
     settings.colorText = s.colorText;
     settings.colorDepth = ColorDepthOfText(settings.colorText);
@@ -208,38 +207,17 @@ void MonitorPage::LoadMonitorConversionSettings() {
 
 void MonitorPage::StoreControls() {
     if (pageShown != 1) return;  // never shown: the controls hold nothing of the settings yet
-    ControlsToMembers();
     Settings& s = *settings_;
     s.inputFolder = inputEdit->text().toStdString();
     s.monitorOutputFolder = outputEdit->text().toStdString();
-    s.keepFolderStructure = keepFolderStructure;
-    s.includeSubfolders = includeSubfolders;
-    s.deleteSource = deleteSource;
-    s.autoRun = autoRun;
-    s.startAtLogin = startWithWindows;
-    s.intervalMode = intervalMode;
+    s.keepFolderStructure = keepCheck->isChecked() ? 1 : 0;
+    s.includeSubfolders = subfolderCheck->isChecked() ? 1 : 0;
+    s.deleteSource = deleteCheck->isChecked() ? 1 : 0;
+    s.autoRun = autorunCheck->isChecked() ? 1 : 0;
+    s.startAtLogin = winstartCheck->isChecked() ? 1 : 0;
+    s.intervalMode = intervalCheck->isChecked() ? 1 : 0;
     s.intervalText = secondsEdit->text().toStdString();
-    if (ImageEdition()) s.formatIndex = typeIndex;
-}
-
-void MonitorPage::ControlsToMembers() {
-    includeSubfolders = subfolderCheck->isChecked();
-    deleteSource = deleteCheck->isChecked();
-    autoRun = autorunCheck->isChecked();
-    startWithWindows = winstartCheck->isChecked();
-    intervalMode = intervalCheck->isChecked();
-    keepFolderStructure = keepCheck->isChecked();
-    typeIndex = typeCombo->currentIndex();
-}
-
-void MonitorPage::MembersToControls() {
-    subfolderCheck->setChecked(includeSubfolders == 1);
-    deleteCheck->setChecked(deleteSource == 1);
-    autorunCheck->setChecked(autoRun == 1);
-    winstartCheck->setChecked(startWithWindows == 1);
-    intervalCheck->setChecked(intervalMode == 1);
-    keepCheck->setChecked(keepFolderStructure == 1);
-    typeCombo->setCurrentIndex(typeIndex >= 0 && typeIndex < typeCombo->count() ? typeIndex : -1);
+    if (ImageEdition()) s.formatIndex = typeCombo->currentIndex();
 }
 
 void MonitorPage::Finish() {
@@ -280,8 +258,7 @@ void MonitorPage::OpenOutputFolder() {
 }
 
 void MonitorPage::ApplyStartAtLogin() {
-    ControlsToMembers();
-    if (startWithWindows == 1) {
+    if (winstartCheck->isChecked()) {
         const std::string program = services_.programPath.empty() ? platform::ProgramPath() : services_.programPath;
         platform::WriteAutostartEntry(kAutostartFileName, ProductCaption, program);
     } else {
@@ -289,14 +266,11 @@ void MonitorPage::ApplyStartAtLogin() {
     }
 }
 
-void MonitorPage::ApplyIntervalMode() {
-    ControlsToMembers();
-    secondsEdit->setEnabled(intervalMode == 1);
-}
+void MonitorPage::ApplyIntervalMode() { secondsEdit->setEnabled(intervalCheck->isChecked()); }
 
 void MonitorPage::ApplyImageType() {
-    ControlsToMembers();
     if (!ImageEdition()) return;
+    const int typeIndex = typeCombo->currentIndex();
     settings_->formatIndex = typeIndex;
     SaveSettings(*settings_);
     settings.formatIndex = typeIndex;

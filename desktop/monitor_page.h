@@ -101,21 +101,11 @@ protected:
 
 private:
     void BuildControls();
-    void ControlsToMembers();
-    void MembersToControls();
     bool ImageEdition() const { return edition_ == Edition::Image; }
     void ReleaseEncoder();
     void ShowStatus(const QString& text);  // the status line's whole text
     void ConnectRun();
 
-    // Check boxes, combo and settings (key in brackets).
-    int includeSubfolders = 0;    // 1052 ["subdir"]
-    int deleteSource = 0;         // 1053 ["del_success"]
-    int autoRun = 0;              // 1049 ["autorun"]
-    int startWithWindows = 0;     // 1048 ["winstart"]
-    int intervalMode = 0;         // 1050 ["runsec"]
-    int keepFolderStructure = 0;  // 1065 ["keepsub"]
-    int typeIndex = -1;           // 1131 ["type"]
     QBrush backgroundBrush{Qt::white};
     int logEnabled = 0;
     std::string logFolder;

@@ -64,7 +64,6 @@ void Monitor(PageRun& run, const Monitoring& m) {
 }  // namespace
 
 void MonitorPage::StartOrStop() {
-    ControlsToMembers();
     if (monitorRunning) {
         startButton->setEnabled(false);
         run_.RequestStop();
@@ -83,14 +82,14 @@ void MonitorPage::StartOrStop() {
     auto m = std::make_shared<Monitoring>();
     m->run.inputFolder = monitorInputFolder;
     m->run.outputFolder = monitorOutputFolder;
-    m->run.intervalMode = intervalMode == 1;
-    m->run.includeSubfolders = includeSubfolders == 1;
+    m->run.intervalMode = intervalCheck->isChecked();
+    m->run.includeSubfolders = subfolderCheck->isChecked();
     m->run.intervalSeconds = intervalSeconds;
     m->run.quietSeconds = services_.quietSeconds;
     m->options.monitorOutputFolder = monitorOutputFolder;
-    m->options.keepFolderStructure = keepFolderStructure == 1;
-    m->options.deleteSource = deleteSource == 1;
-    m->options.intervalMode = intervalMode == 1;
+    m->options.keepFolderStructure = keepCheck->isChecked();
+    m->options.deleteSource = deleteCheck->isChecked();
+    m->options.intervalMode = intervalCheck->isChecked();
     m->options.existingFilePolicy = engine::ExistingFilePolicyFromValue(settings_->existingFilePolicy);
     m->settings = settings;
     m->encoder = encoder;
@@ -119,7 +118,7 @@ void MonitorPage::EnableMonitorControls(int enable) {
     for (QWidget* control : std::initializer_list<QWidget*>{browseInputButton, browseOutputButton, subfolderCheck,
                                                             deleteCheck, keepCheck, winstartCheck, autorunCheck})
         control->setEnabled(on);
-    if (intervalMode == 1) secondsEdit->setEnabled(on);
+    if (intervalCheck->isChecked()) secondsEdit->setEnabled(on);
     if (ImageEdition()) typeCombo->setEnabled(on);
     intervalCheck->setEnabled(on);
     if (!on) {
