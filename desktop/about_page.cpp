@@ -27,7 +27,7 @@ HyperLink* AddLink(QWidget* parent, int id, const QString& text, QRect geometry)
 }  // namespace
 
 AboutPage::AboutPage() : Page("155") {
-    AddStaticText(this, 1002, "Static", DluRect(12, 12, 276, 8));
+    titleLabel_ = AddStaticText(this, 1002, "Static", DluRect(12, 12, 276, 8));
     AddStaticText(this, -1, kNotice, DluRect(12, 24, 215, 8));
     QPushButton* check = AddPushButton(this, 1138, "Check for Updates...", DluRect(294, 12, 90, 14));
     QGroupBox* group = AddGroupBox(this, 1040, "Feedback and Support", DluRect(12, 72, 372, 90));
@@ -45,7 +45,7 @@ AboutPage::AboutPage() : Page("155") {
 }
 
 void AboutPage::Initialize() {
-    findChild<QLabel*>("1002")->setText(
+    titleLabel_->setText(
         QString::asprintf("%s %s  -  %s", MakerName, ProductCaption, VersionText));
     productPageLink->setText(ProductPageUrl);
     supportLink->SetTarget(std::string("mailto:") + SupportMailAddress);

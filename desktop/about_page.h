@@ -5,6 +5,7 @@
 #include "page.h"
 #include "update_dialog.h"
 
+class QLabel;
 class QPushButton;
 
 namespace desktop {
@@ -26,6 +27,7 @@ protected:
     void Initialize() override;
 
 private:
+    QLabel* titleLabel_ = nullptr;  // maker, product and version
     HyperLink* supportLink;
     HyperLink* productPageLink;
     UpdateSource updateSource_;

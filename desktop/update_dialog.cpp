@@ -36,13 +36,13 @@ UpdateDialog::UpdateDialog(QWidget* parent, UpdateSource source) : QDialog(paren
     // The two version fields start after the wider of their captions. No field
     // shows a placeholder: each stays empty until it has something to say.
     const int fieldX = std::max({DluX(78), yours->geometry().right() + 4, current->geometry().right() + 4});
-    AddStaticText(this, 1134, "", DluRect(12, 48, 240, 8));
+    verdictLabel_ = AddStaticText(this, 1134, "", DluRect(12, 48, 240, 8));
     downloadLink = new HyperLink(this);
     downloadLink->setObjectName("1135");
     PlaceLabel(downloadLink, DluRect(12, 60, 240, 8));
     downloadLink->hide();
-    AddStaticText(this, 1136, "", QRect(fieldX, DluY(12), DluX(252) - fieldX, DluY(8)));
-    AddStaticText(this, 1137, "", QRect(fieldX, DluY(30), DluX(252) - fieldX, DluY(8)));
+    runningVersionLabel_ = AddStaticText(this, 1136, "", QRect(fieldX, DluY(12), DluX(252) - fieldX, DluY(8)));
+    latestVersionLabel_ = AddStaticText(this, 1137, "", QRect(fieldX, DluY(30), DluX(252) - fieldX, DluY(8)));
 }
 
 UpdateDialog::~UpdateDialog() {
@@ -52,8 +52,8 @@ UpdateDialog::~UpdateDialog() {
 
 void UpdateDialog::Create() {
     if (checking_) return;
-    SetControlText(1136, VersionFieldText(runningVersion));
-    SetControlText(1134, CheckingText);
+    runningVersionLabel_->setText(VersionFieldText(runningVersion));
+    verdictLabel_->setText(CheckingText);
     checking_ = std::make_unique<Check>();
     // The request runs beside the window's thread, which stays free for the
     // user: the dialog can be moved or closed while the server is slow. The
@@ -85,29 +85,25 @@ void UpdateDialog::done(int result) {
 void UpdateDialog::ShowVerdict(const platform::HttpResponse& response) {
     // An error page is no version file: only a 2xx answer counts.
     if (!response.Succeeded()) {
-        SetControlText(1134, CannotConnectText);
+        verdictLabel_->setText(CannotConnectText);
         emit checkEnded();
         return;
     }
     latestVersion = static_cast<float>(platform::ParseLeadingNumber(response.body));
-    SetControlText(1137, VersionFieldText(latestVersion));
+    latestVersionLabel_->setText(VersionFieldText(latestVersion));
     if (latestVersion > runningVersion) {
         // This build has no installer to download: the link leads to the
         // product page, where the newer program is offered.
-        SetControlText(1134, DownloadLatestText);
+        verdictLabel_->setText(DownloadLatestText);
         downloadLink->setText(ProductPageUrl);
         downloadLink->SetTarget(ProductPageUrl);
         downloadLink->show();
     } else {
-        SetControlText(1134, RunningLatestText);
+        verdictLabel_->setText(RunningLatestText);
     }
     emit checkEnded();
 }
 
 void UpdateDialog::paintEvent(QPaintEvent*) { PaintWhite(this); }
-
-void UpdateDialog::SetControlText(int id, const QString& text) {
-    findChild<QLabel*>(QString::number(id), Qt::FindDirectChildrenOnly)->setText(text);
-}
 
 }  // namespace desktop

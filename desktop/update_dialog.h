@@ -12,6 +12,8 @@
 #include "endpoints.h"
 #include "platform/http.h"
 
+class QLabel;
+
 namespace desktop {
 
 class HyperLink;
@@ -61,8 +63,10 @@ private:
         std::atomic<bool> finished{false};
     };
     void ShowVerdict(const platform::HttpResponse& response);
-    void SetControlText(int id, const QString& text);
 
+    QLabel* runningVersionLabel_ = nullptr;
+    QLabel* latestVersionLabel_ = nullptr;
+    QLabel* verdictLabel_ = nullptr;  // checking, cannot connect, latest or not
     HyperLink* downloadLink;
     UpdateSource source_;
     std::unique_ptr<Check> checking_;
