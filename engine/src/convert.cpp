@@ -263,6 +263,10 @@ int FileConversion::RenderPages() {
     services.interpreterMessages = [this](std::string_view text) {
         std::string_view line = text;
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+        // The reason goes beside the input's own name, so the name the
+        // message starts with is left out of it.
+        const std::string named = EscapeLogText(inputPath_) + ": ";
+        if (line.starts_with(named) && line.size() > named.size()) line.remove_prefix(named.size());
         if (!line.empty()) lastMessage_ = line;
         ReportMessage(services_.interpreterMessages, text);
     };

@@ -340,6 +340,16 @@ TEST_F(ConvertFileTest, InterpreterMessagesNameTheInputNotItsLink) {
     const ConvertResult page = ConvertFile(input, ConvertPagePolicy(Settings(4), PageChoices()), services, log);
     EXPECT_EQ(page.reason, "The interpreter could not process the file: no line end");
     EXPECT_EQ(log.Text(), "[Input]: " + shown + "\r\n[State]: Failed\r\n[Reason]: " + page.reason + "\r\n");
+
+    // A message that starts with the input's name gives the reason without it:
+    // the reason stands beside that name already.
+    log.Clear();
+    services.interpreter = [](int argc, char** argv, int*, int*, const InterpreterMessageSink& messages) {
+        messages(std::string(argv[argc - 1]) + ": not a PCL or PCL XL print file\n");
+        return -1;
+    };
+    EXPECT_EQ(ConvertFile(input, ConvertPagePolicy(Settings(4), PageChoices()), services, log).reason,
+              "The interpreter could not process the file: not a PCL or PCL XL print file");
 }
 
 TEST_F(ConvertFileTest, AnErrorInThePrintDataWritesItsPagesButFailsInEveryCaller) {
