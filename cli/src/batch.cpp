@@ -124,7 +124,7 @@ BatchResult ConvertAllInputs(const InputList& inputs, CommandLineOptions& option
         // The input's records reach the file at once, in one write.
         if (result.logRequested) {
             const engine::RunLogFlush flush = engine::FlushLog(log, options.logFilePath, started);
-            if (result.log.written && !flush.written) Say("Can't write the run log: " + Shown(flush.path));
+            if (result.log.written && !flush.written) Say("Can't write the run log: " + Shown(flush.path) + ": " + flush.why);
             result.log = {flush.path, result.log.written && flush.written};
         } else {
             log.Clear();

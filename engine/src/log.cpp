@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <time.h>
 
+#include <cerrno>
+
 #include "engine/naming.h"
 #include "platform/appfiles.h"
 #include "platform/files.h"
@@ -103,9 +105,20 @@ RunLogFlush FlushLog(LogBuffer& buffer, const std::string& logFilePath, const Lo
     } else {
         path = LogFolderBesideProgram() + DatedLogFileName("", now);
     }
-    bool written = AppendToFile(path, buffer.Text());
+    const bool written = AppendToFile(path, buffer.Text());
+    const int error = errno;
     buffer.Clear();
-    return {path, written};
+    std::string why;
+    if (!written) {
+        // A link someone else planted in a shared folder is never followed.
+        if (platform::IsPlantedLink(path))
+            why = "it is a link that another user made in a shared folder";
+        else if (platform::NameTaken(path) && !platform::IsRegularFile(path))
+            why = "it is not a regular file";
+        else
+            why = platform::ErrorText(error);
+    }
+    return {path, written, why};
 }
 
 }  // namespace engine

@@ -198,7 +198,7 @@ TEST_F(ConvertAllInputsTest, AnImageTheEncoderDidNotWriteIsNamedAndALogThatCanno
     EXPECT_TRUE(result.logRequested);
     EXPECT_FALSE(result.log.written);
     EXPECT_EQ(recorder.Texts(), (Texts{"Can't convert " + data.path + "a.pcl: the encoder could not convert page 1.",
-                                       "Can't write the run log: " + data.path + "logs/run.log"}));
+                                       "Can't write the run log: " + data.path + "logs/run.log: Not a directory"}));
 }
 
 TEST_F(ConvertAllInputsTest, DoesNothingWithoutInputs) {

@@ -200,8 +200,8 @@ TEST_F(Morapixcli, PathsTheSystemRefusesAreReportedWithItsReason) {
         {{"-i", dir.path + "a.pcl", "-o", dir.path + "dangling"}, 1,
          "Can't create the output folder " + dir.path + "dangling/: it is a link that leads nowhere; no image can be written there.\n"
          "Can't convert " + dir.path + "a.pcl: can't create the output folder " + dir.path + "dangling/: it is a link that leads nowhere.\n"},
-        {{"-i", dir.path + "a.pcl", "-g", dir.path + "fifo.log"}, 0, "Can't write the run log: " + dir.path + "fifo.log\n"},
-        {{"-i", dir.path + "a.pcl", "-g", "/dev/null"}, 0, "Can't write the run log: /dev/null\n"},
+        {{"-i", dir.path + "a.pcl", "-g", dir.path + "fifo.log"}, 0, "Can't write the run log: " + dir.path + "fifo.log: it is not a regular file\n"},
+        {{"-i", dir.path + "a.pcl", "-g", "/dev/null"}, 0, "Can't write the run log: /dev/null: it is not a regular file\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

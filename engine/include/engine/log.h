@@ -69,6 +69,7 @@ bool FlushLog(LogBuffer& buffer, const LogFileTarget& target);
 struct RunLogFlush {
     std::string path;     // the file the lines were meant for
     bool written = false;
+    std::string why;      // why they were not written, in words
 };
 RunLogFlush FlushLog(LogBuffer& buffer, const std::string& logFilePath, const LocalTime& now = NowLocal());
 
