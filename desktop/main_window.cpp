@@ -4,6 +4,7 @@
 #include <QBitmap>
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -65,7 +66,6 @@ constexpr ControlTemplate kControls[] = {
     {1133, 179, 222, 168, 90, 22, false},
 };
 
-constexpr int kMarkerIds[4] = {1015, 1016, 1017, 1018};
 const QColor kCaptionColor(205, 230, 155);
 
 // The page host keeps every page filling it, also when the host is moved or resized.
@@ -132,6 +132,7 @@ int MainWindow::Run() {
 void MainWindow::BuildControls() {
     setFixedSize(DluX(515), DluY(326));
     setMouseTracking(true);
+    std::map<int, QWidget*> made;
     for (const ControlTemplate& c : kControls) {
         QWidget* w;
         if (c.bitmap > 0) {
@@ -160,7 +161,29 @@ void MainWindow::BuildControls() {
         // Pictures and statics let the mouse through to the window's own handlers.
         if (c.bitmap != -2) w->setAttribute(Qt::WA_TransparentForMouseEvents);
         w->setVisible(c.shown);
+        made[c.id] = w;
     }
+    const auto take = [&made]<typename T>(T*& member, int id) { member = static_cast<T*>(made.at(id)); };
+    take(titleStrip_, 1000);
+    take(leftPanel_, 1001);
+    take(rightBorder_, 1028);
+    take(bottomBorder_, 1029);
+    take(titleArea_, 1002);
+    take(minimizeButton_, 1003);
+    take(minimizeHover_, 1004);
+    take(closeButton_, 1006);
+    take(closeHover_, 1007);
+    take(caption_, 1008);
+    take(pageHost_, 1009);
+    const int tabPictures[4] = {1020, 1022, 1024, 1026};
+    for (int i = 0; i < 4; ++i) {
+        take(tabs_[i].area, 1010 + i);
+        take(tabs_[i].marker, 1015 + i);
+        take(tabs_[i].picture, tabPictures[i]);
+        take(tabs_[i].hover, tabPictures[i] + 1);
+    }
+    take(tiffConvertTab_, 1132);
+    take(tiffConvertTabHover_, 1133);
 }
 
 void MainWindow::Initialize() {
@@ -181,7 +204,7 @@ void MainWindow::Initialize() {
     setWindowTitle(ProductCaption);
     LayoutWindow();
 
-    auto* caption = static_cast<QLabel*>(Control(1008));
+    QLabel* caption = caption_;
     caption->setText(ProductCaption);
     captionFont.setFamilies({"Arial", "Liberation Sans", "Nimbus Sans", "DejaVu Sans"});
     captionFont.setStyleHint(QFont::SansSerif);
@@ -192,7 +215,7 @@ void MainWindow::Initialize() {
     palette.setColor(QPalette::WindowText, kCaptionColor);
     caption->setPalette(palette);
 
-    QWidget* host = Control(1009);
+    QWidget* host = pageHost_;
     for (Page* page : {static_cast<Page*>(&aboutPage_), static_cast<Page*>(&convertPage_),
                         static_cast<Page*>(&preferencesPage_), static_cast<Page*>(&monitorPage_)}) {
         connect(page, &Page::busyChanged, this, [this](bool busy) { SetBusy(busy ? 1 : 0); });
@@ -207,7 +230,7 @@ void MainWindow::Initialize() {
         busy = 1;
         currentPage_ = 2;
         HideAllPages();
-        ShowControl(1016, true);
+        tabs_[1].marker->show();
         // The monitor page starts its run when it is first shown, and a run
         // that cannot start says why: that happens once the window is up, so
         // the message stands over it rather than on an empty screen.
@@ -216,33 +239,33 @@ void MainWindow::Initialize() {
 }
 
 void MainWindow::LayoutWindow() {
-    titleRect = Control(1002)->geometry();
-    minimizeRect = Control(1003)->geometry();
-    closeRect = Control(1006)->geometry();
-    for (int i = 0; i < 4; ++i) tabRects[i] = Control(1010 + i)->geometry();
+    titleRect = titleArea_->geometry();
+    minimizeRect = minimizeButton_->geometry();
+    closeRect = closeButton_->geometry();
+    for (int i = 0; i < 4; ++i) tabRects[i] = tabs_[i].area->geometry();
 
-    const QRect title = Control(1000)->geometry(), panel = Control(1001)->geometry();
+    const QRect title = titleStrip_->geometry(), panel = leftPanel_->geometry();
     const int left = panel.x() + panel.width();
     const int top = title.y() + title.height();
-    Control(1009)->setGeometry(left, top, Control(1028)->x() - left, Control(1029)->y() - top);
+    pageHost_->setGeometry(left, top, rightBorder_->x() - left, bottomBorder_->y() - top);
 }
 
 void MainWindow::InitTabs() {
-    const QSize size = Control(1026)->size();
-    const int convertTab = ImageEdition() ? 1020 : 1132;
-    const int tabPictures[4] = {convertTab, 1022, 1024, 1026};
+    const QSize size = tabs_[3].picture->size();
     for (int i = 0; i < 4; ++i) {
-        for (int id : {tabPictures[i], tabPictures[i] + 1}) Control(id)->setGeometry(QRect(tabRects[i].topLeft(), size));
+        QLabel* picture = i == 0 && !ImageEdition() ? tiffConvertTab_ : tabs_[i].picture;
+        QLabel* hover = i == 0 && !ImageEdition() ? tiffConvertTabHover_ : tabs_[i].hover;
+        for (QLabel* shown : {picture, hover}) shown->setGeometry(QRect(tabRects[i].topLeft(), size));
         if (i == 0) {
-            ShowControl(convertTab, true);
+            picture->show();
             ShowPageNumber(1);
         }
     }
-    for (int id : {1022, 1024, 1026}) ShowControl(id, true);
+    for (int i = 1; i < 4; ++i) tabs_[i].picture->show();
 }
 
 void MainWindow::HideAllPages() {
-    for (int id : kMarkerIds) ShowControl(id, false);
+    for (const Tab& tab : tabs_) tab.marker->hide();
     for (int page : {4, 1, 2, 3}) PageAt(page).ShowPage(false);
 }
 
@@ -256,20 +279,18 @@ void MainWindow::RequestClose() {
 }
 
 void MainWindow::HighlightAt(const QPoint& point) {
-    ShowControl(1004, minimizeRect.contains(point));
-    ShowControl(1007, closeRect.contains(point));
+    minimizeHover_->setVisible(minimizeRect.contains(point));
+    closeHover_->setVisible(closeRect.contains(point));
     const bool overConvert = tabRects[0].contains(point);
-    ShowControl(1021, overConvert && ImageEdition());
-    ShowControl(1133, overConvert && !ImageEdition());
-    ShowControl(1023, tabRects[1].contains(point));
-    ShowControl(1025, tabRects[2].contains(point));
-    ShowControl(1027, tabRects[3].contains(point));
+    tabs_[0].hover->setVisible(overConvert && ImageEdition());
+    tiffConvertTabHover_->setVisible(overConvert && !ImageEdition());
+    for (int i = 1; i < 4; ++i) tabs_[i].hover->setVisible(tabRects[i].contains(point));
 }
 
 void MainWindow::ClickAt(const QPoint& point) {
     if (minimizeRect.contains(point)) {
         showMinimized();
-        ShowControl(1004, false);
+        minimizeHover_->hide();
         return;
     }
     if (closeRect.contains(point)) {
@@ -299,7 +320,7 @@ void MainWindow::SwitchToPage(int page) {
     if (page == currentPage_) return;
     currentPage_ = page;
     HideAllPages();
-    ShowControl(kMarkerIds[page - 1], true);
+    tabs_[page - 1].marker->show();
     ShowPageNumber(page);
 }
 
@@ -331,12 +352,6 @@ Page& MainWindow::PageAt(int page) {
 
 bool MainWindow::ImageEdition() const { return edition_ == Edition::Image; }
 
-QWidget* MainWindow::Control(int id) const {
-    return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
-}
-
-void MainWindow::ShowControl(int id, bool show) { Control(id)->setVisible(show); }
-
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {
     HighlightAt(event->position().toPoint());
     QDialog::mouseMoveEvent(event);
@@ -354,7 +369,7 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void MainWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(Control(1009)->geometry(), Qt::white);
+    painter.fillRect(pageHost_->geometry(), Qt::white);
 }
 
 // A close request from the window manager while a worker runs would destroy

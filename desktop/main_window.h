@@ -73,14 +73,34 @@ protected:
 
 private:
     void BuildControls();
-    QWidget* Control(int id) const;
-    void ShowControl(int id, bool show);
     void ShowBusyRefusal();
     void SwitchToPage(int page);
     void ShowPageNumber(int page);
     void DestroyPages();
     Page& PageAt(int page);
     bool ImageEdition() const;
+
+    // The window's pictures and areas (made from the table in main_window.cpp).
+    struct Tab {
+        QWidget* area = nullptr;     // where a click switches to the page
+        QLabel* marker = nullptr;    // beside the tab of the page shown
+        QLabel* picture = nullptr;
+        QLabel* hover = nullptr;     // the picture under the pointer
+    };
+    QLabel* titleStrip_ = nullptr;
+    QLabel* leftPanel_ = nullptr;
+    QLabel* rightBorder_ = nullptr;
+    QLabel* bottomBorder_ = nullptr;
+    QWidget* titleArea_ = nullptr;
+    QLabel* minimizeButton_ = nullptr;
+    QLabel* minimizeHover_ = nullptr;
+    QLabel* closeButton_ = nullptr;
+    QLabel* closeHover_ = nullptr;
+    QLabel* caption_ = nullptr;
+    QWidget* pageHost_ = nullptr;
+    Tab tabs_[4];  // convert, monitor, preferences, About
+    QLabel* tiffConvertTab_ = nullptr;  // the convert tab of the TIFF-only edition
+    QLabel* tiffConvertTabHover_ = nullptr;
 
     QRect titleRect;
     QRect minimizeRect;
