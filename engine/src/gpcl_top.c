@@ -380,7 +380,9 @@ RunJobs(TopLevel *top, InputReader *r)
                 top->data_errors = 1;
                 if (PageRefused(top))
                     return Fail(top, NULL);
-                errprintf(top->mem, "Warning interpreter exited with error code %d\n", code);
+                /* Named after its file, like every other message of ours. */
+                errwrite(top->mem, top->file_name, (int)strlen(top->file_name));
+                errprintf(top->mem, ": Warning interpreter exited with error code %d\n", code);
                 errprintf(top->mem, "Flushing to end of job\n");
                 for (;;) {
                     int found;

@@ -234,7 +234,8 @@ TEST_F(HostileFiles, AnErrorMidDocumentFailsTheFileKeepsItsPagesAndItsSource) {
     WriteFile(input, xl);
     const RunResult r = Bounded(input, {"-s", "-t", "png"});
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("Warning interpreter exited with error code"), std::string::npos) << r.err;
+    // The interpreter's warning names the user's file.
+    EXPECT_NE(r.err.find(input + ": Warning interpreter exited with error code"), std::string::npos) << r.err;
     EXPECT_TRUE(Exists(input)) << "-s deleted the source of a failed file";
     const Texts outputs = SortedNames(out.path);
     ASSERT_GE(outputs.size(), 2u);
