@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "engine/free_space.h"
 #include "fakes.h"
 #include "platform/appfiles.h"
 #include "platform/files.h"
@@ -84,4 +85,16 @@ TEST(FlushLog, RunLogGoesToTheGivenPathWithItsFoldersCreated) {
     buffer.AppendLog(RunLogLine("Status=Failed"));
     EXPECT_FALSE(FlushLog(buffer, dir.path + "new/", kApril1).written);  // names a folder
     EXPECT_TRUE(buffer.Empty());
+}
+
+// A folder named in a free-space stop reaches the terminal: its control
+// characters are escaped as the logs escape them.
+TEST(RoomFor, NamesTheFolderWithItsControlCharactersEscaped) {
+    TempDir dir;
+    const std::string folder = dir.path + "a\x1b]0;owned\x07/";
+    ASSERT_TRUE(platform::CreateDirectoryPath(folder));
+    std::string message;
+    ASSERT_FALSE(RoomFor(folder, ~0ULL / 2, message));
+    EXPECT_EQ(message.rfind("Not enough free space in " + dir.path + "a\\x1b]0;owned\\x07/: ", 0), 0u) << message;
+    EXPECT_EQ(message.find('\x1b'), std::string::npos);
 }

@@ -238,6 +238,17 @@ TEST_F(SourceConsumption, TheMonitorWaitsForAWriterThatHoldsTheFileOpen) {
     worker.Pass();
     EXPECT_EQ(contents, Texts{"first half, second half"});
     EXPECT_EQ(ReadFile(In("_converted/slow.pcl")), "first half, second half");
+
+    // A single run has no later pass: it leaves such a file and says so.
+    const std::string held = In("held.pcl");
+    writer = fopen(held.c_str(), "wb");
+    ASSERT_NE(writer, nullptr);
+    run.intervalMode = false;
+    log.Clear();
+    MonitorWorker(run, hooks, stop, log).Pass();
+    fclose(writer);
+    EXPECT_EQ(contents, Texts{"first half, second half"});
+    EXPECT_NE(log.Text().find("[Skipped]: " + held + " is still being written\r\n"), std::string::npos) << log.Text();
 }
 
 // A run killed right after it claimed an output's name leaves no file under
