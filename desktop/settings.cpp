@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "choice_texts.h"
+#include "choice_texts.h"
 #include "engine/formats.h"
 #include "engine/log.h"
 #include "platform/appfiles.h"
@@ -54,6 +55,17 @@ void KeepWithinDomain(Settings& settings, const char* name, int low, int high) {
     const SettingKey& key = Find(name);
     const int value = settings.*std::get<int Settings::*>(key.member);
     if (value < low || value > high) Assign(settings, key, DefaultText(key));
+}
+
+// Whether text begins an entry of the Size list, without regard to case: the
+// list selects the first such entry.
+bool BeginsAPaperSize(const std::string& text) {
+    const auto begins = [&text](std::string_view name) {
+        return name.size() >= text.size() && platform::EqualIgnoringAsciiCase(name.substr(0, text.size()), text);
+    };
+    for (const PaperSize& size : kPaperSizes)
+        if (begins(size.name)) return true;
+    return begins(kCustomPaperSize);
 }
 
 // A failed save is told once until a save succeeds again.
@@ -125,6 +137,7 @@ Settings Settings::Load(const std::string& path) {
     for (const Domain& domain : kDomains) KeepWithinDomain(settings, domain.key, domain.low, domain.high);
     // The colours entry must be in the list of the type read.
     KeepWithinDomain(settings, "color", 0, static_cast<int>(ColorEntriesFor(settings.formatIndex).size()) - 1);
+    if (!BeginsAPaperSize(settings.sizeType)) Assign(settings, Find("sizetype"), SettingDefault("sizetype"));
     return settings;
 }
 

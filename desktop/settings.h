@@ -16,7 +16,7 @@ struct Settings {
 
     // Settings.ini at path; a missing file or key gives the key's default, and
     // so does a value that no control can show (a type, colours entry,
-    // compression or preferences choice that is not in its list, a check box
+    // compression, paper size or preferences choice that is not in its list, a check box
     // other than 0 or 1, a quality outside 0..100, a size outside 1..30000
     // points), so that what the pages show, use and save back agree.
     static Settings Load(const std::string& path);

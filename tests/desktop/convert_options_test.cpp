@@ -191,7 +191,7 @@ private slots:
             << "outMode=7\ntype=42\ncolor=9\nsizetype=zz\nxdpi=5000\nydpi=-3\ntif_pos=-20\njpg_pos=150\n"
                "compression=8\nmultpage=2\nsizecustom=-1\nwidth=-100\nheight=99999999999"
             << "output=<output>\noutMode=0\nxdpi=600\nydpi=150\ntype=6\ncolor=0\nscolor=High Color (24bits)\n"
-               "compression=2\nmultpage=0\ntif_pos=75\njpg_pos=75\nsizecustom=0\nsizetype=\nwidth=594\nheight=842";
+               "compression=2\nmultpage=0\ntif_pos=75\njpg_pos=75\nsizecustom=0\nsizetype=A4\nwidth=594\nheight=842";
         QTest::newRow("colours beyond the type's list")
             << "type=3\ncolor=2\ncompression=6"
             // Outside TIFF the compression is not restored: the page's own 1 is saved.

@@ -105,6 +105,8 @@ private slots:
             {"type=3\ncolor=2", "color", "0"},  // JPEG offers two entries
             {"type=5\ncolor=5", "color", "0"},  // GIF five
             {"type=5\ncolor=4", "color", "4"},  {"type=6\ncolor=5", "color", "5"},
+            {"sizetype=zz", "sizetype", "A4"},  {"sizetype=le", "sizetype", "le"},  // "le" selects Letter
+            {"sizetype=CUSTOM", "sizetype", "CUSTOM"},
             {"xdpi=7000", "xdpi", "7000"},      // typed resolutions are the combo's matter
         };
         const std::string path = dir_.filePath("domains.ini").toStdString();
