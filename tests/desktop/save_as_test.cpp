@@ -16,6 +16,7 @@
 #include <atomic>
 #include <thread>
 
+#include "page_run.h"
 #include "save_as.h"
 #include "test_files.h"
 
@@ -194,6 +195,50 @@ private slots:
             QCOMPARE(asked, 0);
             delete window;
         }
+    }
+
+    // A run ended while its job waits for an answer: Finish returns without
+    // this thread serving the question, the job gets nothing and finished is
+    // sent once. The next run on the same PageRun ends on its own, and the
+    // first run's late end report does not take it for its own.
+    void finishingARunReleasesItsQuestion() {
+        QWidget window;
+        int asked = 0;
+        PageRun run(&window, [&](const std::string&, const std::string&) {
+            ++asked;
+            return std::optional<std::string>("/tmp/chosen.png");
+        });
+        int finished = 0;
+        QObject::connect(&run, &PageRun::finished, [&] { ++finished; });
+        std::optional<std::string> answer("unanswered");
+        QVERIFY(run.Start([&](PageRun& r) { answer = r.Prompter().PromptFor("/tmp/a.pcl")("/tmp/a_0001.png", RENDIX_FORMAT_PNG); }));
+        QDeadlineTimer deadline(5000);
+        while (run.Prompter().Waiting() != 1 && !deadline.hasExpired()) std::this_thread::yield();
+        QCOMPARE(run.Prompter().Waiting(), 1);
+        run.Finish();
+        QCOMPARE(answer, std::optional<std::string>());
+        QCOMPARE(finished, 1);
+        QVERIFY(!run.Running());
+
+        std::atomic<bool> release{false};
+        // Should the late report wait for the second run, this lets it end so the check below fails instead of hanging.
+        std::thread watchdog([&] {
+            for (int i = 0; i < 300 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            release = true;
+        });
+        QVERIFY(run.Start([&](PageRun&) {
+            while (!release) std::this_thread::yield();
+        }));
+        QCoreApplication::processEvents();  // the first run's end report arrives while the second runs
+        const bool stillRunning = run.Running();
+        const int finishedMeanwhile = finished;
+        release = true;
+        watchdog.join();
+        QVERIFY(stillRunning);
+        QCOMPARE(finishedMeanwhile, 1);
+        QVERIFY(QTest::qWaitFor([&] { return !run.Running(); }, 5000));
+        QCOMPARE(finished, 2);
+        QCOMPARE(asked, 0);
     }
 
     // The real save dialog, driven as a user would.
