@@ -106,6 +106,38 @@ TEST_F(SourceConsumption, ASourceReplacedOrChangedDuringItsConversionIsKept) {
     }
 }
 
+// The interval monitor takes a source kept that way again on a later pass,
+// as it is then, and moves it once that conversion is whole.
+TEST_F(SourceConsumption, TheIntervalMonitorTakesAReplacedSourceAgain) {
+    const std::string source = In("job.pcl");
+    WriteFile(source, "job 1");
+    struct timespec old[2] = {{0, UTIME_OMIT}, {time(nullptr) - 60, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, source.c_str(), old, 0), 0);
+    std::atomic<int> stop{0};
+    Texts contents;
+    MonitorHooks hooks;
+    hooks.convert = [&](const std::string& path, RunOutputs& outputs) {
+        contents.push_back(ReadFile(path));
+        ConversionServices services = Services();
+        services.runOutputs = &outputs;
+        if (contents.size() == 1)
+            services.afterRender = [&](const std::string& input) {
+                WriteFile(In("incoming.tmp"), "job 2");
+                utimensat(AT_FDCWD, In("incoming.tmp").c_str(), old, 0);
+                rename(In("incoming.tmp").c_str(), input.c_str());
+            };
+        return ConvertFile(path, Monitor(false), services, log);
+    };
+    MonitorRunSettings run{.inputFolder = data.path + "in", .intervalMode = true, .quietSeconds = 2};
+    MonitorWorker worker(run, hooks, stop, log);
+    worker.Pass();
+    worker.Pass();
+    worker.Pass();
+    EXPECT_EQ(contents, (Texts{"job 1", "job 2"}));
+    EXPECT_EQ(ReadFile(In("_converted/job.pcl")), "job 2");
+    EXPECT_EQ(testsupport::SortedNames(data.path + "out"), (Texts{"job_0001.png", "job_0001001.png"}));
+}
+
 // A source still open for writing is not consumed, even unchanged since it
 // was read; an immutable one that cannot be deleted keeps its success but says why.
 TEST_F(SourceConsumption, ASourceHeldOpenOrUndeletableIsKeptAndSaysWhy) {
