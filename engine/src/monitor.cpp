@@ -63,7 +63,10 @@ void MonitorWorker::Run() {
         Pass();
         for (int i = 0; i < settings_.intervalSeconds; ++i) {
             if (Stopped()) return;
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (hooks_.waitASecond)
+                hooks_.waitASecond();
+            else
+                std::this_thread::sleep_for(std::chrono::seconds(1));
         }
         if (Stopped()) return;
     }

@@ -75,6 +75,10 @@ protected:
         };
         hooks.flushLog = [this] { events.push_back("flush " + std::to_string(log.Text().size())); };
         hooks.afterConversion = [this](const std::string& folder) { events.push_back("after " + folder); };
+        hooks.waitASecond = [this] {
+            events.push_back("second");
+            if (onSecond) onSecond();
+        };
         return MonitorWorker(run, hooks, stop, log);
     }
 
@@ -92,6 +96,7 @@ protected:
     LogBuffer log;
     Texts converted, contents, statuses, events;
     std::function<void(const std::string&)> onConvert;
+    std::function<void()> onSecond;  // after each second of the wait between passes
 };
 
 TEST_F(MonitorTest, APassFindsPrintFilesOwnFilesBeforeSubfolders) {
@@ -275,18 +280,16 @@ TEST_F(MonitorTest, AStopDuringAConversionFinishesThatFileOnly) {
     }
 }
 
-TEST_F(MonitorTest, AStopDuringTheWaitEndsTheRunWithinASecond) {
+TEST_F(MonitorTest, AStopDuringTheWaitEndsTheRunAfterTheSecondUnderWay) {
     run.intervalMode = true;
     run.intervalSeconds = 30;
-    MonitorWorker worker = Worker();
-    std::thread runner([&] { worker.Run(); });
-    while (statusCalls == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const auto asked = std::chrono::steady_clock::now();
-    stop = 1;
-    runner.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1300));
-    EXPECT_EQ(statuses.size(), 1u);  // no further pass
+    int seconds = 0;
+    onSecond = [&] {
+        if (++seconds == 2) stop = 1;
+    };
+    Worker().Run();
+    EXPECT_EQ(events, (Texts{"second", "second"}));  // the stop is seen before a third second
+    EXPECT_EQ(statuses.size(), 1u);                  // no further pass
 }
 
 TEST_F(MonitorTest, IntervalPassesFollowEachOtherWithoutAWaitAtZeroAndNoneAfterAnEarlyStop) {
@@ -299,13 +302,11 @@ TEST_F(MonitorTest, IntervalPassesFollowEachOtherWithoutAWaitAtZeroAndNoneAfterA
     run.intervalSeconds = 0;
     MonitorWorker worker = Worker();
     std::thread runner([&] { worker.Run(); });
-    const auto start = std::chrono::steady_clock::now();
-    while (statusCalls < 3 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (statusCalls < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     stop = 1;
     runner.join();
     EXPECT_GE(statuses.size(), 3u);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    EXPECT_TRUE(events.empty());  // no second waited between the passes
 }
 
 }  // namespace

@@ -60,6 +60,9 @@ struct MonitorHooks {
     // The after-conversion action of a single run that was not stopped, with
     // the run's output folder.
     std::function<void(const std::string& outputFolder)> afterConversion;
+    // One second of the wait between interval passes (a stop request is
+    // looked at after each); empty: the thread sleeps for a second.
+    std::function<void()> waitASecond;
 };
 
 class MonitorWorker {
