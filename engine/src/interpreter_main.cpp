@@ -39,7 +39,10 @@ void Send(const std::string& record) {
 // for itself: the program, the fonts, the input and page-file buffers.
 constexpr rlim_t kProgramBytes = rlim_t{256} << 20;
 
+// AddressSanitizer maps terabytes of shadow memory at start: a build under
+// it runs without the limit.
 void LimitMemory() {
+#ifndef __SANITIZE_ADDRESS__
     const rlim_t bytes = static_cast<rlim_t>(GpclMemoryLimit()) + kProgramBytes;
     rlimit data{};
     if (::getrlimit(RLIMIT_DATA, &data) == 0 && (data.rlim_max == RLIM_INFINITY || data.rlim_max > bytes)) {
@@ -47,6 +50,7 @@ void LimitMemory() {
         data.rlim_max = bytes;
         ::setrlimit(RLIMIT_DATA, &data);
     }
+#endif
 }
 
 // Test hook: PIXMORA_TEST_FAULT="crash:PATH" makes the call over the input

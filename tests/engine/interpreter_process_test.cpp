@@ -137,7 +137,11 @@ TEST(RunInterpreterProcess, ACrashOrAHangFailsTheCallWithItsReason) {
         auto argv = Arguments(out.path, "-r72", input);
         std::string messages, limit;
         std::thread watcher;
+        // A build under AddressSanitizer runs the interpreter without its
+        // data limit (the sanitizer's shadow memory would not fit in it).
+#ifndef __SANITIZE_ADDRESS__
         if (std::string(c.fault) == "hang") watcher = std::thread([&] { limit = ChildDataLimit(); });
+#endif
         const int result = engine::RunInterpreterProcess(argv.Count(), argv.Data(), nullptr, nullptr,
                                                          [&](std::string_view text) { messages += text; });
         if (watcher.joinable()) {
