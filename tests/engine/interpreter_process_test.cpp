@@ -98,6 +98,14 @@ TEST(RunInterpreterProcess, TellsOfEachCompletePageAsItIsWritten) {
     EXPECT_EQ(fileNumber, 2);
 }
 
+// A build under AddressSanitizer runs the interpreter without its data limit
+// (the sanitizer's shadow memory would not fit in it).
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kDataLimited = false;
+#else
+constexpr bool kDataLimited = true;
+#endif
+
 // The data limit of the running interpreter process, read while the test hook
 // holds it: "Max data size" of /proc/PID/limits of this process's child.
 std::string ChildDataLimit() {
@@ -137,11 +145,7 @@ TEST(RunInterpreterProcess, ACrashOrAHangFailsTheCallWithItsReason) {
         auto argv = Arguments(out.path, "-r72", input);
         std::string messages, limit;
         std::thread watcher;
-        // A build under AddressSanitizer runs the interpreter without its
-        // data limit (the sanitizer's shadow memory would not fit in it).
-#ifndef __SANITIZE_ADDRESS__
-        if (std::string(c.fault) == "hang") watcher = std::thread([&] { limit = ChildDataLimit(); });
-#endif
+        if (kDataLimited && std::string(c.fault) == "hang") watcher = std::thread([&] { limit = ChildDataLimit(); });
         const int result = engine::RunInterpreterProcess(argv.Count(), argv.Data(), nullptr, nullptr,
                                                          [&](std::string_view text) { messages += text; });
         if (watcher.joinable()) {
