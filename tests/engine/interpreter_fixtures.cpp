@@ -28,6 +28,15 @@ std::string PclPages(int n) {
     return pcl + "\x1b" "E";
 }
 
+std::string PclPagesAfterLongPreambles(int n) {
+    std::string data = "\x1b" "E";
+    for (int page = 1; page <= n; ++page) {
+        for (int i = 0; i < 6000; ++i) data += "\x1b*p0X";
+        data += "\x1b*p150x300YPage " + std::to_string(page) + "\r\n\f";
+    }
+    return data;
+}
+
 std::string PclRectangle() {
     return "\x1b" "E\x1b*p300x300Y\x1b*c600a300b0P\f\x1b" "E";
 }

@@ -18,6 +18,9 @@ std::string PclTextPage(const std::string& fontSelection, const std::string& tex
 std::string PclTypefaces();
 // n pages of text separated by form feeds.
 std::string PclPages(int n);
+// n pages, each after a few input buffers of commands that mark nothing, so
+// the interpreter reads on while a page is still unfinished.
+std::string PclPagesAfterLongPreambles(int n);
 // A filled black rectangle, 600 x 300 dots at (300, 300).
 std::string PclRectangle();
 // An HP-GL/2 plot (a filled square) entered with ESC%0B.

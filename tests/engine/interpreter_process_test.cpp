@@ -73,13 +73,7 @@ TEST(RunInterpreterProcess, RelaysMessagesAndResultsOfTheInterpreter) {
 // while the interpreter goes on with the next.
 TEST(RunInterpreterProcess, TellsOfEachCompletePageAsItIsWritten) {
     TempDir in, out;
-    std::string data = "\x1b" "E";
-    for (int page = 1; page <= 3; ++page) {
-        // A few input buffers of commands that mark nothing between the pages.
-        for (int i = 0; i < 6000; ++i) data += "\x1b*p0X";
-        data += "\x1b*p150x300YPage " + std::to_string(page) + "\r\n\f";
-    }
-    fixtures::WriteFile(in.path + "input.pcl", data);
+    fixtures::WriteFile(in.path + "input.pcl", fixtures::PclPagesAfterLongPreambles(3));
     auto argv = Arguments(out.path, "-r72", in.path + "input.pcl");
     int pageCount = -7, fileNumber = -7;
     std::vector<int> told, countsWhenTold;

@@ -266,13 +266,7 @@ TEST(RunInterpreter, CountersFollowThePagesWhileAFileIsRead) {
 // the listener must hear of a page only once its file is whole.
 TEST(RunInterpreter, TellsOfEachPageOnceItsFileIsComplete) {
     TempDir in, out;
-    std::string data = "\x1b" "E";
-    for (int page = 1; page <= 3; ++page) {
-        // A few input buffers of commands that mark nothing between the pages.
-        for (int i = 0; i < 6000; ++i) data += "\x1b*p0X";
-        data += "\x1b*p150x300YPage " + std::to_string(page) + "\r\n\f";
-    }
-    fixtures::WriteFile(in.path + "input.pcl", data);
+    fixtures::WriteFile(in.path + "input.pcl", fixtures::PclPagesAfterLongPreambles(3));
 
     std::vector<int> told;
     std::vector<std::string> problems;
