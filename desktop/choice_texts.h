@@ -24,6 +24,9 @@ int ColorDepthOfText(std::string_view colorText);
 // The Type list of the convert and monitor pages, indexed by the "type"
 // setting (an output format's desktop index).
 inline constexpr const char* kOutputTypeTexts[] = {"BMP", "EMF", "WMF", "JPEG", "PNG", "GIF", "TIFF", "PCX"};
+inline constexpr int kJpegType = 3;
+inline constexpr int kGifType = 5;
+inline constexpr int kTiffType = 6;  // the only type of the TIFF-only edition
 
 // The convert page's paper sizes, in the Size list's order; the list ends
 // with kCustomPaperSize, whose width and height are typed.

@@ -327,7 +327,7 @@ void ConvertPage::VisibilityChanged(bool show) {
     logEnabled = settings_->recordLog;
     logFolder = settings_->logFolder;
     // A type saved meanwhile by the monitor page is taken over.
-    typeCombo->setCurrentIndex(ImageEdition() ? settings_->formatIndex : 6);
+    typeCombo->setCurrentIndex(ImageEdition() ? settings_->formatIndex : kTiffType);
     // Every showing brings back the colours and compression last kept: the
     // file's at the first, those the page kept on hiding at the later ones.
     if (pageShown == 1) {

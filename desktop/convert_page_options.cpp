@@ -22,10 +22,6 @@
 namespace desktop {
 namespace {
 
-constexpr int kTiffType = 6;
-constexpr int kJpegType = 3;
-constexpr int kGifType = 5;
-
 // The compressions each colours entry allows besides "None" and "LZW", and
 // the compression it starts with.
 struct ColorCompression {
@@ -143,19 +139,8 @@ void ConvertPage::StoreControls() {
     s.outputFolder = destinationEdit->text().toStdString();
     s.outputMode = OutputMode();
     CaptureConversionSettings();
-    s.xDpi = settings.xDpi;
-    s.yDpi = settings.yDpi;
+    StoreImageSettings(settings, s);
     if (ImageEdition()) s.formatIndex = settings.formatIndex;
-    s.colorIndex = settings.colorIndex;
-    s.colorText = settings.colorText;
-    s.compression = settings.tiffCompression;
-    s.multiPage = settings.multiPage;
-    s.tiffQuality = settings.tiffQuality;
-    s.jpegQuality = settings.jpegQuality;
-    s.customSize = settings.customSize;
-    s.sizeType = settings.sizeType;
-    s.customWidth = settings.customWidth;
-    s.customHeight = settings.customHeight;
 }
 
 void ConvertPage::ApplyType() {

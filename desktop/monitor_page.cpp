@@ -187,22 +187,8 @@ void MonitorPage::LoadMonitorSettings() {
 }
 
 void MonitorPage::LoadMonitorConversionSettings() {
-    const Settings& s = *settings_;
-    settings = engine::ConversionSettings::Zeroed();
-    settings.customSize = s.customSize;
-    settings.sizeType = s.sizeType;
-    settings.customWidth = s.customWidth;
-    settings.customHeight = s.customHeight;
-    settings.xDpi = s.xDpi;
-    settings.yDpi = s.yDpi;
-    settings.formatIndex = ImageEdition() ? s.formatIndex : 6;
-    settings.colorIndex = s.colorIndex;
-    settings.colorText = s.colorText;
-    settings.colorDepth = ColorDepthOfText(settings.colorText);
-    settings.tiffCompression = s.compression;
-    settings.multiPage = s.multiPage;
-    settings.jpegQuality = s.jpegQuality;
-    settings.tiffQuality = s.tiffQuality;
+    settings = ImageSettingsOf(*settings_);
+    if (!ImageEdition()) settings.formatIndex = kTiffType;
 }
 
 void MonitorPage::StoreControls() {

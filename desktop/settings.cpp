@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "choice_texts.h"
-#include "choice_texts.h"
 #include "engine/formats.h"
 #include "engine/log.h"
 #include "platform/appfiles.h"
@@ -178,6 +177,40 @@ std::string DefaultDestinationFolder() {
 
 std::string LogFolderOrDefault(const std::string& logpath) {
     return logpath.empty() ? engine::LogFolderBesideProgram() : logpath;
+}
+
+engine::ConversionSettings ImageSettingsOf(const Settings& s) {
+    engine::ConversionSettings image = engine::ConversionSettings::Zeroed();
+    image.xDpi = s.xDpi;
+    image.yDpi = s.yDpi;
+    image.formatIndex = s.formatIndex;
+    image.colorIndex = s.colorIndex;
+    image.colorText = s.colorText;
+    image.colorDepth = ColorDepthOfText(image.colorText);
+    image.tiffCompression = s.compression;
+    image.multiPage = s.multiPage;
+    image.jpegQuality = s.jpegQuality;
+    image.tiffQuality = s.tiffQuality;
+    image.customSize = s.customSize;
+    image.sizeType = s.sizeType;
+    image.customWidth = s.customWidth;
+    image.customHeight = s.customHeight;
+    return image;
+}
+
+void StoreImageSettings(const engine::ConversionSettings& image, Settings& s) {
+    s.xDpi = image.xDpi;
+    s.yDpi = image.yDpi;
+    s.colorIndex = image.colorIndex;
+    s.colorText = image.colorText;
+    s.compression = image.tiffCompression;
+    s.multiPage = image.multiPage;
+    s.jpegQuality = image.jpegQuality;
+    s.tiffQuality = image.tiffQuality;
+    s.customSize = image.customSize;
+    s.sizeType = image.sizeType;
+    s.customWidth = image.customWidth;
+    s.customHeight = image.customHeight;
 }
 
 }  // namespace desktop

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/records.h"
+
 namespace desktop {
 
 struct Settings {
@@ -68,6 +70,13 @@ struct Settings {
     std::string lastFileFolder;  // "OpenFile"
     std::string lastFolder;      // "openDir", the folder picker's last answer
 };
+
+// The image settings both pages convert with, as the file keeps them (the
+// colour depth follows the colours text).
+engine::ConversionSettings ImageSettingsOf(const Settings& s);
+// Keeps a conversion's image settings, all but its type: the page that stores
+// them decides whether its edition keeps the type.
+void StoreImageSettings(const engine::ConversionSettings& image, Settings& s);
 
 enum class SettingType { Int, Text };
 
