@@ -2,20 +2,16 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+#include "platform/files.h"
 
-std::string SystemErrorText(int error) {
-    char text[256];
-    return strerror_r(error, text, sizeof text);
-}
+namespace platform {
 
 std::string WhyNotReadableFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return SystemErrorText(errno);
+    if (fd < 0) return ErrorText(errno);
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
@@ -24,9 +20,9 @@ std::string WhyNotReadableFile(const std::string& path) {
 
 std::string WhyNotWritableFolder(const std::string& folder) {
     struct stat st;
-    if (::stat(folder.c_str(), &st) != 0) return SystemErrorText(errno);
-    if (!S_ISDIR(st.st_mode)) return SystemErrorText(ENOTDIR);
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return SystemErrorText(errno);
+    if (::stat(folder.c_str(), &st) != 0) return ErrorText(errno);
+    if (!S_ISDIR(st.st_mode)) return ErrorText(ENOTDIR);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return ErrorText(errno);
     return std::string();
 }
 
@@ -41,12 +37,12 @@ std::string WhyFolderCannotBeMade(const std::string& folder) {
             // A folder that looks writable may still refuse new entries (a
             // made-up file system): making the missing level tells why.
             if (!why.empty() || below.empty() || ::mkdir(below.c_str(), 0777) == 0) return why;
-            return SystemErrorText(errno);
+            return ErrorText(errno);
         }
-        if (errno != ENOENT) return SystemErrorText(errno);
+        if (errno != ENOENT) return ErrorText(errno);
         if (::lstat(path.c_str(), &st) == 0) return "it is a link that leads nowhere";
         const std::string::size_type slash = path.rfind('/');
-        if (slash == std::string::npos || slash == 0) return SystemErrorText(ENOENT);
+        if (slash == std::string::npos || slash == 0) return ErrorText(ENOENT);
         below = path;
         path.erase(slash);
     }

@@ -6,9 +6,6 @@
 
 namespace platform {
 
-// The system's text for an errno value ("Permission denied").
-std::string SystemErrorText(int error);
-
 // "" when path names a regular file (links followed) that this process can
 // open for reading; otherwise why not: the system's reason, or "not a regular
 // file" for a folder, a FIFO or a device. Nothing is read and a FIFO is never
