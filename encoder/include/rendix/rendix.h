@@ -2,8 +2,10 @@
  * PNG, GIF, TIFF (one or many pages) or PCX files.
  *
  * One output file is one job: create it, set its output path, add its images,
- * set its options, run it, release it. Several jobs may be open at once and
- * may be used from different threads; calls on one job are serialised.
+ * set its options, run it, release it. A multi-page TIFF job may also take
+ * its pages one by one as they come (rendixAppendImage). Several jobs may be
+ * open at once and may be used from different threads; calls on one job are
+ * serialised.
  */
 #ifndef RENDIX_H
 #define RENDIX_H
@@ -74,6 +76,17 @@ RENDIX_API int rendixCreate(void);
 /* Adds one image (a 24-bit BMP file, bottom-up or top-down) to the job. The
  * file is read when the job runs. */
 RENDIX_API void rendixAddImage(int handle, const char* imagePath);
+
+/* For a multi-page TIFF job (output path, multi-page switch and every option
+ * already set): writes the image at once as the file's next page, after the
+ * pages appended before it, so that the image file may be removed as soon as
+ * the call returns. An appended page is always marked as one page of several.
+ * Images added with rendixAddImage follow the appended pages when the job
+ * runs, and rendixRun then ends the file, writing the page count into every
+ * page. Options set after the first appended page are not used. Returns
+ * RENDIX_OK, or a negative RendixStatus; after a failure the job writes
+ * nothing more, and rendixRun returns the same status and leaves no output. */
+RENDIX_API int rendixAppendImage(int handle, const char* imagePath);
 
 /* Sets one option; unknown ids are ignored. reserved must be 0. */
 RENDIX_API void rendixSetOption(int handle, int optionId, const char* text, int value, int reserved);
