@@ -1,4 +1,4 @@
-// The five exported entry points. Jobs live in a table keyed by handle; each
+// The six exported entry points. Jobs live in a table keyed by handle; each
 // call finds its job under the table's lock and then works under the job's
 // own lock, so different jobs run in parallel and no exception leaves the
 // library.
@@ -46,6 +46,17 @@ void rendixAddImage(int handle, const char* imagePath) {
             job->AddImage(imagePath);
         }
     } catch (...) {
+    }
+}
+
+int rendixAppendImage(int handle, const char* imagePath) {
+    try {
+        auto job = FindJob(handle);
+        if (!job) return RENDIX_ERROR_HANDLE;
+        std::lock_guard<std::mutex> lock(job->Mutex());
+        return job->AppendImage(imagePath);
+    } catch (...) {
+        return RENDIX_ERROR_INTERNAL;
     }
 }
 

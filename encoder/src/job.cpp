@@ -9,6 +9,7 @@
 #include "platform/file_io.h"
 #include "resample.h"
 #include "status.h"
+#include "tiff_document.h"
 #include "writers.h"
 
 namespace rendix {
@@ -40,31 +41,31 @@ int SidePixels(int customPoints, double dpi, int pagePixels) {
     return static_cast<int>(pixels);
 }
 
-}  // namespace
-
-void Job::SetOption(int id, const char* text, int value) {
-    switch (id) {
-        case RENDIX_OPTION_OUTPUT_PATH:
-        case RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH: outputPath_ = text ? text : ""; break;
-        case RENDIX_OPTION_FORMAT: request_.format = value; break;
-        case RENDIX_OPTION_BITS_PER_PIXEL: request_.bits = value; break;
-        case RENDIX_OPTION_X_DPI: xDpi_ = value; break;
-        case RENDIX_OPTION_Y_DPI: yDpi_ = value; break;
-        case RENDIX_OPTION_QUALITY: quality_ = value; break;
-        case RENDIX_OPTION_COMPRESSION: request_.compression = value; break;
-        case RENDIX_OPTION_MULTIPAGE: multiPage_ = value != 0; break;
-        case RENDIX_OPTION_GRAYSCALE: request_.grey = value != 0; break;
-        case RENDIX_OPTION_WIDTH: width_ = value; break;
-        case RENDIX_OPTION_HEIGHT: height_ = value; break;
-        default: break;
-    }
+std::unique_ptr<PageSource> OpenBmp(const std::string& path) {
+    auto bmp = BmpPageSource::OpenFile(path);
+    if (!bmp) Fail(RENDIX_ERROR_INPUT, "not a readable 24-bit BMP image");
+    return bmp;
 }
 
-void Job::AddImage(const char* path) { images_.emplace_back(path ? path : ""); }
+OpenedPage OpenPage(const std::string& path, const PageShape& shape) {
+    OpenedPage page;
+    page.bmp = OpenBmp(path);
+    const PageSource& bmp = *page.bmp;
+    page.xDpi = ChosenDpi(shape.xDpi, bmp.XDpi());
+    page.yDpi = ChosenDpi(shape.yDpi, bmp.YDpi());
+    // A custom size scales the page to that printed size at the written
+    // resolution.
+    const int w = SidePixels(shape.width, page.xDpi, bmp.Width());
+    const int h = SidePixels(shape.height, page.yDpi, bmp.Height());
+    if (w != bmp.Width() || h != bmp.Height()) page.resampled = Resample(bmp, w, h);
+    return page;
+}
 
-int Job::Run() {
+// Runs step, turning what it throws into a RendixStatus.
+template <typename Step>
+int StatusOf(Step step) {
     try {
-        Write();
+        step();
         return RENDIX_OK;
     } catch (const EncodeError& e) {
         return e.status;
@@ -75,94 +76,159 @@ int Job::Run() {
     }
 }
 
+}  // namespace
+
+Job::Job() = default;
+Job::~Job() = default;
+
+void Job::SetOption(int id, const char* text, int value) {
+    // The appended pages' file is written with the options of its first page.
+    if (appending_) return;
+    switch (id) {
+        case RENDIX_OPTION_OUTPUT_PATH:
+        case RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH: outputPath_ = text ? text : ""; break;
+        case RENDIX_OPTION_FORMAT: request_.format = value; break;
+        case RENDIX_OPTION_BITS_PER_PIXEL: request_.bits = value; break;
+        case RENDIX_OPTION_X_DPI: shape_.xDpi = value; break;
+        case RENDIX_OPTION_Y_DPI: shape_.yDpi = value; break;
+        case RENDIX_OPTION_QUALITY: quality_ = value; break;
+        case RENDIX_OPTION_COMPRESSION: request_.compression = value; break;
+        case RENDIX_OPTION_MULTIPAGE: multiPage_ = value != 0; break;
+        case RENDIX_OPTION_GRAYSCALE: request_.grey = value != 0; break;
+        case RENDIX_OPTION_WIDTH: shape_.width = value; break;
+        case RENDIX_OPTION_HEIGHT: shape_.height = value; break;
+        default: break;
+    }
+}
+
+void Job::AddImage(const char* path) { images_.emplace_back(path ? path : ""); }
+
+int Job::AppendImage(const char* path) {
+    if (appendFailure_ != RENDIX_OK) return appendFailure_;
+    appendFailure_ = StatusOf([&] { Append(path); });
+    // A failed page leaves the file unfinished: it is removed, and the job
+    // writes nothing more.
+    if (appendFailure_ != RENDIX_OK) appended_.reset();
+    return appendFailure_;
+}
+
+void Job::Append(const char* path) {
+    if (ended_) Fail(RENDIX_ERROR_OPTIONS, "the appended pages' file was already ended");
+    if (request_.format != RENDIX_FORMAT_TIFF || !multiPage_) Fail(RENDIX_ERROR_OPTIONS, "pages are appended to a multi-page TIFF only");
+    if (outputPath_.empty()) Fail(RENDIX_ERROR_NO_OUTPUT, "no output path");
+    if (!path) Fail(RENDIX_ERROR_INPUT, "no image");
+    appending_ = true;
+    const PixelLayout layout = ChooseLayout(request_);
+    const OpenedPage page = OpenPage(path, shape_);
+    const auto pixels = ConvertedPage::Create(page.Pixels(), layout);
+    if (!appended_) appended_ = std::make_unique<TiffDocument>(outputPath_, true, false);
+    WriteSettings settings = CommonSettings();
+    settings.xDpi = page.xDpi;
+    settings.yDpi = page.yDpi;
+    appended_->AddPage(*pixels, settings);
+}
+
+int Job::Run() {
+    if (appendFailure_ != RENDIX_OK) return appendFailure_;
+    if (ended_) return RENDIX_ERROR_OPTIONS;
+    const int status = StatusOf([&] { Write(); });
+    if (appending_) {
+        // The appended pages were written once, into the file this run ended
+        // or removed.
+        appended_.reset();
+        if (status == RENDIX_OK) ended_ = true;
+        else appendFailure_ = status;
+    }
+    return status;
+}
+
 void Job::Write() {
     if (outputPath_.empty()) Fail(RENDIX_ERROR_NO_OUTPUT, "no output path");
-    if (images_.empty()) Fail(RENDIX_ERROR_NO_IMAGE, "no image");
+    if (images_.empty() && !appended_) Fail(RENDIX_ERROR_NO_IMAGE, "no image");
     const PixelLayout layout = ChooseLayout(request_);
     const bool tiff = request_.format == RENDIX_FORMAT_TIFF;
     // Several images make pages of one file: a multi-page TIFF job only.
     if (images_.size() > 1 && !(tiff && multiPage_)) Fail(RENDIX_ERROR_OPTIONS, "several images need a multi-page TIFF");
 
-    const auto open = [&](const std::string& path) {
-        OpenedPage page;
-        page.bmp = BmpPageSource::OpenFile(path);
-        if (!page.bmp) Fail(RENDIX_ERROR_INPUT, "not a readable 24-bit BMP image");
-        const PageSource& bmp = *page.bmp;
-        page.xDpi = ChosenDpi(xDpi_, bmp.XDpi());
-        page.yDpi = ChosenDpi(yDpi_, bmp.YDpi());
-        // A custom size scales the page to that printed size at the written
-        // resolution.
-        const int w = SidePixels(width_, page.xDpi, bmp.Width());
-        const int h = SidePixels(height_, page.yDpi, bmp.Height());
-        if (w != bmp.Width() || h != bmp.Height()) page.resampled = Resample(bmp, w, h);
-        return page;
-    };
-    WriteSettings settings;
-    settings.quality = quality_ < 1 ? 1 : quality_ > 100 ? 100 : quality_;
-    settings.compression = request_.compression;
+    if (tiff) {
+        WriteTiff(layout);
+        return;
+    }
 
     auto output = platform::AtomicOutputFile::Create(outputPath_);
     if (!output) Fail(RENDIX_ERROR_WRITE, "cannot create the output file");
-
-    if (tiff) {
-        // Classic TIFF offsets end at 4 GB; pages that could pass that
-        // uncompressed go into a BigTIFF file.
-        double rawBytes = 0;
-        for (const std::string& path : images_) {
-            auto bmp = BmpPageSource::OpenFile(path);
-            if (!bmp) Fail(RENDIX_ERROR_INPUT, "not a readable 24-bit BMP image");
-            const double w = SidePixels(width_, ChosenDpi(xDpi_, bmp->XDpi()), bmp->Width());
-            const double h = SidePixels(height_, ChosenDpi(yDpi_, bmp->YDpi()), bmp->Height());
-            rawBytes += w * h * 3;
-        }
-        TiffWriter writer(output->DetachDescriptor(), outputPath_, rawBytes > 3.5e9);
-        const int count = static_cast<int>(images_.size());
-        const auto prepare = [&](int i) {
-            auto page = std::make_shared<OpenedPage>(open(images_[static_cast<std::size_t>(i)]));
-            PreparedPage prepared;
-            prepared.pixels = ConvertedPage::Create(page->Pixels(), layout);
-            prepared.xDpi = page->xDpi;
-            prepared.yDpi = page->yDpi;
-            prepared.keepAlive = std::move(page);
-            return prepared;
-        };
-        const auto add = [&](const ConvertedPage& pixels, double xDpi, double yDpi, int i) {
-            settings.xDpi = xDpi;
-            settings.yDpi = yDpi;
-            writer.AddPage(pixels, settings, i, count);
-        };
-        if (count == 1) {
-            const PreparedPage page = prepare(0);
-            add(*page.pixels, page.xDpi, page.yDpi, 0);
-        } else {
-            // The next rows and pages are read and converted while these are
-            // compressed; pages are still written in order.
-            PagesAhead pages(count, prepare);
-            for (int i = 0; i < count; ++i) {
-                const PagesAhead::Page page = pages.Next();
-                add(*page.pixels, page.xDpi, page.yDpi, i);
-            }
-        }
-        writer.Finish();
-    } else {
-        const OpenedPage page = open(images_.front());
-        settings.xDpi = page.xDpi;
-        settings.yDpi = page.yDpi;
-        const auto converted = ConvertedPage::Create(page.Pixels(), layout);
-        std::FILE* stream = output->Stream();
-        if (!stream) Fail(RENDIX_ERROR_WRITE, "cannot create the output file");
-        switch (request_.format) {
-            case RENDIX_FORMAT_BMP: WriteBmp(*converted, settings, stream); break;
-            case RENDIX_FORMAT_EMF: WriteEmf(*converted, settings, stream); break;
-            case RENDIX_FORMAT_WMF: WriteWmf(*converted, settings, stream); break;
-            case RENDIX_FORMAT_JPEG: WriteJpeg(*converted, settings, stream); break;
-            case RENDIX_FORMAT_PNG: WritePng(*converted, settings, stream); break;
-            case RENDIX_FORMAT_GIF: WriteGif(*converted, settings, stream); break;
-            case RENDIX_FORMAT_PCX: WritePcx(*converted, settings, stream); break;
-            default: Fail(RENDIX_ERROR_OPTIONS, "unknown format");
-        }
+    const OpenedPage page = OpenPage(images_.front(), shape_);
+    WriteSettings settings = CommonSettings();
+    settings.xDpi = page.xDpi;
+    settings.yDpi = page.yDpi;
+    const auto converted = ConvertedPage::Create(page.Pixels(), layout);
+    std::FILE* stream = output->Stream();
+    if (!stream) Fail(RENDIX_ERROR_WRITE, "cannot create the output file");
+    switch (request_.format) {
+        case RENDIX_FORMAT_BMP: WriteBmp(*converted, settings, stream); break;
+        case RENDIX_FORMAT_EMF: WriteEmf(*converted, settings, stream); break;
+        case RENDIX_FORMAT_WMF: WriteWmf(*converted, settings, stream); break;
+        case RENDIX_FORMAT_JPEG: WriteJpeg(*converted, settings, stream); break;
+        case RENDIX_FORMAT_PNG: WritePng(*converted, settings, stream); break;
+        case RENDIX_FORMAT_GIF: WriteGif(*converted, settings, stream); break;
+        case RENDIX_FORMAT_PCX: WritePcx(*converted, settings, stream); break;
+        default: Fail(RENDIX_ERROR_OPTIONS, "unknown format");
     }
     if (output->Keep() != 0) Fail(RENDIX_ERROR_WRITE, "cannot write the output file");
+}
+
+WriteSettings Job::CommonSettings() const {
+    WriteSettings settings;
+    settings.quality = quality_ < 1 ? 1 : quality_ > 100 ? 100 : quality_;
+    settings.compression = request_.compression;
+    return settings;
+}
+
+void Job::WriteTiff(PixelLayout layout) {
+    // The added images follow the appended pages, in the same file.
+    std::unique_ptr<TiffDocument> document = std::move(appended_);
+    if (!document) {
+        // All pages are known: the file is a BigTIFF from the start when
+        // they could pass 4 GB uncompressed.
+        double rawBytes = 0;
+        for (const std::string& path : images_) {
+            const auto bmp = OpenBmp(path);
+            const double w = SidePixels(shape_.width, ChosenDpi(shape_.xDpi, bmp->XDpi()), bmp->Width());
+            const double h = SidePixels(shape_.height, ChosenDpi(shape_.yDpi, bmp->YDpi()), bmp->Height());
+            rawBytes += w * h * 3;
+        }
+        document = std::make_unique<TiffDocument>(outputPath_, images_.size() > 1,
+                                                  rawBytes > TiffDocument::kBigTiffLimit);
+    }
+    const int count = static_cast<int>(images_.size());
+    const auto prepare = [&](int i) {
+        auto page = std::make_shared<OpenedPage>(OpenPage(images_[static_cast<std::size_t>(i)], shape_));
+        PreparedPage prepared;
+        prepared.pixels = ConvertedPage::Create(page->Pixels(), layout);
+        prepared.xDpi = page->xDpi;
+        prepared.yDpi = page->yDpi;
+        prepared.keepAlive = std::move(page);
+        return prepared;
+    };
+    const auto add = [&](const ConvertedPage& pixels, double xDpi, double yDpi) {
+        WriteSettings settings = CommonSettings();
+        settings.xDpi = xDpi;
+        settings.yDpi = yDpi;
+        document->AddPage(pixels, settings);
+    };
+    if (count == 1) {
+        const PreparedPage page = prepare(0);
+        add(*page.pixels, page.xDpi, page.yDpi);
+    } else if (count > 1) {
+        // The next rows and pages are read and converted while these are
+        // compressed; pages are still written in order.
+        PagesAhead pages(count, prepare);
+        for (int i = 0; i < count; ++i) {
+            const PagesAhead::Page page = pages.Next();
+            add(*page.pixels, page.xDpi, page.yDpi);
+        }
+    }
+    document->Finish();
 }
 
 }  // namespace rendix

@@ -26,11 +26,10 @@ std::uint16_t Compression(int code) {
     Fail(RENDIX_ERROR_OPTIONS, "unknown TIFF compression");
 }
 
-}  // namespace
 
-void TiffWriter::Closer::operator()(TIFF* tiff) const { TIFFClose(tiff); }
-
-TiffWriter::TiffWriter(int descriptor, const std::string& name, bool bigTiff) {
+// Opens the file on descriptor (taken over: closed on failure too) with
+// libtiff's messages silenced.
+TIFF* OpenQuietly(int descriptor, const std::string& name, const char* mode) {
     const std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(TIFFOpenOptionsAlloc(),
                                                                                    TIFFOpenOptionsFree);
     if (!options) {
@@ -39,14 +38,100 @@ TiffWriter::TiffWriter(int descriptor, const std::string& name, bool bigTiff) {
     }
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), IgnoreMessage, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), IgnoreMessage, nullptr);
-    tiff_.reset(TIFFFdOpenExt(descriptor, name.c_str(), bigTiff ? "w8" : "w", options.get()));
-    if (!tiff_) {
+    TIFF* tiff = TIFFFdOpenExt(descriptor, name.c_str(), mode, options.get());
+    if (!tiff) {
         platform::CloseDescriptor(descriptor);
-        Fail(RENDIX_ERROR_WRITE, "cannot start the TIFF file");
+        Fail(RENDIX_ERROR_WRITE, "cannot open the TIFF file");
+    }
+    return tiff;
+}
+
+// Copies one tag of type T (count values) when the page has it.
+template <typename T, int count = 1>
+void CopyTag(TIFF* from, TIFF* to, std::uint32_t tag) {
+    T values[count] = {};
+    if constexpr (count == 1) {
+        if (TIFFGetField(from, tag, &values[0]) && !TIFFSetField(to, tag, values[0]))
+            Fail(RENDIX_ERROR_WRITE, "cannot copy a TIFF tag");
+    } else {
+        if (TIFFGetField(from, tag, &values[0], &values[1]) && !TIFFSetField(to, tag, values[0], values[1]))
+            Fail(RENDIX_ERROR_WRITE, "cannot copy a TIFF tag");
     }
 }
 
-void TiffWriter::AddPage(const ConvertedPage& page, const WriteSettings& settings, int pageIndex, int pageCount) {
+// Every tag AddPage writes, and those libtiff's codecs add, for the current
+// page of from. The compression comes before the codecs' own tags, the
+// sample layout before the colour map.
+void CopyPageTags(TIFF* from, TIFF* to) {
+    CopyTag<std::uint32_t>(from, to, TIFFTAG_IMAGEWIDTH);
+    CopyTag<std::uint32_t>(from, to, TIFFTAG_IMAGELENGTH);
+    CopyTag<std::uint16_t>(from, to, TIFFTAG_ORIENTATION);
+    CopyTag<std::uint16_t>(from, to, TIFFTAG_PLANARCONFIG);
+    CopyTag<std::uint16_t>(from, to, TIFFTAG_SAMPLESPERPIXEL);
+    CopyTag<std::uint16_t>(from, to, TIFFTAG_BITSPERSAMPLE);
+    CopyTag<std::uint16_t>(from, to, TIFFTAG_COMPRESSION);
+    CopyTag<std::uint16_t>(from, to, TIFFTAG_PHOTOMETRIC);
+    std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+    if (TIFFGetField(from, TIFFTAG_COLORMAP, &red, &green, &blue) && !TIFFSetField(to, TIFFTAG_COLORMAP, red, green, blue))
+        Fail(RENDIX_ERROR_WRITE, "cannot copy a TIFF tag");
+    CopyTag<std::uint16_t>(from, to, TIFFTAG_PREDICTOR);
+    CopyTag<float>(from, to, TIFFTAG_XRESOLUTION);
+    CopyTag<float>(from, to, TIFFTAG_YRESOLUTION);
+    CopyTag<std::uint16_t>(from, to, TIFFTAG_RESOLUTIONUNIT);
+    CopyTag<std::uint32_t>(from, to, TIFFTAG_SUBFILETYPE);
+    CopyTag<std::uint16_t, 2>(from, to, TIFFTAG_PAGENUMBER);
+    CopyTag<std::uint32_t>(from, to, TIFFTAG_ROWSPERSTRIP);
+    CopyTag<std::uint16_t, 2>(from, to, TIFFTAG_YCBCRSUBSAMPLING);
+    float* blackWhite = nullptr;
+    if (TIFFGetField(from, TIFFTAG_REFERENCEBLACKWHITE, &blackWhite) &&
+        !TIFFSetField(to, TIFFTAG_REFERENCEBLACKWHITE, blackWhite))
+        Fail(RENDIX_ERROR_WRITE, "cannot copy a TIFF tag");
+    std::uint32_t tableBytes = 0;
+    void* tables = nullptr;
+    if (TIFFGetField(from, TIFFTAG_JPEGTABLES, &tableBytes, &tables) &&
+        !TIFFSetField(to, TIFFTAG_JPEGTABLES, tableBytes, tables))
+        Fail(RENDIX_ERROR_WRITE, "cannot copy a TIFF tag");
+    CopyTag<std::uint32_t>(from, to, TIFFTAG_GROUP3OPTIONS);
+    CopyTag<std::uint32_t>(from, to, TIFFTAG_GROUP4OPTIONS);
+}
+
+}  // namespace
+
+void TiffWriter::Closer::operator()(TIFF* tiff) const { TIFFClose(tiff); }
+
+TiffWriter::TiffWriter(int descriptor, const std::string& name, bool bigTiff)
+    : tiff_(OpenQuietly(descriptor, name, bigTiff ? "w8" : "w")) {}
+
+void TiffWriter::CopyPages(int descriptor, const std::string& name, int pageCount) {
+    // libtiff reads the header from where the descriptor stands.
+    if (!platform::SeekToStart(descriptor)) {
+        platform::CloseDescriptor(descriptor);
+        Fail(RENDIX_ERROR_WRITE, "cannot read back the TIFF file");
+    }
+    // "c": the strips as stored, not split into smaller ones for reading.
+    const std::unique_ptr<TIFF, Closer> from(OpenQuietly(descriptor, name, "rc"));
+    TIFF* to = tiff_.get();
+    if (TIFFNumberOfDirectories(from.get()) != static_cast<tdir_t>(pageCount))
+        Fail(RENDIX_ERROR_WRITE, "the TIFF file lost pages");
+    std::vector<std::uint8_t> strip;
+    for (int page = 0; page < pageCount; ++page) {
+        if (page > 0 && !TIFFReadDirectory(from.get())) Fail(RENDIX_ERROR_WRITE, "cannot read back the TIFF file");
+        CopyPageTags(from.get(), to);
+        const std::uint32_t strips = TIFFNumberOfStrips(from.get());
+        for (std::uint32_t s = 0; s < strips; ++s) {
+            const tmsize_t bytes = TIFFRawStripSize(from.get(), s);
+            if (bytes <= 0) Fail(RENDIX_ERROR_WRITE, "cannot read back the TIFF file");
+            strip.resize(static_cast<std::size_t>(bytes));
+            if (TIFFReadRawStrip(from.get(), s, strip.data(), bytes) != bytes)
+                Fail(RENDIX_ERROR_WRITE, "cannot read back the TIFF file");
+            if (TIFFWriteRawStrip(to, s, strip.data(), bytes) != bytes)
+                Fail(RENDIX_ERROR_WRITE, "cannot write the TIFF file");
+        }
+        if (!TIFFWriteDirectory(to)) Fail(RENDIX_ERROR_WRITE, "cannot write the TIFF file");
+    }
+}
+
+void TiffWriter::AddPage(const ConvertedPage& page, const WriteSettings& settings, int pageIndex) {
     TIFF* t = tiff_.get();
     const PixelLayout& layout = page.Layout();
     const std::uint16_t compression = Compression(settings.compression);
@@ -92,10 +177,9 @@ void TiffWriter::AddPage(const ConvertedPage& page, const WriteSettings& setting
     TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(settings.xDpi));
     TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(settings.yDpi));
     TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    if (pageCount > 1) {
+    if (pageIndex >= 0) {
         TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-        TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<std::uint16_t>(pageIndex),
-                     static_cast<std::uint16_t>(pageCount));
+        TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<std::uint16_t>(pageIndex), std::uint16_t{0});
     }
     const bool ccitt = compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTFAX3 ||
                        compression == COMPRESSION_CCITTFAX4;

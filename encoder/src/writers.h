@@ -43,7 +43,15 @@ public:
     // bigTiff selects 64-bit offsets, for files that may pass 4 GB.
     TiffWriter(int descriptor, const std::string& name, bool bigTiff);
 
-    void AddPage(const ConvertedPage& page, const WriteSettings& settings, int pageIndex, int pageCount);
+    // pageIndex >= 0 marks the page as that page of several (SubfileType
+    // page, PageNumber (pageIndex, 0): the count is written when the file
+    // ends); a negative pageIndex leaves it unmarked.
+    void AddPage(const ConvertedPage& page, const WriteSettings& settings, int pageIndex);
+    // Copies the pageCount pages of the TIFF file open on descriptor (taken
+    // over and closed) as they are stored: their compressed strips and every
+    // tag AddPage writes. Fails when the file holds another number of pages.
+    void CopyPages(int descriptor, const std::string& name, int pageCount);
+    // Writes what libtiff still holds and closes the file.
     void Finish();
 
 private:

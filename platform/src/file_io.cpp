@@ -87,12 +87,33 @@ std::unique_ptr<RandomAccessFile> RandomAccessFile::Open(const std::string& path
 RandomAccessFile::~RandomAccessFile() { ::close(fd_); }
 
 bool RandomAccessFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
+    return platform::ReadAt(fd_, offset, buffer, count);
+}
+
+int DuplicateDescriptor(int descriptor) { return ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0); }
+
+bool SeekToStart(int descriptor) { return ::lseek(descriptor, 0, SEEK_SET) == 0; }
+
+bool ReadAt(int descriptor, std::uint64_t offset, void* buffer, std::size_t count) {
     auto* out = static_cast<unsigned char*>(buffer);
     while (count > 0) {
-        ssize_t n = ::pread(fd_, out, count, static_cast<off_t>(offset));
+        const ssize_t n = ::pread(descriptor, out, count, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         out += n;
+        offset += static_cast<std::uint64_t>(n);
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAt(int descriptor, std::uint64_t offset, const void* data, std::size_t count) {
+    const auto* in = static_cast<const unsigned char*>(data);
+    while (count > 0) {
+        const ssize_t n = ::pwrite(descriptor, in, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        in += n;
         offset += static_cast<std::uint64_t>(n);
         count -= static_cast<std::size_t>(n);
     }
@@ -153,7 +174,7 @@ int AtomicOutputFile::DetachDescriptor() {
     if (stream_ || fd_ < 0) return -1;
     // An unnamed file is linked into place through our own descriptor, so the
     // caller gets a copy of it.
-    if (tempPath_.empty()) return ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (tempPath_.empty()) return DuplicateDescriptor(fd_);
     const int fd = fd_;
     fd_ = -1;
     return fd;

@@ -39,6 +39,9 @@ TEST_P(TiffCompression, StoresTheDepthTheCompressionHolds) {
     EXPECT_NE(info.output.find("Bits/Sample: " + std::to_string(c.storedBitsPerSample)), std::string::npos)
         << info.output;
     EXPECT_NE(info.output.find(c.photometric), std::string::npos) << info.output;
+    // One image alone is not marked as a page of several.
+    EXPECT_EQ(info.output.find("Page Number"), std::string::npos) << info.output;
+    EXPECT_EQ(info.output.find("Subfile Type"), std::string::npos) << info.output;
     // tiffinfo -D decodes every strip: it reports any strip it cannot read.
     EXPECT_EQ(info.output.find("Error"), std::string::npos) << info.output;
     const Image decoded = Decode(output, RENDIX_FORMAT_TIFF);

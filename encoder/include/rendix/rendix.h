@@ -84,8 +84,9 @@ RENDIX_API void rendixAddImage(int handle, const char* imagePath);
  * Images added with rendixAddImage follow the appended pages when the job
  * runs, and rendixRun then ends the file, writing the page count into every
  * page. Options set after the first appended page are not used. Returns
- * RENDIX_OK, or a negative RendixStatus; after a failure the job writes
- * nothing more, and rendixRun returns the same status and leaves no output. */
+ * RENDIX_OK, or a negative RendixStatus (RENDIX_ERROR_OPTIONS on a job that
+ * is not a multi-page TIFF job); after a failure the job writes nothing more,
+ * and rendixRun returns the same status and leaves no output. */
 RENDIX_API int rendixAppendImage(int handle, const char* imagePath);
 
 /* Sets one option; unknown ids are ignored. reserved must be 0. */

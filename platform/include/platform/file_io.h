@@ -31,6 +31,19 @@ int RenameNoReplace(const std::string& from, const std::string& to);
 // a write took nothing).
 int WriteAll(int descriptor, const void* data, std::size_t size);
 
+// A second descriptor of the same open file, closed on exec; the caller
+// closes it (CloseDescriptor). -1 when none can be made. Both share one file
+// position.
+int DuplicateDescriptor(int descriptor);
+// Moves descriptor's file position to the start; false when it cannot.
+bool SeekToStart(int descriptor);
+
+// Reads exactly count bytes at offset of descriptor, or writes them there,
+// without moving its file position, resuming after interruptions and short
+// transfers. False on an error or when the file ends before count bytes.
+bool ReadAt(int descriptor, std::uint64_t offset, void* buffer, std::size_t count);
+bool WriteAt(int descriptor, std::uint64_t offset, const void* data, std::size_t count);
+
 class RandomAccessFile {
 public:
     // Opens an existing regular file for reading; null when it cannot.
