@@ -99,9 +99,10 @@ bool SameFileSystem(const std::string& file, const std::string& target) {
 }
 
 // One input's conversion, a step a method: the page folder is opened, the
-// interpreter renders into it while page jobs encode the pages it completes,
-// the outputs are named and moved into the output folder in page order (or
-// one multi-page TIFF is written), and the source is dealt with last.
+// interpreter renders into it while page jobs encode the pages it completes
+// (or the pages are appended to one multi-page TIFF), the outputs are named
+// and moved into the output folder in page order, and the source is dealt
+// with last.
 class FileConversion {
 public:
     FileConversion(const std::string& inputPath, const ConvertPolicy& policy, const ConversionServices& services,
@@ -113,6 +114,8 @@ private:
     int RenderPages();
     void TakePages(int pagesWritten);
     void SubmitPage(const std::string& page);
+    void HoldForTiff(const std::string& page);
+    void AppendToTiff(const std::string& page);
     void SettlePages();
     void EncodePages(const std::vector<std::string>& pages);
     void EncodeMultiPageTiff(const std::vector<std::string>& pages);
@@ -126,6 +129,10 @@ private:
 
     std::shared_ptr<EncoderJob> PrepareJob(const std::string& path, RendixOption pathOption,
                                            const std::vector<std::string>& images);
+    std::shared_ptr<EncoderJob> OpenJob(const std::string& path, RendixOption pathOption);
+    void AddImages(const EncoderJob& job, const std::vector<std::string>& images);
+    void SendOptions(const EncoderJob& job);
+    std::string TiffStagedPath() const;
     bool RoomToWrite(const std::string& where, std::uint64_t bytes);
     const std::string& OutputFolder();
     void Report(const std::string& text);
@@ -180,6 +187,18 @@ private:
     int pagesTold_ = 0;
     std::set<std::string> taken_;  // page files already given to a job
     std::exception_ptr takeError_;
+
+    // The multi-page TIFF takes each page as soon as the next one is complete:
+    // the page is appended to the job and its file removed, so that a long
+    // document holds a few pages in the page folder. The last page is held
+    // until the interpreter has finished, and joins the job when it runs; a
+    // document of one page thus makes a file of one page. The job opens with
+    // the first page appended; once an append fails (or finds no room) the
+    // job writes nothing more.
+    std::string heldPage_;
+    bool tiffStarted_ = false;
+    bool tiffBroken_ = false;
+    std::shared_ptr<EncoderJob> tiffJob_;
     // Last, so that it goes first: its threads and done steps use the above.
     std::optional<OrderedJobs> jobs_;
 };
@@ -275,13 +294,18 @@ int FileConversion::RenderPages() {
 }
 
 void FileConversion::TakePages(int pagesWritten) {
-    if (policy_.multiPageTiff || takeError_) return;
+    if (takeError_) return;
     try {
         for (; pagesTold_ < pagesWritten; ++pagesTold_) {
             // Each copy of a page is a page file of its own, numbered in
             // turn; a number the device wrote no file for is passed over.
             std::string page = PageFilePath(pageFolder_.Path(), pagesTold_ + 1);
-            if (platform::IsRegularFile(page)) SubmitPage(*taken_.insert(std::move(page)).first);
+            if (!platform::IsRegularFile(page)) continue;
+            const std::string& taken = *taken_.insert(std::move(page)).first;
+            if (policy_.multiPageTiff)
+                HoldForTiff(taken);
+            else
+                SubmitPage(taken);
         }
     } catch (...) {
         takeError_ = std::current_exception();
@@ -307,6 +331,29 @@ void FileConversion::SubmitPage(const std::string& page) {
             finished_.push_back({staged, candidate, ok});
             SettlePages();
         });
+}
+
+void FileConversion::HoldForTiff(const std::string& page) {
+    if (!heldPage_.empty()) AppendToTiff(heldPage_);
+    heldPage_ = page;
+}
+
+// Appends a page to the multi-page TIFF, opening its job with the first, and
+// removes the page file.
+void FileConversion::AppendToTiff(const std::string& page) {
+    if (!tiffStarted_) {
+        tiffStarted_ = true;
+        tiffJob_ = OpenJob(TiffStagedPath(), RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH);
+        // The job writes each page as it comes, so it needs its options first.
+        if (tiffJob_) SendOptions(*tiffJob_);
+    }
+    if (tiffJob_ && !tiffBroken_) {
+        // The file grows by about a page at most; the page folder is private,
+        // so the temporary folder it lies in names its file system.
+        tiffBroken_ = !RoomToWrite(TempFolderOrDefault(services_.tempFolder), PagesBytes({page})) ||
+                      api_.appendImage(tiffJob_->Handle(), page.c_str()) != RENDIX_OK;
+    }
+    platform::DeleteFile(page);
 }
 
 // Names and moves the finished outputs, in page order, once the interpreter
@@ -357,13 +404,24 @@ void FileConversion::EncodePages(const std::vector<std::string>& pages) {
     jobs_->Finish();
 }
 
-// The one TIFF is written in the page folder too, and named like a page's output.
+// The one TIFF: the pages not appended yet (the page held back, and any the
+// interpreter did not report as it went) join its job, which then runs. The
+// job opens now when no page was appended. It is written in the page folder
+// too, and named like a page's output.
 void FileConversion::EncodeMultiPageTiff(const std::vector<std::string>& pages) {
-    const std::string staged = pageFolder_.Path() + kStagedOutputName + "tiff";
-    auto job = PrepareJob(staged, RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH, pages);
-    const bool opened = job != nullptr;
-    const bool encoded = opened && job->Run();
-    job.reset();
+    std::vector<std::string> rest;
+    for (const std::string& page : pages)
+        if (!taken_.contains(page) || page == heldPage_) rest.push_back(page);
+    if (!tiffStarted_) {
+        tiffJob_ = PrepareJob(TiffStagedPath(), RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH, rest);
+    } else if (tiffJob_ && !tiffBroken_) {
+        tiffBroken_ = !RoomToWrite(TempFolderOrDefault(services_.tempFolder), PagesBytes(rest));
+        if (!tiffBroken_) AddImages(*tiffJob_, rest);
+    }
+    const bool opened = tiffJob_ != nullptr;
+    const bool encoded = opened && !tiffBroken_ && tiffJob_->Run();
+    tiffJob_.reset();
+    const std::string staged = TiffStagedPath();
     const std::string candidate = input_.baseName + "." + FormatOfCode(RENDIX_FORMAT_TIFF)->extension;
     if (!encoded) NoteReason(opened ? "The encoder could not write " + OutputFolder() + candidate
                                  : std::string("The encoder could not take the pages"));
@@ -448,27 +506,46 @@ void FileConversion::NoteReason(std::string reason) {
 
 // Opens a job and sends it everything but the run: the output path (a name
 // in the page folder), the images and the options. Null when the library
-// gives no handle or the file system to write on has no room left. A
-// multi-page TIFF job takes every page. The job keeps the bytes it drew from
-// unwrittenBytes_.
+// gives no handle or the file system to write on has no room left. The job
+// keeps the bytes it drew from unwrittenBytes_.
 std::shared_ptr<EncoderJob> FileConversion::PrepareJob(const std::string& path, RendixOption pathOption,
                                                        const std::vector<std::string>& images) {
-    const bool multiPage = pathOption == RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH;
     const std::uint64_t bytes = PagesBytes(images);
     // The page folder is private: the temporary folder it lies in names its file system.
     if (!RoomToWrite(TempFolderOrDefault(services_.tempFolder), unwrittenBytes_ + bytes)) return nullptr;
-    auto job = std::make_shared<EncoderJob>(api_);
-    if (job->Handle() <= 0) return nullptr;
+    auto job = OpenJob(path, pathOption);
+    if (!job) return nullptr;
     unwrittenBytes_ += bytes;
     job->unwrittenBytes = bytes;
-    if (multiPage) progress_.Write(50);
-    api_.setOption(job->Handle(), pathOption, path.c_str(), 0, 0);
-    if (multiPage) api_.setOption(job->Handle(), RENDIX_OPTION_MULTIPAGE, nullptr, 1, 0);
-    for (const std::string& image : images) api_.addImage(job->Handle(), image.c_str());
-    if (multiPage) progress_.Write(80);
-    if (policy_.sendOptions) policy_.sendOptions(job->Handle());
+    AddImages(*job, images);
+    SendOptions(*job);
     return job;
 }
+
+// A job with its output path, and the multi-page switch for a multi-page
+// TIFF; null when the library gives no handle.
+std::shared_ptr<EncoderJob> FileConversion::OpenJob(const std::string& path, RendixOption pathOption) {
+    auto job = std::make_shared<EncoderJob>(api_);
+    if (job->Handle() <= 0) return nullptr;
+    api_.setOption(job->Handle(), pathOption, path.c_str(), 0, 0);
+    if (pathOption == RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH)
+        api_.setOption(job->Handle(), RENDIX_OPTION_MULTIPAGE, nullptr, 1, 0);
+    return job;
+}
+
+// A multi-page TIFF shows 50% before its last images go to its job and 80%
+// after, while the job has yet to run.
+void FileConversion::AddImages(const EncoderJob& job, const std::vector<std::string>& images) {
+    if (policy_.multiPageTiff) progress_.Write(50);
+    for (const std::string& image : images) api_.addImage(job.Handle(), image.c_str());
+    if (policy_.multiPageTiff) progress_.Write(80);
+}
+
+void FileConversion::SendOptions(const EncoderJob& job) {
+    if (policy_.sendOptions) policy_.sendOptions(job.Handle());
+}
+
+std::string FileConversion::TiffStagedPath() const { return pageFolder_.Path() + kStagedOutputName + "tiff"; }
 
 // False once the file system that is to take bytes more has no room left
 // above its reserve; the first such answer is reported.

@@ -24,7 +24,8 @@ std::optional<EncoderLibrary> EncoderLibrary::Bind(platform::DynamicLibrary libr
     EncoderApi api;
     if (library.IsLoaded() && BindEntry(library, "rendixCreate", api.create) &&
         BindEntry(library, "rendixAddImage", api.addImage) && BindEntry(library, "rendixSetOption", api.setOption) &&
-        BindEntry(library, "rendixRun", api.run) && BindEntry(library, "rendixRelease", api.release))
+        BindEntry(library, "rendixRun", api.run) && BindEntry(library, "rendixRelease", api.release) &&
+        BindEntry(library, "rendixAppendImage", api.appendImage))
         return EncoderLibrary(std::move(library), api);
     library.Unload();
     return std::nullopt;

@@ -7,11 +7,11 @@
 
 namespace engine {
 
-// A program that writes one output per page removes each page file once it
-// is encoded; one that writes a multi-page TIFF takes every page only at the
-// end. The interpreter waits before a page only in the first case: once page
-// files it wrote have gone from the folder, and while `limit` or more are
-// still waiting there. A program that stops taking pages holds it back no
+// The program removes each page file once it is encoded (or appended to a
+// multi-page TIFF); one that took its pages only at the end would never be
+// waited for. So the interpreter waits before a page only once page files it
+// wrote have gone from the folder, and while `limit` or more are still
+// waiting there. A program that stops taking pages holds it back no
 // longer than `patience` at a time.
 class PageBacklog {
 public:

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/page_files.h"
 #include "fakes.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -242,19 +243,52 @@ TEST_F(ConvertFileTest, MultiPageTiffHoldsEveryPageInPageOrder) {
     EXPECT_EQ(Texts(calls.end() - 3, calls.end()), (Texts{"options 1", "run 1", "release 1"}));
 }
 
+// A multi-page TIFF whose pages are reported as they are written takes each
+// page once the next one is complete, and removes its file; the last page
+// joins the job when it runs.
+TEST_F(ConvertFileTest, MultiPageTiffAppendsEachPageOnceTheNextIsWritten) {
+    interpreter.pages = 12;
+    interpreter.mostPageFiles = 0;
+    ConvertResult result = Run(Input("report.pcl"), ConvertPagePolicy(Settings(6, 1), PageChoices(ExistingFilePolicy_Overwrite)));
+
+    EXPECT_TRUE(result.Succeeded());
+    EXPECT_EQ(result.pages, 12);
+    EXPECT_EQ(statuses, (Texts{"1", "50", "80", "100", "Completed"}));
+    std::string expected;
+    for (int page = 1; page <= 12; ++page) expected += "[page " + std::to_string(page) + "]";
+    EXPECT_EQ(ReadFile(data.path + "report.tif"), expected);
+    // The page held back, and the one just written.
+    EXPECT_EQ(interpreter.mostPageFiles, 2u);
+
+    const Texts& calls = Encoder().calls;
+    ASSERT_EQ(calls.size(), 4u + 11u + 3u);
+    EXPECT_EQ(calls[0], "create 1");
+    EXPECT_EQ(calls[2], "set 1 11 1");
+    // The options go first: the job writes each page as it comes.
+    EXPECT_EQ(calls[3], "options 1");
+    const std::string folder = PageFolderOf(interpreter.calls.at(0));
+    for (int page = 1; page <= 11; ++page)
+        EXPECT_EQ(calls[3 + page], "append 1 " + PageFilePath(folder, page));
+    EXPECT_EQ(Texts(calls.end() - 3, calls.end()),
+              (Texts{"add 1 " + PageFilePath(folder, 12), "run 1", "release 1"}));
+    ExpectNoPageFolderLeft();
+}
+
 TEST_F(ConvertFileTest, AnOutputTheEncoderDidNotWriteFailsTheFileAndKeepsTheSource) {
-    struct Case { const char* name; int pages; int multiPage; int refuse; int failRun; Texts statuses; std::string reason; };
+    struct Case { const char* name; int pages; int multiPage; int refuse; int failRun; int failAppend; Texts statuses; std::string reason; };
     const Case cases[] = {
-        {"multi-page, no handle", 3, 1, 1, 0, {"1", "Failed"}, "The encoder could not take the pages"},
-        {"multi-page, the run failed", 3, 1, 0, 1, {"1", "50", "80", "Failed"}, "The encoder could not write " + data.path + "a.tif"},
-        {"per page, one handle refused", 2, 0, 1, 0, {"1", "50", "100", "Failed"}, "The encoder could not convert page 1"},
-        {"per page, a run failed", 2, 0, 0, 2, {"1", "50", "100", "Failed"}, "The encoder could not convert page 2"},
+        {"multi-page, no handle", 3, 1, 1, 0, 0, {"1", "Failed"}, "The encoder could not take the pages"},
+        {"multi-page, the run failed", 3, 1, 0, 1, 0, {"1", "50", "80", "Failed"}, "The encoder could not write " + data.path + "a.tif"},
+        {"multi-page, an append failed", 4, 1, 0, 0, 2, {"1", "Failed"}, "The encoder could not write " + data.path + "a.tif"},
+        {"per page, one handle refused", 2, 0, 1, 0, 0, {"1", "50", "100", "Failed"}, "The encoder could not convert page 1"},
+        {"per page, a run failed", 2, 0, 0, 2, 0, {"1", "50", "100", "Failed"}, "The encoder could not convert page 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fakes::ResetEncoder();
         Encoder().refuseHandles = c.refuse;
         Encoder().failRunOfHandle = c.failRun;
+        Encoder().failAppendNumber = c.failAppend;
         statuses.clear();
         log.Clear();
         interpreter.pages = c.pages;
@@ -264,11 +298,19 @@ TEST_F(ConvertFileTest, AnOutputTheEncoderDidNotWriteFailsTheFileAndKeepsTheSour
         EXPECT_EQ(statuses, c.statuses);
         EXPECT_EQ(desktop.reason, c.reason);
         EXPECT_NE(log.Text().find("[State]: Failed\r\n[Reason]: " + c.reason + "\r\n"), std::string::npos) << log.Text();
+        // A failed append ends the job's appends; no run follows.
+        if (c.failAppend > 0) {
+            const Texts& calls = Encoder().calls;
+            EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call.starts_with("append"); }),
+                      c.failAppend);
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), "run 1"), 0);
+        }
 
         // The command line with -s must not delete a source whose outputs are missing.
         fakes::ResetEncoder();
         Encoder().refuseHandles = c.refuse;
         Encoder().failRunOfHandle = c.failRun;
+        Encoder().failAppendNumber = c.failAppend;
         log.Clear();
         ConvertResult cli = Run(input, CommandLinePolicy({.outputFolder = data.path,
                                                           .outputExtension = "tif",

@@ -19,6 +19,11 @@ FAKE_EXPORT void rendixAddImage(int handle, const char* path) {
     gLog += "add " + std::to_string(handle) + " " + (path ? path : "(null)") + "\n";
 }
 
+FAKE_EXPORT int rendixAppendImage(int handle, const char* path) {
+    gLog += "append " + std::to_string(handle) + " " + (path ? path : "(null)") + "\n";
+    return 0;
+}
+
 FAKE_EXPORT void rendixSetOption(int handle, int id, const char* text, int value, int reserved) {
     gLog += "set " + std::to_string(handle) + " " + std::to_string(id) + " " + (text ? text : "-") + " " +
             std::to_string(value) + " " + std::to_string(reserved) + "\n";

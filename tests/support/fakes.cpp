@@ -21,6 +21,8 @@ EncoderLog g_encoder;
 int g_nextHandle = 0;
 std::map<int, std::string> g_outputPath;
 std::map<int, std::vector<std::string>> g_images;
+std::map<int, std::string> g_appended;  // what appended images held, read when appended
+int g_appends = 0;
 
 int Create() {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -38,6 +40,15 @@ void AddImage(int h, const char* path) {
     g_encoder.calls.push_back("add " + std::to_string(h) + " " + path);
     g_images[h].push_back(path);
 }
+// Reads the image at once, as the library does: the caller may remove it
+// when the call returns.
+int AppendImage(int h, const char* path) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_encoder.calls.push_back("append " + std::to_string(h) + " " + path);
+    if (++g_appends == g_encoder.failAppendNumber) return RENDIX_ERROR_INPUT;
+    g_appended[h] += ReadFile(path);
+    return RENDIX_OK;
+}
 void SetOption(int h, int id, const char* text, int value, int) {
     std::lock_guard<std::mutex> lock(g_mutex);
     std::string call = "set " + std::to_string(h) + " " + std::to_string(id) + " ";
@@ -49,6 +60,7 @@ void SetOption(int h, int id, const char* text, int value, int) {
 int Run(int h) {
     std::vector<std::string> images;
     std::string outputPath;
+    std::string content;
     {
         std::unique_lock<std::mutex> lock(g_mutex);
         g_encoder.calls.push_back("run " + std::to_string(h));
@@ -60,9 +72,10 @@ int Run(int h) {
         }
         images = g_images[h];
         outputPath = g_outputPath[h];
+        content = g_appended[h];
     }
-    // The output holds the contents of its images, in the order they were added.
-    std::string content;
+    // The output holds the contents of its images: those appended, then those
+    // added, each in the order it came.
     for (const std::string& image : images) content += ReadFile(image);
     return WriteFile(outputPath, content) ? 0 : -1;
 }
@@ -112,10 +125,12 @@ void ResetEncoder() {
     g_nextHandle = 0;
     g_outputPath.clear();
     g_images.clear();
+    g_appended.clear();
+    g_appends = 0;
 }
 
 const engine::EncoderApi& FakeEncoderApi() {
-    static const engine::EncoderApi api{Create, AddImage, SetOption, Run, Release};
+    static const engine::EncoderApi api{Create, AddImage, SetOption, Run, Release, AppendImage};
     return api;
 }
 

@@ -31,9 +31,10 @@ struct FakeInterpreter {
 // functions may be called from several threads at once; read the log only
 // while no conversion runs.
 struct EncoderLog {
-    std::vector<std::string> calls;  // "create 1", "set 1 1 /x.png", "add 1 /p.bmp", "run 1", "release 1"
+    std::vector<std::string> calls;  // "create 1", "set 1 1 /x.png", "add 1 /p.bmp", "append 1 /p.bmp", "run 1", "release 1"
     int refuseHandles = 0;           // the next N creates return 0
     int failRunOfHandle = 0;         // this handle's run returns -1
+    int failAppendNumber = 0;        // the Nth append of the run (1 = the first) returns RENDIX_ERROR_INPUT
     int slowRunOfHandle = 0;         // this handle's run takes a while, so later jobs end first
 };
 EncoderLog& Encoder();

@@ -1,4 +1,4 @@
-// The image-encoding library librendix.so as the engine sees it: its five C
+// The image-encoding library librendix.so as the engine sees it: its six C
 // entry points, typed from the library's own declarations and bound at run
 // time (see encoder_binding.h). The codes the options carry are the ones
 // rendix/rendix.h declares.
@@ -15,8 +15,9 @@ struct EncoderApi {
     decltype(&rendixSetOption) setOption = nullptr;
     decltype(&rendixRun) run = nullptr;  // RENDIX_OK, or a negative RendixStatus
     decltype(&rendixRelease) release = nullptr;
+    decltype(&rendixAppendImage) appendImage = nullptr;  // RENDIX_OK, or a negative RendixStatus
 
-    bool IsBound() const { return create && addImage && setOption && run && release; }
+    bool IsBound() const { return create && addImage && setOption && run && release && appendImage; }
 };
 
 }  // namespace engine

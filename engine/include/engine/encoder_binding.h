@@ -23,7 +23,7 @@ inline constexpr const char* kEncoderMissingText = "Can't find dynamic library: 
 // used after that.
 class EncoderLibrary {
 public:
-    // Binds the five entry points of a loaded library by name. On failure
+    // Binds the six entry points of a loaded library by name. On failure
     // (nothing loaded, or an entry point missing) unloads the library and
     // returns nothing; the caller tells the user (kEncoderMissingText).
     static std::optional<EncoderLibrary> Bind(platform::DynamicLibrary library);
