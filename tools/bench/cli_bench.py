@@ -26,8 +26,9 @@ the median of the runs instead of the best (for a busy machine).
 It also reports the peak size of the temporary page folder while morapixcli
 converts a long document (--long-pages pages of pclgen's dense text, 300 dpi),
 in MiB and in page files: one output per page keeps only the pages in flight
-there, a multi-page TIFF every page until it is written. --page-folder-only
-runs just that.
+there, and so does a multi-page TIFF, which appends each page as the next one
+is complete (the TIFF itself grows there too). --page-folder-only runs just
+that.
 
     tools/bench/cli_bench.py [--build build] [--baseline DIR] [--pages 10] [--runs 3] [--median] [--quick]
                              [--long-pages 26] [--page-folder-only]
