@@ -274,6 +274,26 @@ TEST_F(ConvertFileTest, MultiPageTiffAppendsEachPageOnceTheNextIsWritten) {
     ExpectNoPageFolderLeft();
 }
 
+// Pages appended while the interpreter went on make no file when it then
+// fails: the job never runs, and the TIFF it was writing goes with the page
+// folder.
+TEST_F(ConvertFileTest, MultiPageTiffOfAFailedInterpreterRunIsNeverWritten) {
+    interpreter.pages = 4;
+    interpreter.result = -1;
+    const std::string input = Input("bad.pcl");
+    WriteFile(data.path + "bad.tif", "old");
+    const ConvertResult result = Run(input, ConvertPagePolicy(Settings(6, 1), PageChoices(ExistingFilePolicy_Overwrite)));
+    EXPECT_EQ(result.outcome, ConvertOutcome::InterpreterFailed);
+    EXPECT_GT(interpreter.encoderCallsAtReturn, 0u);
+    const Texts& calls = Encoder().calls;
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call.starts_with("append 1 "); }), 3);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "run 1"), 0);
+    EXPECT_EQ(calls.back(), "release 1");
+    EXPECT_EQ(Entries(data.path), (Texts{"bad.pcl", "bad.tif"}));
+    EXPECT_EQ(ReadFile(data.path + "bad.tif"), "old");
+    ExpectNoPageFolderLeft();
+}
+
 TEST_F(ConvertFileTest, AnOutputTheEncoderDidNotWriteFailsTheFileAndKeepsTheSource) {
     struct Case { const char* name; int pages; int multiPage; int refuse; int failRun; int failAppend; Texts statuses; std::string reason; };
     const Case cases[] = {
