@@ -26,9 +26,10 @@ the median of the runs instead of the best (for a busy machine).
 It also reports the peak size of the temporary page folder while morapixcli
 converts a long document (--long-pages pages of pclgen's dense text, 300 dpi),
 in MiB and in page files: one output per page keeps only the pages in flight
-there, and so does a multi-page TIFF, which appends each page as the next one
-is complete (the TIFF itself grows there too). --page-folder-only runs just
-that.
+there besides its encoded images, and so does a multi-page TIFF, which appends
+each page as the next one is complete (the TIFF itself grows there too). The
+exit status is 1 when either held more page files than can be in flight.
+--page-folder-only runs just that.
 
     tools/bench/cli_bench.py [--build build] [--baseline DIR] [--pages 10] [--runs 3] [--median] [--quick]
                              [--long-pages 26] [--page-folder-only]
@@ -39,6 +40,7 @@ import re
 import statistics
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -89,12 +91,21 @@ def peak_page_folder(argv, temp):
         time.sleep(0.005)
 
 
+# Page files the page folder may hold at once besides the encoded images: the
+# interpreter's backlog (8), one page per encoder thread (4) and the page
+# being written.
+MOST_PAGES_IN_FLIGHT = 13
+
+
 def report_page_folder(cli, pclgen, work, pages):
+    """Prints the peak page folder of each kind of output; returns False when
+    one held more pages than are ever in flight, however long the document."""
     dpi = 300
     doc = os.path.join(work, "long.pcl")
     subprocess.run([pclgen, doc, "--pages", str(pages), "--dense"], check=True)
     page_bytes = 54 + (int(8.5 * dpi) * 3 + 3) // 4 * 4 * int(11 * dpi)
     print(f"\npeak page folder, {pages}-page document at {dpi} dpi (a page file is {page_bytes / 2**20:.1f} MiB):")
+    within = True
     for label, flags in (("png, one output per page", ["-t", "png"]),
                          ("multi-page LZW TIFF", ["-t", "tif", "-m", "-c", "LZW"])):
         out = os.path.join(work, "long-out")
@@ -104,7 +115,14 @@ def report_page_folder(cli, pclgen, work, pages):
             os.makedirs(folder)
         peak = peak_page_folder([cli, "-i", doc, "-o", out, *flags, "-x", str(dpi), "-y", str(dpi), "-w", "-g", "off"],
                                 temp)
-        print(f"  {label:>26}: {peak / 2**20:8.1f} MiB, {peak / page_bytes:5.1f} page files")
+        # The encoded images wait in the page folder too, until the document is done.
+        images = sum(os.path.getsize(os.path.join(out, name)) for name in os.listdir(out))
+        in_flight = (peak - images) / page_bytes
+        verdict = "ok" if in_flight <= MOST_PAGES_IN_FLIGHT else f"MORE THAN {MOST_PAGES_IN_FLIGHT}"
+        within = within and in_flight <= MOST_PAGES_IN_FLIGHT
+        print(f"  {label:>26}: {peak / 2**20:8.1f} MiB, {images / 2**20:6.1f} MiB of it images, "
+              f"{in_flight:5.1f} page files besides ({verdict})")
+    return within
 
 
 MEDIAN = False
@@ -159,8 +177,7 @@ def main():
     work = tempfile.mkdtemp(prefix="pixmora-bench-")
     try:
         if args.page_folder_only:
-            report_page_folder(cli, pclgen, work, args.long_pages)
-            return
+            return 0 if report_page_folder(cli, pclgen, work, args.long_pages) else 1
         documents = {"dense": ["--dense"], "raster": ["--dense", "--raster"]}
         docs = {}
         for name, flags in documents.items():
@@ -255,10 +272,10 @@ def main():
                 report("gpcl6", *throughput(
                     lambda doc, folder: gpcl6_argv(devices.get(kind) or "png16m", 150, doc, kind, folder), gpcl6_env))
         print(f"load average after: {os.getloadavg()[0]:.1f}")
-        report_page_folder(cli, pclgen, work, args.long_pages)
+        return 0 if report_page_folder(cli, pclgen, work, args.long_pages) else 1
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
