@@ -61,6 +61,17 @@ OpenedPage OpenPage(const std::string& path, const PageShape& shape) {
     return page;
 }
 
+// Opens and converts a page for PagesAhead.
+PreparedPage PreparePage(const std::string& path, const PageShape& shape, PixelLayout layout) {
+    auto page = std::make_shared<OpenedPage>(OpenPage(path, shape));
+    PreparedPage prepared;
+    prepared.pixels = ConvertedPage::Create(page->Pixels(), layout);
+    prepared.xDpi = page->xDpi;
+    prepared.yDpi = page->yDpi;
+    prepared.keepAlive = std::move(page);
+    return prepared;
+}
+
 // Runs step, turning what it throws into a RendixStatus.
 template <typename Step>
 int StatusOf(Step step) {
@@ -119,13 +130,15 @@ void Job::Append(const char* path) {
     if (!path) Fail(RENDIX_ERROR_INPUT, "no image");
     appending_ = true;
     const PixelLayout layout = ChooseLayout(request_);
-    const OpenedPage page = OpenPage(path, shape_);
-    const auto pixels = ConvertedPage::Create(page.Pixels(), layout);
+    const std::string image = path;
+    // The page's next rows are read and converted while these are compressed.
+    PagesAhead ahead(1, [&](int) { return PreparePage(image, shape_, layout); });
+    const PagesAhead::Page page = ahead.Next();
     if (!appended_) appended_ = std::make_unique<TiffDocument>(outputPath_, true, false);
     WriteSettings settings = CommonSettings();
     settings.xDpi = page.xDpi;
     settings.yDpi = page.yDpi;
-    appended_->AddPage(*pixels, settings);
+    appended_->AddPage(*page.pixels, settings);
 }
 
 int Job::Run() {
@@ -201,15 +214,7 @@ void Job::WriteTiff(PixelLayout layout) {
                                                   rawBytes > TiffDocument::kBigTiffLimit);
     }
     const int count = static_cast<int>(images_.size());
-    const auto prepare = [&](int i) {
-        auto page = std::make_shared<OpenedPage>(OpenPage(images_[static_cast<std::size_t>(i)], shape_));
-        PreparedPage prepared;
-        prepared.pixels = ConvertedPage::Create(page->Pixels(), layout);
-        prepared.xDpi = page->xDpi;
-        prepared.yDpi = page->yDpi;
-        prepared.keepAlive = std::move(page);
-        return prepared;
-    };
+    const auto prepare = [&](int i) { return PreparePage(images_[static_cast<std::size_t>(i)], shape_, layout); };
     const auto add = [&](const ConvertedPage& pixels, double xDpi, double yDpi) {
         WriteSettings settings = CommonSettings();
         settings.xDpi = xDpi;

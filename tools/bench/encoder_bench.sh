@@ -57,3 +57,10 @@ for _ in $(seq 30); do pages+=("$page"); done
 read -r mt mm < <(measure "$ENCODE" encode "$work/multi.tif" "${pages[@]}" 5=7 10=1 11=1)
 awk -v t="$mt" -v m="$mm" -v r="$raster_mib" 'BEGIN {
   printf "\nMulti-page TIFF LZW, 30 pages: rendix %.2f s, peak %.1f MiB (%.2f x one page raster)\n", t, m / 1024, m / 1024 / r }'
+
+# The same pages appended one at a time (rendixAppendImage), as a converter
+# does while the interpreter renders the next pages: each page is written
+# during its call, and the time per page should match the run above.
+read -r at am < <(measure "$ENCODE" append "$work/appended.tif" "${pages[@]}" 10=1)
+awk -v t="$at" -v m="$am" -v r="$raster_mib" 'BEGIN {
+  printf "Multi-page TIFF LZW, 30 pages appended: rendix %.2f s, peak %.1f MiB (%.2f x one page raster)\n", t, m / 1024, m / 1024 / r }'
