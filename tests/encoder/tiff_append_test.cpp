@@ -83,6 +83,13 @@ std::string TagListing(const std::string& path) {
     return std::regex_replace(info.output, std::regex("TIFF Directory at offset [^\n]*\n"), "");
 }
 
+// Descriptors the process has open: a job leaves none behind.
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
 struct DepthCase {
     const char* name;
     int compression;
@@ -164,9 +171,11 @@ TEST_P(SamePagesEveryWay, AppendedAndSwitchedToBigTiffMatchAllAtOnce) {
     const std::string atOnce = dir.path + "at_once.tif";
     const std::string appended = dir.path + "appended.tif";
     const std::string switched = dir.path + "switched.tif";
+    const std::size_t descriptors = OpenDescriptors();
     WriteAllAtOnce(bmps, atOnce);
     WriteAppended(bmps, appended);
     WriteThroughBigTiffSwitch(bmps, RawBytes(images[0]) + RawBytes(images[1]) + RawBytes(images[2]) / 2, switched);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
 
     EXPECT_EQ(TiffVersion(atOnce), 42);
     EXPECT_EQ(TiffVersion(appended), 42);
@@ -304,9 +313,11 @@ TEST(AppendedPages, AFailedPageFailsTheJobAndLeavesTheTargetAsItWas) {
     const std::string good = WriteBmp(dir, "good.bmp", ColourBlocks());
     const std::string bad = dir.path + "bad.bmp";
     ASSERT_TRUE(testsupport::WriteFile(bad, "BM not really a bitmap"));
+    const std::size_t descriptors = OpenDescriptors();
     const int job = MultiPageJob(output);
     ASSERT_EQ(rendixAppendImage(job, good.c_str()), RENDIX_OK);
     EXPECT_EQ(rendixAppendImage(job, bad.c_str()), RENDIX_ERROR_INPUT);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
     // The job writes nothing more.
     EXPECT_EQ(rendixAppendImage(job, good.c_str()), RENDIX_ERROR_INPUT);
     rendixAddImage(job, good.c_str());
