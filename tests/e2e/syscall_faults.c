@@ -92,28 +92,32 @@ static int OpenFaulted(int flags) {
     return (flags & O_TMPFILE) == O_TMPFILE && none && strcmp(none, "1") == 0;
 }
 
-int open(const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
+typedef int (*OpenFunction)(const char*, int, ...);
+
+// open and open64 alike: the mode is there only when the flags make a file.
+static int OpenOrFault(OpenFunction next, const char* path, int flags, va_list args) {
     const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
-    va_end(args);
     if (OpenFaulted(flags)) {
         errno = EOPNOTSUPP;
         return -1;
     }
-    return NEXT(open)(path, flags, mode);
+    return next(path, flags, mode);
+}
+
+int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const int fd = OpenOrFault(NEXT(open), path, flags, args);
+    va_end(args);
+    return fd;
 }
 
 int open64(const char* path, int flags, ...) {
     va_list args;
     va_start(args, flags);
-    const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
+    const int fd = OpenOrFault(NEXT(open64), path, flags, args);
     va_end(args);
-    if (OpenFaulted(flags)) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-    return NEXT(open64)(path, flags, mode);
+    return fd;
 }
 
 ssize_t write(int fd, const void* data, size_t size) {
