@@ -1,6 +1,6 @@
 #include "after_conversion.h"
 
-#include "engine/after_action.h"
+#include "engine/conversion/after_action.h"
 
 namespace desktop {
 

@@ -1,7 +1,7 @@
 #include "choice_texts.h"
 
-#include "engine/after_action.h"
-#include "engine/naming.h"
+#include "engine/conversion/after_action.h"
+#include "engine/files/naming.h"
 #include "platform/text.h"
 
 namespace desktop {

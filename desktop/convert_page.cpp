@@ -24,8 +24,8 @@
 #include "encoder_library.h"
 #include "main_window.h"
 #include "dlu.h"
-#include "engine/encoder_binding.h"
-#include "engine/formats.h"
+#include "engine/conversion/encoder_binding.h"
+#include "engine/conversion/formats.h"
 #include "progress_list.h"
 #include "settings.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "edition.h"
-#include "engine/encoder_binding.h"
-#include "engine/log.h"
-#include "engine/naming.h"
-#include "engine/records.h"
+#include "engine/conversion/encoder_binding.h"
+#include "engine/conversion/log.h"
+#include "engine/files/naming.h"
+#include "engine/conversion/records.h"
 #include "page.h"
 #include "page_run.h"
 #include "save_as.h"

@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 
 #include "folder_picker.h"
-#include "engine/input_files.h"
+#include "engine/files/input_files.h"
 #include "file_filter.h"
 #include "convert_page.h"
 #include "platform/access.h"

@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QSlider>
 
-#include "engine/formats.h"
+#include "engine/conversion/formats.h"
 #include "choice_texts.h"
 #include "convert_page.h"
 #include "platform/ini.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "edition.h"
-#include "engine/log.h"
+#include "engine/conversion/log.h"
 
 namespace desktop {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/encoder_binding.h"
+#include "engine/conversion/encoder_binding.h"
 
 namespace desktop {
 

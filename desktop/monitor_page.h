@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "edition.h"
-#include "engine/convert.h"
-#include "engine/encoder_api.h"
-#include "engine/encoder_binding.h"
-#include "engine/log.h"
-#include "engine/monitor.h"
-#include "engine/records.h"
+#include "engine/conversion/convert.h"
+#include "engine/conversion/encoder_api.h"
+#include "engine/conversion/encoder_binding.h"
+#include "engine/conversion/log.h"
+#include "engine/conversion/monitor.h"
+#include "engine/conversion/records.h"
 #include "page.h"
 #include "page_run.h"
 #include "save_as.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "engine/encoder_binding.h"
+#include "engine/conversion/encoder_binding.h"
 #include "desktop_log.h"
 #include "monitor_page.h"
 #include "platform/text.h"

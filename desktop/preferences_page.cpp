@@ -12,8 +12,8 @@
 #include "controls.h"
 #include "choice_texts.h"
 #include "dlu.h"
-#include "engine/after_action.h"
-#include "engine/naming.h"
+#include "engine/conversion/after_action.h"
+#include "engine/files/naming.h"
 #include "platform/paths.h"
 #include "settings.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/naming.h"
+#include "engine/files/naming.h"
 
 class QFileDialog;
 

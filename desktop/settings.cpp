@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "choice_texts.h"
-#include "engine/formats.h"
-#include "engine/log.h"
+#include "engine/conversion/formats.h"
+#include "engine/conversion/log.h"
 #include "platform/appfiles.h"
 #include "platform/files.h"
 #include "platform/ini.h"

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/records.h"
+#include "engine/conversion/records.h"
 
 namespace desktop {
 

@@ -2,7 +2,7 @@
 // for benchmarks and manual checks, e.g.
 //   pclrender -dNOPAUSE -sDEVICE=bmp16m -r300 -sOutputFile=page_%04d.bmp in.pcl
 // Exits with 0 when the interpreter returned 0, else 1.
-#include "engine/interpreter.h"
+#include "engine/interpreter/entry.h"
 
 int main(int argc, char** argv) {
     return engine::RunInterpreter(argc, argv, nullptr, nullptr) == 0 ? 0 : 1;

@@ -1,7 +1,7 @@
 #include "cli/batch.h"
 
-#include "engine/naming.h"
-#include "engine/page_files.h"
+#include "engine/files/naming.h"
+#include "engine/files/page_files.h"
 #include "platform/access.h"
 #include "platform/files.h"
 #include "platform/message.h"

@@ -1,6 +1,6 @@
 #include "cli/inputs.h"
 
-#include "engine/log.h"
+#include "engine/conversion/log.h"
 #include "platform/access.h"
 #include "platform/files.h"
 #include "platform/paths.h"

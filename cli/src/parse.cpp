@@ -2,7 +2,7 @@
 
 #include "cli/option_tables.h"
 #include "cli/options.h"
-#include "engine/log.h"
+#include "engine/conversion/log.h"
 #include "platform/message.h"
 
 namespace cli {

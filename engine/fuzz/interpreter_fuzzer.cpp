@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/interpreter.h"
+#include "engine/interpreter/entry.h"
 #include "platform/files.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <regex>
 
-#include "engine/naming.h"
+#include "engine/files/naming.h"
 #include "fakes.h"
 #include "platform/files.h"
 #include "message_recorder.h"

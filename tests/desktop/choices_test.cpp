@@ -14,7 +14,7 @@
 #include "choice_texts.h"
 #include "command_fakes.h"
 #include "desktop_log.h"
-#include "engine/after_action.h"
+#include "engine/conversion/after_action.h"
 #include "save_as.h"
 #include "test_files.h"
 

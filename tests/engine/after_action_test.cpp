@@ -1,4 +1,4 @@
-#include "engine/after_action.h"
+#include "engine/conversion/after_action.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,13 +1,13 @@
 // The conversion pipeline in its three callers' forms, on a fake interpreter
 // and a fake encoder library.
-#include "engine/convert.h"
+#include "engine/conversion/convert.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/page_files.h"
+#include "engine/files/page_files.h"
 #include "fakes.h"
 #include "platform/files.h"
 #include "platform/paths.h"

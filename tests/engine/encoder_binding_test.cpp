@@ -1,4 +1,4 @@
-#include "engine/encoder_binding.h"
+#include "engine/conversion/encoder_binding.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

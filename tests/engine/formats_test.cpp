@@ -1,6 +1,6 @@
 // The format and depth tables behind the binding, naming, the command line and
 // the desktop pages.
-#include "engine/formats.h"
+#include "engine/conversion/formats.h"
 
 #include <gtest/gtest.h>
 

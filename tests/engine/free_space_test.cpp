@@ -1,7 +1,7 @@
 // The free space a conversion leaves on a file system.
 #include <gtest/gtest.h>
 
-#include "engine/free_space.h"
+#include "engine/files/free_space.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "argument_vector.h"
-#include "engine/interpreter.h"
-#include "engine/page_files.h"
+#include "engine/conversion/interpreter_process.h"
+#include "engine/files/page_files.h"
 #include "interpreter_fixtures.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/log.h"
+#include "engine/conversion/log.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "engine/free_space.h"
+#include "engine/files/free_space.h"
 #include "fakes.h"
 #include "platform/appfiles.h"
 #include "platform/files.h"

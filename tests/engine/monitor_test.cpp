@@ -1,7 +1,7 @@
 // The folder monitor's passes and runs on real folders, with the fake
 // interpreter and encoder: what a pass finds, where sources go, stops, files
 // still being written, the status texts and the log records.
-#include "engine/monitor.h"
+#include "engine/conversion/monitor.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <regex>
 #include <thread>
 
-#include "engine/naming.h"
+#include "engine/files/naming.h"
 #include "fakes.h"
 #include "platform/files.h"
 #include "platform/paths.h"

@@ -1,4 +1,4 @@
-#include "engine/naming.h"
+#include "engine/files/naming.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

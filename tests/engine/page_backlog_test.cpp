@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/page_files.h"
+#include "engine/files/page_files.h"
 #include "page_backlog.h"
 #include "test_files.h"
 

@@ -1,4 +1,4 @@
-#include "engine/page_files.h"
+#include "engine/files/page_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "argument_vector.h"
-#include "engine/interpreter.h"
+#include "engine/interpreter/entry.h"
 #include "interpreter_fixtures.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include <cstdio>
 
-#include "engine/convert.h"
-#include "engine/monitor.h"
+#include "engine/conversion/convert.h"
+#include "engine/conversion/monitor.h"
 #include "fakes.h"
 #include "platform/files.h"
 #include "platform/paths.h"

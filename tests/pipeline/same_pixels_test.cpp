@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "argument_vector.h"
-#include "engine/convert.h"
-#include "engine/encoder_binding.h"
-#include "engine/interpreter.h"
-#include "engine/naming.h"
-#include "engine/page_files.h"
+#include "engine/conversion/convert.h"
+#include "engine/conversion/encoder_binding.h"
+#include "engine/interpreter/entry.h"
+#include "engine/files/naming.h"
+#include "engine/files/page_files.h"
 #include "platform/files.h"
 #include "shell_command.h"
 #include "test_files.h"

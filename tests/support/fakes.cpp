@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/page_files.h"
+#include "engine/files/page_files.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/convert.h"
-#include "engine/encoder_api.h"
+#include "engine/conversion/convert.h"
+#include "engine/conversion/encoder_api.h"
 #include "test_files.h"
 
 namespace fakes {

@@ -7,8 +7,8 @@
 
 #include "cli/inputs.h"
 #include "cli/options.h"
-#include "engine/convert.h"
-#include "engine/log.h"
+#include "engine/conversion/convert.h"
+#include "engine/conversion/log.h"
 
 namespace cli {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/input_files.h"
+#include "engine/files/input_files.h"
 
 namespace cli {
 

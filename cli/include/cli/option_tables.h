@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "cli/options.h"
-#include "engine/formats.h"
+#include "engine/conversion/formats.h"
 
 namespace cli {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/formats.h"
+#include "engine/conversion/formats.h"
 
 namespace cli {
 

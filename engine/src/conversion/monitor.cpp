@@ -1,11 +1,11 @@
-#include "engine/monitor.h"
+#include "engine/conversion/monitor.h"
 
 #include <chrono>
 #include <thread>
 #include <utility>
 
-#include "engine/input_files.h"
-#include "engine/naming.h"
+#include "engine/files/input_files.h"
+#include "engine/files/naming.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"

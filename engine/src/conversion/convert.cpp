@@ -1,4 +1,4 @@
-#include "engine/convert.h"
+#include "engine/conversion/convert.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,9 +14,9 @@
 #include <utility>
 #include <variant>
 
-#include "engine/formats.h"
-#include "engine/free_space.h"
-#include "engine/page_files.h"
+#include "engine/conversion/formats.h"
+#include "engine/files/free_space.h"
+#include "engine/files/page_files.h"
 #include "file_report.h"
 #include "interpreter_run.h"
 #include "ordered_jobs.h"

@@ -1,4 +1,4 @@
-#include "engine/input_files.h"
+#include "engine/files/input_files.h"
 
 #include <algorithm>
 

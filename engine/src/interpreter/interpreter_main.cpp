@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/interpreter.h"
-#include "engine/page_files.h"
+#include "engine/interpreter/entry.h"
+#include "engine/files/page_files.h"
 #include "gpcl_top.h"
-#include "interpreter_reports.h"
+#include "reports.h"
 #include "platform/child_process.h"
 
 namespace {

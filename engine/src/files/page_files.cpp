@@ -1,4 +1,4 @@
-#include "engine/page_files.h"
+#include "engine/files/page_files.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "engine/naming.h"
+#include "engine/files/naming.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/signal_cleanup.h"

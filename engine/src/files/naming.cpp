@@ -1,4 +1,4 @@
-#include "engine/naming.h"
+#include "engine/files/naming.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <set>
 #include <utility>
 
-#include "engine/formats.h"
+#include "engine/conversion/formats.h"
 #include "platform/file_io.h"
 #include "platform/files.h"
 #include "platform/paths.h"

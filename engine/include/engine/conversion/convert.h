@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/encoder_api.h"
-#include "engine/interpreter.h"
-#include "engine/log.h"
-#include "engine/naming.h"
-#include "engine/records.h"
+#include "engine/conversion/encoder_api.h"
+#include "engine/interpreter/entry.h"
+#include "engine/conversion/log.h"
+#include "engine/files/naming.h"
+#include "engine/conversion/records.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 // The variation points of the three callers of ConvertFile.
-#include "engine/convert.h"
+#include "engine/conversion/convert.h"
 
 #include <utility>
 
-#include "engine/formats.h"
+#include "engine/conversion/formats.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/formats.h"
+#include "engine/conversion/formats.h"
 
 #include "platform/text.h"
 

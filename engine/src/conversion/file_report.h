@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/convert.h"
-#include "engine/log.h"
+#include "engine/conversion/convert.h"
+#include "engine/conversion/log.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "engine/free_space.h"
+#include "engine/files/free_space.h"
 
 #include <algorithm>
 
-#include "engine/log.h"
+#include "engine/conversion/log.h"
 #include "platform/files.h"
 
 namespace engine {

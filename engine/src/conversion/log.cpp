@@ -1,11 +1,11 @@
-#include "engine/log.h"
+#include "engine/conversion/log.h"
 
 #include <stdio.h>
 #include <time.h>
 
 #include <cerrno>
 
-#include "engine/naming.h"
+#include "engine/files/naming.h"
 #include "platform/appfiles.h"
 #include "platform/files.h"
 #include "platform/paths.h"

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/interpreter.h"
-#include "engine/page_files.h"
-#include "interpreter_reports.h"
+#include "engine/conversion/interpreter_process.h"
+#include "engine/files/page_files.h"
+#include "interpreter/reports.h"
 #include "platform/child_process.h"
 #include "platform/paths.h"
 

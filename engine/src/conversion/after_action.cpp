@@ -1,4 +1,4 @@
-#include "engine/after_action.h"
+#include "engine/conversion/after_action.h"
 
 #include "platform/launch.h"
 #include "platform/paths.h"

@@ -2,14 +2,14 @@
 // runs our GhostPCL top level (gpcl_top.c), one call at a time, refusing any
 // page whose file would eat into the free-space reserve of the page folder's
 // file system.
-#include "engine/interpreter.h"
+#include "engine/interpreter/entry.h"
 
 #include <mutex>
 #include <string>
 #include <string_view>
 
-#include "engine/free_space.h"
-#include "engine/page_files.h"
+#include "engine/files/free_space.h"
+#include "engine/files/page_files.h"
 #include "gpcl_top.h"
 #include "page_backlog.h"
 #include "platform/paths.h"

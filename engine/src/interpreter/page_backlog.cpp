@@ -3,7 +3,7 @@
 #include <thread>
 #include <utility>
 
-#include "engine/page_files.h"
+#include "engine/files/page_files.h"
 
 namespace engine {
 

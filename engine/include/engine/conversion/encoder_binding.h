@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/encoder_api.h"
-#include "engine/formats.h"
-#include "engine/records.h"
+#include "engine/conversion/encoder_api.h"
+#include "engine/conversion/formats.h"
+#include "engine/conversion/records.h"
 #include "platform/dynamic_library.h"
 
 namespace engine {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/convert.h"
-#include "engine/log.h"
-#include "engine/naming.h"
-#include "engine/records.h"
+#include "engine/conversion/convert.h"
+#include "engine/conversion/log.h"
+#include "engine/files/naming.h"
+#include "engine/conversion/records.h"
 #include "platform/files.h"
 
 namespace engine {
