@@ -16,9 +16,9 @@ namespace {
 
 constexpr const char* kNotice = "Copyright (C) 2026 Tolvane. All rights reserved.";
 
-HyperLink* AddLink(QWidget* parent, int id, const QString& text, QRect geometry) {
+HyperLink* AddLink(QWidget* parent, const char* name, const QString& text, QRect geometry) {
     auto* link = new HyperLink(parent);
-    link->setObjectName(QString::number(id));
+    link->setObjectName(name);
     link->setText(text);
     PlaceLabel(link, geometry);
     return link;
@@ -26,17 +26,17 @@ HyperLink* AddLink(QWidget* parent, int id, const QString& text, QRect geometry)
 
 }  // namespace
 
-AboutPage::AboutPage() : Page("155") {
-    titleLabel_ = AddStaticText(this, 1002, "Static", DluRect(12, 12, 276, 8));
-    AddStaticText(this, -1, kNotice, DluRect(12, 24, 215, 8));
-    QPushButton* check = AddPushButton(this, 1138, "Check for Updates...", DluRect(294, 12, 90, 14));
-    QGroupBox* group = AddGroupBox(this, 1040, "Feedback and Support", DluRect(12, 72, 372, 90));
-    AddStaticText(this, -1, "We provide free technical support.", DluRect(24, 84, 348, 8));
-    AddStaticText(this, -1, "Home Page:", DluRect(24, 102, 40, 8));
-    productPageLink = AddLink(this, 1038, "Static", DluRect(24, 114, 348, 8));
-    AddStaticText(this, -1, "If you have any questions, please email to:", DluRect(24, 132, 140, 8));
-    supportLink = AddLink(this, 1039, SupportMailAddress, DluRect(24, 144, 76, 8));
-    QPushButton* help = AddPushButton(this, 1035, "Help", DluRect(24, 246, 50, 14));
+AboutPage::AboutPage() : Page("aboutPage") {
+    titleLabel_ = AddStaticText(this, "titleLabel", "Static", DluRect(12, 12, 276, 8));
+    AddStaticText(this, nullptr, kNotice, DluRect(12, 24, 215, 8));
+    QPushButton* check = AddPushButton(this, "checkUpdatesButton", "Check for Updates...", DluRect(294, 12, 90, 14));
+    QGroupBox* group = AddGroupBox(this, "supportGroup", "Feedback and Support", DluRect(12, 72, 372, 90));
+    AddStaticText(this, nullptr, "We provide free technical support.", DluRect(24, 84, 348, 8));
+    AddStaticText(this, nullptr, "Home Page:", DluRect(24, 102, 40, 8));
+    productPageLink = AddLink(this, "productPageLink", "Static", DluRect(24, 114, 348, 8));
+    AddStaticText(this, nullptr, "If you have any questions, please email to:", DluRect(24, 132, 140, 8));
+    supportLink = AddLink(this, "supportLink", SupportMailAddress, DluRect(24, 144, 76, 8));
+    QPushButton* help = AddPushButton(this, "helpButton", "Help", DluRect(24, 246, 50, 14));
 
     // The texts lie above the group box's frame.
     group->lower();

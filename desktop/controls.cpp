@@ -33,17 +33,17 @@ void KeepLeftOf(QWidget* text, const QWidget* field) {
     if (x < text->x()) text->setGeometry(x, text->y(), width, text->height());
 }
 
-QLabel* AddStaticText(QWidget* parent, int id, const QString& text, QRect geometry) {
+QLabel* AddStaticText(QWidget* parent, const char* name, const QString& text, QRect geometry) {
     auto* label = new QLabel(text, parent);
-    if (id != -1) label->setObjectName(QString::number(id));
+    if (name) label->setObjectName(name);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     PlaceLabel(label, geometry);
     return label;
 }
 
-QGroupBox* AddGroupBox(QWidget* parent, int id, const QString& title, QRect geometry) {
+QGroupBox* AddGroupBox(QWidget* parent, const char* name, const QString& title, QRect geometry) {
     auto* group = new QGroupBox(title, parent);
-    group->setObjectName(QString::number(id));
+    group->setObjectName(name);
     group->setGeometry(geometry);
     group->setStyleSheet(QString("QGroupBox { background: transparent; border: 1px solid #c8c8c8; border-radius: 3px;"
                                  " margin-top: %1px; }"
@@ -53,16 +53,16 @@ QGroupBox* AddGroupBox(QWidget* parent, int id, const QString& title, QRect geom
     return group;
 }
 
-QPushButton* AddPushButton(QWidget* parent, int id, const QString& text, QRect geometry) {
+QPushButton* AddPushButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
     auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::number(id));
+    button->setObjectName(name);
     button->setGeometry(geometry);
     return button;
 }
 
-QCheckBox* AddCheckBox(QWidget* parent, int id, const QString& text, QRect geometry) {
+QCheckBox* AddCheckBox(QWidget* parent, const char* name, const QString& text, QRect geometry) {
     auto* box = new QCheckBox(text, parent);
-    box->setObjectName(QString::number(id));
+    box->setObjectName(name);
     geometry.setWidth(std::max(geometry.width(), box->sizeHint().width()));
     box->setGeometry(geometry);
     return box;

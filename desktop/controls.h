@@ -1,4 +1,4 @@
-// Controls of the dialog templates, made in code and named by their id.
+// Controls made in code and named for what they are (the name tests find them by).
 #pragma once
 
 #include <QRect>
@@ -13,22 +13,22 @@ class QWidget;
 
 namespace desktop {
 
-// A static text at geometry (id -1: no name). The application's font is wider
+// A static text at geometry (name nullptr: no name). The application's font is wider
 // than the one the layouts were drawn for, so a text that does not fit its box
 // grows to the right and down instead of being cut.
-QLabel* AddStaticText(QWidget* parent, int id, const QString& text, QRect geometry);
+QLabel* AddStaticText(QWidget* parent, const char* name, const QString& text, QRect geometry);
 // Puts label at geometry, grown where its present text needs more room.
 void PlaceLabel(QLabel* label, QRect geometry);
 
 // A group box drawn on the page's white: a thin frame with its title on the
 // top line. kGroupFrameTop is how far below the box's top that line runs.
 inline constexpr int kGroupFrameTop = 6;
-QGroupBox* AddGroupBox(QWidget* parent, int id, const QString& title, QRect geometry);
+QGroupBox* AddGroupBox(QWidget* parent, const char* name, const QString& title, QRect geometry);
 
-QPushButton* AddPushButton(QWidget* parent, int id, const QString& text, QRect geometry);
+QPushButton* AddPushButton(QWidget* parent, const char* name, const QString& text, QRect geometry);
 
 // A check box at geometry, grown to the right where its text needs more room.
-QCheckBox* AddCheckBox(QWidget* parent, int id, const QString& text, QRect geometry);
+QCheckBox* AddCheckBox(QWidget* parent, const char* name, const QString& text, QRect geometry);
 
 // Room the grown texts take back from their neighbours. kControlGap is the
 // space kept between a text and the control it names, and inside a group's frame.

@@ -17,7 +17,6 @@
 #include <QSlider>
 #include <QToolButton>
 #include <algorithm>
-#include <map>
 
 #include "controls.h"
 #include "choice_texts.h"
@@ -32,65 +31,6 @@
 namespace desktop {
 namespace {
 
-enum class Kind { List, Button, ButtonIconAbove, Group, Radio, Edit, DropList, EditCombo, Check, Label, Slider };
-
-// The page's controls in the order they are made (later controls lie above
-// earlier ones), each named by its id. id -1: a control without an id.
-struct ControlTemplate {
-    int id;
-    Kind kind;
-    const char* text;
-    int x, y, w, h;  // dialog units
-};
-
-constexpr ControlTemplate kControls[] = {
-    {1071, Kind::List, "", 12, 6, 300, 120},
-    {1073, Kind::Button, "Add", 318, 6, 48, 14},
-    {1074, Kind::Button, "...", 366, 6, 18, 14},
-    {1075, Kind::Button, "Remove", 318, 24, 66, 14},
-    {1076, Kind::Button, "Up", 318, 42, 66, 14},
-    {1077, Kind::Button, "Down", 318, 60, 66, 14},
-    {1078, Kind::ButtonIconAbove, "Convert", 318, 84, 66, 42},
-    {1041, Kind::Group, "Output", 12, 216, 372, 54},
-    {1079, Kind::Radio, "Save in the same folder as source", 24, 228, 124, 10},
-    {1080, Kind::Radio, "Destination folder", 24, 240, 73, 10},
-    {1081, Kind::Edit, "", 24, 252, 288, 12},
-    {1082, Kind::Button, "...", 318, 251, 30, 14},
-    {1083, Kind::Button, "Open", 348, 251, 31, 14},
-    {1040, Kind::Group, "Image", 12, 132, 210, 78},
-    {1047, Kind::Group, "DPI (72-600)", 228, 132, 156, 30},
-    {-1, Kind::Group, "", 228, 168, 156, 42},
-    {1109, Kind::DropList, "", 258, 186, 36, 92},
-    {1108, Kind::Edit, "", 336, 178, 42, 12},
-    {1110, Kind::Edit, "", 336, 193, 42, 12},
-    {1111, Kind::Check, "Custom Image Size", 234, 168, 77, 10},
-    {1087, Kind::EditCombo, "", 258, 144, 36, 108},
-    {1088, Kind::EditCombo, "", 336, 144, 42, 101},
-    {-1, Kind::Label, "XDPI", 240, 146, 16, 8},
-    {-1, Kind::Label, "YDPI", 318, 146, 16, 8},
-    {-1, Kind::Label, "Width", 312, 180, 20, 8},
-    {-1, Kind::Label, "Height", 312, 195, 22, 8},
-    {-1, Kind::Label, "Size", 240, 188, 14, 8},
-    {-1, Kind::Label, "Type", 24, 146, 17, 8},
-    {1114, Kind::DropList, "", 48, 144, 48, 113},
-    {1129, Kind::Label, "Colors", 102, 146, 21, 8},
-    {1115, Kind::DropList, "", 126, 144, 84, 125},
-    {1116, Kind::Check, "Multiple pages tiff file", 24, 198, 84, 10},
-    {1128, Kind::Label, "Compression", 24, 162, 42, 8},
-    {1117, Kind::Radio, "None", 72, 162, 33, 10},
-    {1118, Kind::Radio, "LZW", 114, 162, 30, 10},
-    {1119, Kind::Radio, "Packbits", 168, 162, 42, 10},
-    {1120, Kind::Radio, "RLE", 72, 174, 28, 10},
-    {1121, Kind::Radio, "CCITT G3", 114, 174, 47, 10},
-    {1122, Kind::Radio, "CCITT G4", 168, 174, 47, 10},
-    {1123, Kind::Radio, "JPEG", 72, 186, 32, 10},
-    {1124, Kind::Slider, "", 48, 174, 144, 15},
-    {1125, Kind::Slider, "", 108, 186, 44, 15},
-    {1127, Kind::Label, "75%", 192, 176, 24, 8},
-    {1126, Kind::Label, "75%", 159, 188, 21, 8},
-    {1130, Kind::Label, "Quality", 24, 162, 24, 8},
-};
-
 const char* const kResolutions[] = {"72", "96", "100", "120", "150", "200", "300", "500", "600"};
 
 bool IsEnterOrEscape(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
@@ -102,52 +42,46 @@ QRect FittedRect(QWidget* w, const QRect& templateRect) {
                  QSize(std::max(templateRect.width(), hint.width()), std::max(templateRect.height(), hint.height())));
 }
 
-QWidget* MakeControl(const ControlTemplate& c, QWidget* parent) {
-    const QRect r = DluRect(c.x, c.y, c.w, c.h);
-    const QString text = QString::fromUtf8(c.text);
-    QWidget* w = nullptr;
-    switch (c.kind) {
-    case Kind::List: w = new ProgressList(parent); w->setGeometry(r); break;
-    case Kind::Button: w = AddPushButton(parent, c.id, text, r); break;
-    case Kind::ButtonIconAbove: {
-        auto* b = new QToolButton(parent);
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setGeometry(r);
-        w = b;
-        break;
-    }
-    case Kind::Group: w = AddGroupBox(parent, c.id, text, r); break;
-    case Kind::Radio: w = new QRadioButton(text, parent); w->setGeometry(FittedRect(w, r)); break;
-    case Kind::Check: w = new QCheckBox(text, parent); w->setGeometry(FittedRect(w, r)); break;
-    case Kind::Label: w = AddStaticText(parent, c.id, text, r); break;
-    case Kind::Edit: w = new QLineEdit(parent); w->setGeometry(r); break;
-    case Kind::DropList:
-    case Kind::EditCombo: {
-        auto* combo = new QComboBox(parent);
-        combo->setEditable(c.kind == Kind::EditCombo);
-        combo->setMaxVisibleItems(std::max(1, (c.h - 12) / 8));
-        // The template's height includes the dropped list; closed, a combo is one line.
-        combo->setGeometry(QRect(r.topLeft(), QSize(r.width(), combo->sizeHint().height())));
-        w = combo;
-        break;
-    }
-    case Kind::Slider: {
-        auto* slider = new QSlider(Qt::Horizontal, parent);
-        slider->setRange(0, 100);
-        slider->setTickPosition(QSlider::NoTicks);
-        slider->setGeometry(r);
-        w = slider;
-        break;
-    }
-    }
-    if (c.id > 0) w->setObjectName(QString::number(c.id));
-    return w;
+// Names widget and puts it at the dialog-unit rectangle.
+template <typename T>
+T* Placed(T* widget, const char* name, int x, int y, int w, int h) {
+    widget->setObjectName(name);
+    widget->setGeometry(DluRect(x, y, w, h));
+    return widget;
+}
+
+// A radio or check box, grown where its caption needs more room.
+template <typename T>
+T* Fitted(T* widget, const char* name, int x, int y, int w, int h) {
+    widget->setObjectName(name);
+    widget->setGeometry(FittedRect(widget, DluRect(x, y, w, h)));
+    return widget;
+}
+
+// h is the height with the dropped list; closed, a combo is one line.
+QComboBox* AddCombo(QWidget* parent, const char* name, bool editable, int x, int y, int w, int h) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(editable);
+    combo->setMaxVisibleItems(std::max(1, (h - 12) / 8));
+    combo->setGeometry(QRect(DluRect(x, y, w, h).topLeft(), QSize(DluX(w), combo->sizeHint().height())));
+    return combo;
+}
+
+QSlider* AddSlider(QWidget* parent, const char* name, int x, int y, int w, int h) {
+    auto* slider = new QSlider(Qt::Horizontal, parent);
+    slider->setRange(0, 100);
+    slider->setTickPosition(QSlider::NoTicks);
+    return Placed(slider, name, x, y, w, h);
+}
+
+QLabel* AddLabel(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h) {
+    return AddStaticText(parent, name, text, DluRect(x, y, w, h));
 }
 
 }  // namespace
 
-ConvertPage::ConvertPage(Settings& settings) : Page("158", &settings) { setAcceptDrops(true); }
+ConvertPage::ConvertPage(Settings& settings) : Page("convertPage", &settings) { setAcceptDrops(true); }
 
 ConvertPage::~ConvertPage() { run_.Finish(); }
 
@@ -156,39 +90,63 @@ void ConvertPage::BuildControls() {
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    std::map<int, QWidget*> made;
-    for (const ControlTemplate& c : kControls) made[c.id] = MakeControl(c, this);
-    const auto take = [&made]<typename T>(T*& member, int id) { member = static_cast<T*>(made.at(id)); };
-    take(fileList, 1071);
-    take(addButton, 1073);
-    take(addFolderButton, 1074);
-    take(removeButton, 1075);
-    take(upButton, 1076);
-    take(downButton, 1077);
-    take(convertButton, 1078);
-    take(sourceFolderRadio, 1079);
-    take(destinationFolderRadio, 1080);
-    take(destinationEdit, 1081);
-    take(browseDestinationButton, 1082);
-    take(openDestinationButton, 1083);
-    take(imageGroup, 1040);
-    take(paperSizeCombo, 1109);
-    take(widthEdit, 1108);
-    take(heightEdit, 1110);
-    take(customSizeCheck, 1111);
-    take(xDpiCombo, 1087);
-    take(yDpiCombo, 1088);
-    take(typeCombo, 1114);
-    take(colorsLabel, 1129);
-    take(colorsCombo, 1115);
-    take(multiPageCheck, 1116);
-    take(compressionLabel, 1128);
-    for (int i = 0; i < 7; ++i) take(compressionRadios[i], 1117 + i);
-    take(jpegQualitySlider, 1124);
-    take(tiffQualitySlider, 1125);
-    take(jpegQualityLabel, 1127);
-    take(tiffQualityLabel, 1126);
-    take(qualityLabel, 1130);
+    // Made in this order, so later controls lie above earlier ones.
+    fileList = Placed(new ProgressList(this), "fileList", 12, 6, 300, 120);
+    addButton = AddPushButton(this, "addButton", "Add", DluRect(318, 6, 48, 14));
+    addFolderButton = AddPushButton(this, "addFolderButton", "...", DluRect(366, 6, 18, 14));
+    removeButton = AddPushButton(this, "removeButton", "Remove", DluRect(318, 24, 66, 14));
+    upButton = AddPushButton(this, "upButton", "Up", DluRect(318, 42, 66, 14));
+    downButton = AddPushButton(this, "downButton", "Down", DluRect(318, 60, 66, 14));
+    auto* convert = Placed(new QToolButton(this), "convertButton", 318, 84, 66, 42);
+    convert->setText("Convert");
+    convert->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    convertButton = convert;
+    AddGroupBox(this, "outputGroup", "Output", DluRect(12, 216, 372, 54));
+    sourceFolderRadio = Fitted(new QRadioButton("Save in the same folder as source", this), "sourceFolderRadio", 24, 228, 124, 10);
+    destinationFolderRadio = Fitted(new QRadioButton("Destination folder", this), "destinationFolderRadio", 24, 240, 73, 10);
+    destinationEdit = Placed(new QLineEdit(this), "destinationEdit", 24, 252, 288, 12);
+    browseDestinationButton = AddPushButton(this, "browseDestinationButton", "...", DluRect(318, 251, 30, 14));
+    openDestinationButton = AddPushButton(this, "openDestinationButton", "Open", DluRect(348, 251, 31, 14));
+    imageGroup = AddGroupBox(this, "imageGroup", "Image", DluRect(12, 132, 210, 78));
+    AddGroupBox(this, "resolutionGroup", "DPI (72-600)", DluRect(228, 132, 156, 30));
+    AddGroupBox(this, "sizeGroup", "", DluRect(228, 168, 156, 42));
+    paperSizeCombo = AddCombo(this, "paperSizeCombo", false, 258, 186, 36, 92);
+    widthEdit = Placed(new QLineEdit(this), "widthEdit", 336, 178, 42, 12);
+    heightEdit = Placed(new QLineEdit(this), "heightEdit", 336, 193, 42, 12);
+    customSizeCheck = Fitted(new QCheckBox("Custom Image Size", this), "customSizeCheck", 234, 168, 77, 10);
+    xDpiCombo = AddCombo(this, "xDpiCombo", true, 258, 144, 36, 108);
+    yDpiCombo = AddCombo(this, "yDpiCombo", true, 336, 144, 42, 101);
+    AddLabel(this, nullptr, "XDPI", 240, 146, 16, 8);
+    AddLabel(this, nullptr, "YDPI", 318, 146, 16, 8);
+    QLabel* widthLabel = AddLabel(this, nullptr, "Width", 312, 180, 20, 8);
+    QLabel* heightLabel = AddLabel(this, nullptr, "Height", 312, 195, 22, 8);
+    AddLabel(this, nullptr, "Size", 240, 188, 14, 8);
+    AddLabel(this, nullptr, "Type", 24, 146, 17, 8);
+    typeCombo = AddCombo(this, "typeCombo", false, 48, 144, 48, 113);
+    colorsLabel = AddLabel(this, "colorsLabel", "Colors", 102, 146, 21, 8);
+    colorsCombo = AddCombo(this, "colorsCombo", false, 126, 144, 84, 125);
+    multiPageCheck = Fitted(new QCheckBox("Multiple pages tiff file", this), "multiPageCheck", 24, 198, 84, 10);
+    compressionLabel = AddLabel(this, "compressionLabel", "Compression", 24, 162, 42, 8);
+    // In the order of the TIFF compression codes.
+    const struct {
+        const char* name;
+        const char* text;
+        int x, y, w;
+    } compressions[] = {
+        {"noCompressionRadio", "None", 72, 162, 33},      {"lzwRadio", "LZW", 114, 162, 30},
+        {"packbitsRadio", "Packbits", 168, 162, 42},      {"rleRadio", "RLE", 72, 174, 28},
+        {"ccittG3Radio", "CCITT G3", 114, 174, 47},       {"ccittG4Radio", "CCITT G4", 168, 174, 47},
+        {"jpegCompressionRadio", "JPEG", 72, 186, 32},
+    };
+    for (int i = 0; i < 7; ++i) {
+        const auto& c = compressions[i];
+        compressionRadios[i] = Fitted(new QRadioButton(c.text, this), c.name, c.x, c.y, c.w, 10);
+    }
+    jpegQualitySlider = AddSlider(this, "jpegQualitySlider", 48, 174, 144, 15);
+    tiffQualitySlider = AddSlider(this, "tiffQualitySlider", 108, 186, 44, 15);
+    jpegQualityLabel = AddLabel(this, "jpegQualityLabel", "75%", 192, 176, 24, 8);
+    tiffQualityLabel = AddLabel(this, "tiffQualityLabel", "75%", 159, 188, 21, 8);
+    qualityLabel = AddLabel(this, "qualityLabel", "Quality", 24, 162, 24, 8);
     for (QWidget* control : std::initializer_list<QWidget*>{removeButton, upButton, downButton, convertButton})
         control->setEnabled(false);
 
@@ -208,7 +166,7 @@ void ConvertPage::BuildControls() {
         combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         combo->resize(std::max(combo->width(), combo->sizeHint().width()), combo->height());
     }
-    FitOptionRows();
+    FitOptionRows(widthLabel, heightLabel);
 
     outputGroup_ = new QButtonGroup(this);
     outputGroup_->addButton(sourceFolderRadio, 0);
@@ -252,12 +210,7 @@ void ConvertPage::BuildControls() {
 // The application's font is wider than the one the layout was drawn for: each
 // text keeps its distance from the control it names, and the Colors combo
 // stays inside the Image group.
-void ConvertPage::FitOptionRows() {
-    const auto label = [this](const char* text) {
-        for (QLabel* l : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-            if (l->text() == text) return l;
-        return static_cast<QLabel*>(nullptr);
-    };
+void ConvertPage::FitOptionRows(QLabel* widthLabel, QLabel* heightLabel) {
     // "Colors" follows the Type combo closely, so its combo has the room the
     // longest entry needs.
     const int labelX = typeCombo->geometry().right() + 1 + 2 * kControlGap;
@@ -272,8 +225,8 @@ void ConvertPage::FitOptionRows() {
                                    compressionRadios[4], compressionRadios[5], compressionRadios[6], tiffQualitySlider,
                                    tiffQualityLabel});
     KeepRightOf(qualityLabel, {jpegQualitySlider, jpegQualityLabel});
-    KeepLeftOf(label("Width"), widthEdit);
-    KeepLeftOf(label("Height"), heightEdit);
+    KeepLeftOf(widthLabel, widthEdit);
+    KeepLeftOf(heightLabel, heightEdit);
 }
 
 void ConvertPage::Initialize() {

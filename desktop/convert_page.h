@@ -44,7 +44,7 @@ public:
     // The edition the page works as (the built one unless the main window says otherwise).
     Edition edition = BuiltEdition();
 
-    // Controls (made from the table in convert_page.cpp).
+    // Controls (made in BuildControls).
     ProgressList* fileList = nullptr;
     QAbstractButton* addButton = nullptr;
     QAbstractButton* addFolderButton = nullptr;
@@ -155,7 +155,7 @@ protected:
 
 private:
     void BuildControls();
-    void FitOptionRows();
+    void FitOptionRows(QLabel* widthLabel, QLabel* heightLabel);
     void InitButtons();
     void AfterAddStep();
     void RefreshHeaderCount();

@@ -287,25 +287,25 @@ void ConvertPage::FollowListSelection() {
 
 QMenu* ConvertPage::BuildListMenu() {
     auto* menu = new QMenu(this);
-    menu->setObjectName("170");
+    menu->setObjectName("listMenu");
     const bool selected = !SelectedRows(fileList).empty();
     const bool rows = fileList->topLevelItemCount() > 0;
     const struct {
-        int command;
+        const char* name;
         const char* text;
         void (ConvertPage::*handler)();
         bool enabled;
     } items[] = {
-        {32771, "Add Files(s)...", &ConvertPage::AddFiles, true},
-        {32772, "Add Folder...", &ConvertPage::AddFolder, true},
-        {0, nullptr, nullptr, true},
-        {32782, "Remove                          Del", &ConvertPage::RemoveSelected, selected},
-        {32774, "Clear All", &ConvertPage::ClearAll, rows},
-        {0, nullptr, nullptr, true},
-        {32775, "Up", &ConvertPage::MoveSelectedUp, selected},
-        {32776, "Down", &ConvertPage::MoveSelectedDown, selected},
-        {0, nullptr, nullptr, true},
-        {32781, "Select All                  Ctrl+A", &ConvertPage::SelectAll, rows},
+        {"addFilesAction", "Add Files(s)...", &ConvertPage::AddFiles, true},
+        {"addFolderAction", "Add Folder...", &ConvertPage::AddFolder, true},
+        {nullptr, nullptr, nullptr, true},
+        {"removeAction", "Remove                          Del", &ConvertPage::RemoveSelected, selected},
+        {"clearAllAction", "Clear All", &ConvertPage::ClearAll, rows},
+        {nullptr, nullptr, nullptr, true},
+        {"upAction", "Up", &ConvertPage::MoveSelectedUp, selected},
+        {"downAction", "Down", &ConvertPage::MoveSelectedDown, selected},
+        {nullptr, nullptr, nullptr, true},
+        {"selectAllAction", "Select All                  Ctrl+A", &ConvertPage::SelectAll, rows},
     };
     for (const auto& item : items) {
         if (!item.text) {
@@ -313,7 +313,7 @@ QMenu* ConvertPage::BuildListMenu() {
             continue;
         }
         QAction* action = menu->addAction(item.text);
-        action->setObjectName(QString::number(item.command));
+        action->setObjectName(item.name);
         action->setEnabled(item.enabled);
         connect(action, &QAction::triggered, this, item.handler);
     }

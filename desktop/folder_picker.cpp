@@ -14,7 +14,7 @@
 namespace desktop {
 
 FolderPicker::FolderPicker(Settings& settings, QWidget* parent) : QDialog(parent), settings_(settings) {
-    setObjectName("167");
+    setObjectName("folderPicker");
     setWindowTitle("Browse For Folder");
     setFixedSize(DluX(220), DluY(183));
 
@@ -23,7 +23,7 @@ FolderPicker::FolderPicker(Settings& settings, QWidget* parent) : QDialog(parent
     model_->setRootPath("/");
 
     folderTree = new QTreeView(this);
-    folderTree->setObjectName("1103");
+    folderTree->setObjectName("folderTree");
     folderTree->setModel(model_);
     for (int column = 1; column < model_->columnCount(); ++column) folderTree->hideColumn(column);
     folderTree->setHeaderHidden(true);
@@ -35,17 +35,17 @@ FolderPicker::FolderPicker(Settings& settings, QWidget* parent) : QDialog(parent
     folderTree->setGeometry(DluRect(12, 12, 198, 132));
 
     subfolderCheck_ = new QCheckBox("Include Subfolder", this);
-    subfolderCheck_->setObjectName("1104");
+    subfolderCheck_->setObjectName("subfolderCheck");
     QRect checkRect = DluRect(12, 150, 72, 10);
     checkRect.setWidth(std::max(checkRect.width(), subfolderCheck_->sizeHint().width()));  // never cut the label
     subfolderCheck_->setGeometry(checkRect);
 
     auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("1");
+    ok->setObjectName("okButton");
     ok->setGeometry(DluRect(108, 162, 50, 14));
     ok->setDefault(true);
     auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("2");
+    cancel->setObjectName("cancelButton");
     cancel->setGeometry(DluRect(162, 162, 50, 14));
     cancel->setAutoDefault(false);
 

@@ -27,43 +27,43 @@ namespace {
 // above earlier ones (hover pictures above their pictures, everything above
 // the frame pictures). bitmap 0: a frame static without a picture.
 struct ControlTemplate {
-    int id;
+    const char* name;
     int bitmap;
     int x, y, w, h;  // dialog units; a picture takes the size of its bitmap
     bool shown;
 };
 
 constexpr ControlTemplate kControls[] = {
-    {1000, 143, 0, 0, 515, 36, true},      // title strip
-    {1001, 141, 0, 36, 113, 177, true},    // left panel, upper part
-    {1005, 140, 0, 191, 113, 135, true},   // left panel, lower part
-    {1028, 142, 509, 36, 6, 287, true},    // right border
-    {1029, 139, 113, 317, 402, 9, true},   // bottom border
-    {1002, 0, 0, 0, 468, 20, false},       // title area
-    {1003, 144, 468, 0, 20, 14, true},     // minimise
-    {1004, 145, 468, 0, 20, 14, false},    // minimise under the pointer
-    {1006, 134, 488, 0, 20, 14, true},     // close
-    {1007, 135, 488, 0, 20, 14, false},    // close under the pointer
-    {1008, -1, 20, 5, 231, 16, true},      // caption text
-    {1009, -2, 398, 57, 94, 39, true},     // page host
-    {1010, 0, 10, 30, 90, 20, false},      // tab areas: convert, monitor, preferences, About
-    {1011, 0, 10, 60, 90, 20, false},
-    {1012, 0, 10, 90, 90, 20, false},
-    {1013, 0, 10, 120, 90, 20, false},
-    {1015, 136, 103, 38, 10, 11, true},    // markers of the four tabs
-    {1016, 136, 103, 68, 10, 11, false},
-    {1017, 136, 103, 98, 10, 11, false},
-    {1018, 136, 103, 128, 10, 11, false},
-    {1020, 176, 126, 48, 90, 22, false},   // tab pictures and their hover pictures
-    {1021, 177, 222, 48, 90, 22, false},
-    {1022, 137, 126, 78, 90, 22, false},
-    {1023, 138, 222, 78, 90, 22, false},
-    {1024, 132, 126, 108, 90, 22, false},
-    {1025, 133, 222, 108, 90, 22, false},
-    {1026, 130, 126, 138, 90, 22, false},
-    {1027, 131, 222, 138, 90, 22, false},
-    {1132, 178, 126, 168, 90, 22, false},  // convert tab of the TIFF-only edition
-    {1133, 179, 222, 168, 90, 22, false},
+    {"titleStrip", 143, 0, 0, 515, 36, true},
+    {"leftPanel", 141, 0, 36, 113, 177, true},  // upper part
+    {"leftPanelLower", 140, 0, 191, 113, 135, true},
+    {"rightBorder", 142, 509, 36, 6, 287, true},
+    {"bottomBorder", 139, 113, 317, 402, 9, true},
+    {"titleArea", 0, 0, 0, 468, 20, false},
+    {"minimizeButton", 144, 468, 0, 20, 14, true},
+    {"minimizeHover", 145, 468, 0, 20, 14, false},  // under the pointer
+    {"closeButton", 134, 488, 0, 20, 14, true},
+    {"closeHover", 135, 488, 0, 20, 14, false},
+    {"caption", -1, 20, 5, 231, 16, true},
+    {"pageHost", -2, 398, 57, 94, 39, true},
+    {"convertTab", 0, 10, 30, 90, 20, false},  // where a click shows the page
+    {"monitorTab", 0, 10, 60, 90, 20, false},
+    {"preferencesTab", 0, 10, 90, 90, 20, false},
+    {"aboutTab", 0, 10, 120, 90, 20, false},
+    {"convertTabMarker", 136, 103, 38, 10, 11, true},  // beside the tab of the page shown
+    {"monitorTabMarker", 136, 103, 68, 10, 11, false},
+    {"preferencesTabMarker", 136, 103, 98, 10, 11, false},
+    {"aboutTabMarker", 136, 103, 128, 10, 11, false},
+    {"convertTabPicture", 176, 126, 48, 90, 22, false},
+    {"convertTabHover", 177, 222, 48, 90, 22, false},
+    {"monitorTabPicture", 137, 126, 78, 90, 22, false},
+    {"monitorTabHover", 138, 222, 78, 90, 22, false},
+    {"preferencesTabPicture", 132, 126, 108, 90, 22, false},
+    {"preferencesTabHover", 133, 222, 108, 90, 22, false},
+    {"aboutTabPicture", 130, 126, 138, 90, 22, false},
+    {"aboutTabHover", 131, 222, 138, 90, 22, false},
+    {"tiffConvertTabPicture", 178, 126, 168, 90, 22, false},  // the TIFF-only edition's
+    {"tiffConvertTabHover", 179, 222, 168, 90, 22, false},
 };
 
 const QColor kCaptionColor(205, 230, 155);
@@ -104,7 +104,7 @@ MainWindow::MainWindow(std::string settingsFilePath, Edition edition)
       monitorPage_(settings_, edition),
       settingsPathOverride_(std::move(settingsFilePath)),
       edition_(edition) {
-    setObjectName("102");
+    setObjectName("mainWindow");
     convertPage_.edition = edition_;
     for (int size : {16, 32, 48, 256}) icon.addFile(QString(":/skin/icon128_%1.png").arg(size));
 }
@@ -132,7 +132,7 @@ int MainWindow::Run() {
 void MainWindow::BuildControls() {
     setFixedSize(DluX(515), DluY(326));
     setMouseTracking(true);
-    std::map<int, QWidget*> made;
+    std::map<std::string, QWidget*> made;
     for (const ControlTemplate& c : kControls) {
         QWidget* w;
         if (c.bitmap > 0) {
@@ -157,33 +157,34 @@ void MainWindow::BuildControls() {
             w = new QWidget(this);
             w->setGeometry(DluRect(c.x, c.y, c.w, c.h));
         }
-        w->setObjectName(QString::number(c.id));
+        w->setObjectName(c.name);
         // Pictures and statics let the mouse through to the window's own handlers.
         if (c.bitmap != -2) w->setAttribute(Qt::WA_TransparentForMouseEvents);
         w->setVisible(c.shown);
-        made[c.id] = w;
+        made[c.name] = w;
     }
-    const auto take = [&made]<typename T>(T*& member, int id) { member = static_cast<T*>(made.at(id)); };
-    take(titleStrip_, 1000);
-    take(leftPanel_, 1001);
-    take(rightBorder_, 1028);
-    take(bottomBorder_, 1029);
-    take(titleArea_, 1002);
-    take(minimizeButton_, 1003);
-    take(minimizeHover_, 1004);
-    take(closeButton_, 1006);
-    take(closeHover_, 1007);
-    take(caption_, 1008);
-    take(pageHost_, 1009);
-    const int tabPictures[4] = {1020, 1022, 1024, 1026};
+    const auto take = [&made]<typename T>(T*& member, const std::string& name) { member = static_cast<T*>(made.at(name)); };
+    take(titleStrip_, "titleStrip");
+    take(leftPanel_, "leftPanel");
+    take(rightBorder_, "rightBorder");
+    take(bottomBorder_, "bottomBorder");
+    take(titleArea_, "titleArea");
+    take(minimizeButton_, "minimizeButton");
+    take(minimizeHover_, "minimizeHover");
+    take(closeButton_, "closeButton");
+    take(closeHover_, "closeHover");
+    take(caption_, "caption");
+    take(pageHost_, "pageHost");
+    const char* const tabs[4] = {"convertTab", "monitorTab", "preferencesTab", "aboutTab"};
     for (int i = 0; i < 4; ++i) {
-        take(tabs_[i].area, 1010 + i);
-        take(tabs_[i].marker, 1015 + i);
-        take(tabs_[i].picture, tabPictures[i]);
-        take(tabs_[i].hover, tabPictures[i] + 1);
+        const std::string tab = tabs[i];
+        take(tabs_[i].area, tab);
+        take(tabs_[i].marker, tab + "Marker");
+        take(tabs_[i].picture, tab + "Picture");
+        take(tabs_[i].hover, tab + "Hover");
     }
-    take(tiffConvertTab_, 1132);
-    take(tiffConvertTabHover_, 1133);
+    take(tiffConvertTab_, "tiffConvertTabPicture");
+    take(tiffConvertTabHover_, "tiffConvertTabHover");
 }
 
 void MainWindow::Initialize() {

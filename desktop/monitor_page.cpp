@@ -41,9 +41,9 @@ constexpr const char* kNoInputFolderText = "You must select a folder for monitor
 constexpr const char* kNoOutputFolderText = "You must select a output folder which the image file will be saved to.";
 
 template <typename T>
-T* Place(T* widget, QWidget* parent, int id, int x, int y, int w, int h) {
+T* Place(T* widget, QWidget* parent, const char* name, int x, int y, int w, int h) {
     widget->setParent(parent);
-    widget->setObjectName(QString::number(id));
+    widget->setObjectName(name);
     widget->setGeometry(DluRect(x, y, w, h));
     return widget;
 }
@@ -58,7 +58,7 @@ QString ChooseFolderWithDialog(QWidget* owner, const QString& title) {
 bool FolderExists(const std::string& path) { return !path.empty() && platform::IsDirectory(platform::FullPath(path)); }
 
 MonitorPage::MonitorPage(Settings& settings, Edition edition)
-    : Page("9", &settings), edition_(edition) {
+    : Page("monitorPage", &settings), edition_(edition) {
     services_.bindEncoder = [this](engine::EncoderApi& api) {
         encoderLibrary = BindEncoderOrTell();
         if (encoderLibrary) api = encoderLibrary->Api();
@@ -84,37 +84,37 @@ void MonitorPage::BuildControls() {
     white.setBrush(QPalette::Window, backgroundBrush);
     setPalette(white);
     // Made in this order, so group boxes lie below the controls inside them.
-    AddGroupBox(this, 1040, "Input", DluRect(12, 6, 372, 54));
-    AddStaticText(this, -1, "Input Folder:", DluRect(24, 25, 43, 8));
-    inputEdit = Place(new QLineEdit, this, 1051, 78, 24, 216, 12);
-    browseInputButton = AddPushButton(this, 1056, "Browse...", DluRect(300, 24, 42, 14));
-    auto* openInput = AddPushButton(this, 1057, "Open", DluRect(348, 24, 24, 14));
-    subfolderCheck = AddCheckBox(this, 1052, "Include Subfolder", DluRect(78, 42, 72, 10));
-    deleteCheck = AddCheckBox(this, 1053, "Delete source file when success", DluRect(180, 42, 117, 10));
-    AddGroupBox(this, 1041, "Output", DluRect(12, 66, 372, 54));
-    AddStaticText(this, -1, "Out Folder:", DluRect(24, 86, 38, 8));
-    outputEdit = Place(new QLineEdit, this, 1062, 78, 84, 216, 12);
-    browseOutputButton = AddPushButton(this, 1058, "Browse...", DluRect(300, 84, 43, 14));
-    auto* openOutput = AddPushButton(this, 1059, "Open", DluRect(348, 84, 24, 14));
-    keepCheck = AddCheckBox(this, 1065, "Keep original subfolder", DluRect(78, 102, 89, 10));
-    AddGroupBox(this, 1047, "Setting", DluRect(12, 126, 204, 66));
-    winstartCheck = AddCheckBox(this, 1048, "Start at login", DluRect(24, 139, 77, 10));
-    autorunCheck = AddCheckBox(this, 1049, "Auto run at next", DluRect(24, 156, 69, 10));
-    intervalCheck = AddCheckBox(this, 1050, "Monitoring interval", DluRect(24, 173, 75, 10));
-    secondsEdit = Place(new QLineEdit, this, 1066, 102, 172, 36, 12);
+    AddGroupBox(this, "inputGroup", "Input", DluRect(12, 6, 372, 54));
+    AddStaticText(this, nullptr, "Input Folder:", DluRect(24, 25, 43, 8));
+    inputEdit = Place(new QLineEdit, this, "inputEdit", 78, 24, 216, 12);
+    browseInputButton = AddPushButton(this, "browseInputButton", "Browse...", DluRect(300, 24, 42, 14));
+    auto* openInput = AddPushButton(this, "openInputButton", "Open", DluRect(348, 24, 24, 14));
+    subfolderCheck = AddCheckBox(this, "subfolderCheck", "Include Subfolder", DluRect(78, 42, 72, 10));
+    deleteCheck = AddCheckBox(this, "deleteSourceCheck", "Delete source file when success", DluRect(180, 42, 117, 10));
+    AddGroupBox(this, "outputGroup", "Output", DluRect(12, 66, 372, 54));
+    AddStaticText(this, nullptr, "Out Folder:", DluRect(24, 86, 38, 8));
+    outputEdit = Place(new QLineEdit, this, "outputEdit", 78, 84, 216, 12);
+    browseOutputButton = AddPushButton(this, "browseOutputButton", "Browse...", DluRect(300, 84, 43, 14));
+    auto* openOutput = AddPushButton(this, "openOutputButton", "Open", DluRect(348, 84, 24, 14));
+    keepCheck = AddCheckBox(this, "keepSubfoldersCheck", "Keep original subfolder", DluRect(78, 102, 89, 10));
+    AddGroupBox(this, "settingGroup", "Setting", DluRect(12, 126, 204, 66));
+    winstartCheck = AddCheckBox(this, "startAtLoginCheck", "Start at login", DluRect(24, 139, 77, 10));
+    autorunCheck = AddCheckBox(this, "autoRunCheck", "Auto run at next", DluRect(24, 156, 69, 10));
+    intervalCheck = AddCheckBox(this, "intervalCheck", "Monitoring interval", DluRect(24, 173, 75, 10));
+    secondsEdit = Place(new QLineEdit, this, "secondsEdit", 102, 172, 36, 12);
     secondsEdit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), secondsEdit));
-    QLabel* secondsLabel = AddStaticText(this, -1, "seconds", DluRect(144, 174, 27, 8));
+    QLabel* secondsLabel = AddStaticText(this, nullptr, "seconds", DluRect(144, 174, 27, 8));
     // The check box's text may need more room than its box had: the seconds move right.
     if (const int overlap = intervalCheck->geometry().right() + DluX(2) - secondsEdit->x(); overlap > 0) {
         secondsEdit->move(secondsEdit->pos() + QPoint(overlap, 0));
         secondsLabel->move(secondsLabel->pos() + QPoint(overlap, 0));
     }
-    AddGroupBox(this, 1067, "Image Type", DluRect(222, 126, 162, 66));
-    typeCombo = Place(new QComboBox, this, 1131, 240, 156, 126, 14);
+    AddGroupBox(this, "imageTypeGroup", "Image Type", DluRect(222, 126, 162, 66));
+    typeCombo = Place(new QComboBox, this, "typeCombo", 240, 156, 126, 14);
     for (const char* type : kOutputTypeTexts) typeCombo->addItem(type);
-    AddGroupBox(this, 1068, "State", DluRect(12, 198, 372, 30));
-    statusLine = AddStaticText(this, 1069, "Static", DluRect(24, 210, 348, 12));
-    startButton = Place(new QToolButton, this, 1070, 144, 234, 102, 36);
+    AddGroupBox(this, "stateGroup", "State", DluRect(12, 198, 372, 30));
+    statusLine = AddStaticText(this, "stateLine", "Static", DluRect(24, 210, 348, 12));
+    startButton = Place(new QToolButton, this, "startButton", 144, 234, 102, 36);
     startButton->setText("Start");
     startButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 

@@ -118,9 +118,9 @@ private:
     engine::EncoderApi encoder;                          // entry points of the bound library
     std::optional<engine::EncoderLibrary> encoderLibrary;  // the library itself, when loaded
 
-    QLineEdit* inputEdit = nullptr;    // 1051
-    QLineEdit* outputEdit = nullptr;   // 1062
-    QLineEdit* secondsEdit = nullptr;  // 1066
+    QLineEdit* inputEdit = nullptr;
+    QLineEdit* outputEdit = nullptr;
+    QLineEdit* secondsEdit = nullptr;
     QPushButton* browseInputButton = nullptr;
     QPushButton* browseOutputButton = nullptr;
     QCheckBox* subfolderCheck = nullptr;
@@ -129,9 +129,9 @@ private:
     QCheckBox* winstartCheck = nullptr;
     QCheckBox* autorunCheck = nullptr;
     QCheckBox* intervalCheck = nullptr;
-    QComboBox* typeCombo = nullptr;    // 1131
-    QLabel* statusLine = nullptr;      // 1069
-    QToolButton* startButton = nullptr;  // 1070
+    QComboBox* typeCombo = nullptr;
+    QLabel* statusLine = nullptr;
+    QToolButton* startButton = nullptr;
 
     Edition edition_;
     Services services_;

@@ -6,8 +6,8 @@
 
 namespace desktop {
 
-Page::Page(const char* dialogId, Settings* settings) : QWidget(nullptr), settings_(settings) {
-    setObjectName(QString::fromLatin1(dialogId));
+Page::Page(const char* name, Settings* settings) : QWidget(nullptr), settings_(settings) {
+    setObjectName(name);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

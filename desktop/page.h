@@ -11,9 +11,9 @@ struct Settings;
 class Page : public QWidget {
     Q_OBJECT
 public:
-    // dialogId becomes the page's objectName; settings are the ones the page
+    // name becomes the page's objectName; settings are the ones the page
     // shows and keeps (none for a page that keeps nothing).
-    explicit Page(const char* dialogId, Settings* settings = nullptr);
+    explicit Page(const char* name, Settings* settings = nullptr);
 
     // Makes the page a hidden child of host and initialises it.
     void Create(QWidget* host);

@@ -21,9 +21,9 @@ namespace desktop {
 namespace {
 
 template <size_t N>
-QComboBox* AddCombo(QWidget* page, int id, const char* const (&items)[N], int x, int y, int w) {
+QComboBox* AddCombo(QWidget* page, const char* name, const char* const (&items)[N], int x, int y, int w) {
     auto* combo = new QComboBox(page);
-    combo->setObjectName(QString::number(id));
+    combo->setObjectName(name);
     for (const char* item : items) combo->addItem(item);
     combo->setGeometry(DluX(x), DluY(y), DluX(w), combo->sizeHint().height());
     return combo;
@@ -31,7 +31,7 @@ QComboBox* AddCombo(QWidget* page, int id, const char* const (&items)[N], int x,
 
 }  // namespace
 
-PreferencesPage::PreferencesPage(Settings& settings) : Page("157", &settings) {
+PreferencesPage::PreferencesPage(Settings& settings) : Page("preferencesPage", &settings) {
     resize(DluX(396), DluY(276));
     BuildControls();
 }
@@ -39,14 +39,14 @@ PreferencesPage::PreferencesPage(Settings& settings) : Page("157", &settings) {
 // Controls in the order they are made, so later ones lie above earlier ones: the check
 // box stands on the top line of the untitled group box as its title.
 void PreferencesPage::BuildControls() {
-    QLabel* afterLabel = AddStaticText(this, -1, "After Conversion:", DluRect(24, 26, 58, 8));
-    AddGroupBox(this, 1040, "After Conversion", DluRect(12, 6, 372, 40));
-    AddGroupBox(this, 1041, "Existing File", DluRect(12, 54, 372, 40));
-    QGroupBox* logGroup = AddGroupBox(this, 1047, "", DluRect(12, 102, 372, 40));
-    QLabel* existsLabel = AddStaticText(this, -1, "If output file exists:", DluRect(24, 74, 64, 8));
+    QLabel* afterLabel = AddStaticText(this, nullptr, "After Conversion:", DluRect(24, 26, 58, 8));
+    AddGroupBox(this, "afterGroup", "After Conversion", DluRect(12, 6, 372, 40));
+    AddGroupBox(this, "existingFileGroup", "Existing File", DluRect(12, 54, 372, 40));
+    QGroupBox* logGroup = AddGroupBox(this, "logGroup", "", DluRect(12, 102, 372, 40));
+    QLabel* existsLabel = AddStaticText(this, nullptr, "If output file exists:", DluRect(24, 74, 64, 8));
 
     recordLogCheck_ = new QCheckBox("Record Log", this);
-    recordLogCheck_->setObjectName("1042");
+    recordLogCheck_->setObjectName("recordLogCheck");
     QRect checkRect = DluRect(18, 102, 52, 10);
     checkRect.setWidth(std::max(checkRect.width(), recordLogCheck_->sizeHint().width()));  // never cut the label
     checkRect.moveTop(logGroup->y() + kGroupFrameTop - checkRect.height() / 2);
@@ -57,14 +57,14 @@ void PreferencesPage::BuildControls() {
     recordLogCheck_->setPalette(palette);
 
     logFolderEdit_ = new QLineEdit(this);
-    logFolderEdit_->setObjectName("1043");
+    logFolderEdit_->setObjectName("logFolderEdit");
     logFolderEdit_->setGeometry(DluX(24), DluY(120), DluX(318), std::max(DluY(12), logFolderEdit_->sizeHint().height()));
-    browseButton_ = AddPushButton(this, 1044, "...", DluRect(348, 120, 26, 14));
+    browseButton_ = AddPushButton(this, "browseLogFolderButton", "...", DluRect(348, 120, 26, 14));
     browseButton_->setAutoDefault(false);
     EnableLogFolder(false);
 
-    afterCombo_ = AddCombo(this, 1045, kAfterConversionActionTexts, 96, 24, 186);
-    existsCombo_ = AddCombo(this, 1046, kExistingFilePolicyTexts, 96, 72, 186);
+    afterCombo_ = AddCombo(this, "afterCombo", kAfterConversionActionTexts, 96, 24, 186);
+    existsCombo_ = AddCombo(this, "existingFileCombo", kExistingFilePolicyTexts, 96, 72, 186);
     KeepLeftOf(afterLabel, afterCombo_);
     KeepLeftOf(existsLabel, existsCombo_);
 

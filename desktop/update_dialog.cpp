@@ -23,26 +23,26 @@ QString VersionFieldText(float version) {
 }
 
 UpdateDialog::UpdateDialog(QWidget* parent, UpdateSource source) : QDialog(parent), source_(std::move(source)) {
-    setObjectName("180");
+    setObjectName("updateDialog");
     setWindowTitle("Check for new version");
     setFixedSize(DluX(262), DluY(93));
 
-    QPushButton* ok = AddPushButton(this, 1, "OK", DluRect(204, 72, 50, 14));
+    QPushButton* ok = AddPushButton(this, "okButton", "OK", DluRect(204, 72, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    const QLabel* yours = AddStaticText(this, -1, "Your version is: ", DluRect(12, 12, 52, 8));
-    const QLabel* current = AddStaticText(this, -1, "Current version is:", DluRect(12, 30, 60, 8));
+    const QLabel* yours = AddStaticText(this, nullptr, "Your version is: ", DluRect(12, 12, 52, 8));
+    const QLabel* current = AddStaticText(this, nullptr, "Current version is:", DluRect(12, 30, 60, 8));
     // The two version fields start after the wider of their captions. No field
     // shows a placeholder: each stays empty until it has something to say.
     const int fieldX = std::max({DluX(78), yours->geometry().right() + 4, current->geometry().right() + 4});
-    verdictLabel_ = AddStaticText(this, 1134, "", DluRect(12, 48, 240, 8));
+    verdictLabel_ = AddStaticText(this, "verdictLabel", "", DluRect(12, 48, 240, 8));
     downloadLink = new HyperLink(this);
-    downloadLink->setObjectName("1135");
+    downloadLink->setObjectName("downloadLink");
     PlaceLabel(downloadLink, DluRect(12, 60, 240, 8));
     downloadLink->hide();
-    runningVersionLabel_ = AddStaticText(this, 1136, "", QRect(fieldX, DluY(12), DluX(252) - fieldX, DluY(8)));
-    latestVersionLabel_ = AddStaticText(this, 1137, "", QRect(fieldX, DluY(30), DluX(252) - fieldX, DluY(8)));
+    runningVersionLabel_ = AddStaticText(this, "runningVersionLabel", "", QRect(fieldX, DluY(12), DluX(252) - fieldX, DluY(8)));
+    latestVersionLabel_ = AddStaticText(this, "latestVersionLabel", "", QRect(fieldX, DluY(30), DluX(252) - fieldX, DluY(8)));
 }
 
 UpdateDialog::~UpdateDialog() {

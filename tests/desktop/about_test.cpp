@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "about_page.h"
+#include "find_control.h"
 #include "main_window.h"
 #include "hyper_link.h"
 #include "platform/appfiles.h"
@@ -24,17 +25,9 @@ using testsupport::TestHttpServer;
 
 namespace {
 
-QString Text(QWidget& w, int id) {
-    auto* label = w.findChild<QLabel*>(QString::number(id));
-    if (!label) qFatal("no label %d", id);
-    return label->text();
-}
+QString Text(QWidget& w, const char* name) { return desktoptest::Ctl<QLabel>(w, name)->text(); }
 
-HyperLink* Link(QWidget& w, int id) {
-    auto* link = w.findChild<HyperLink*>(QString::number(id));
-    if (!link) qFatal("no link %d", id);
-    return link;
-}
+HyperLink* Link(QWidget& w, const char* name) { return desktoptest::Ctl<HyperLink>(w, name); }
 
 void ClickLink(HyperLink* link) { QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4)); }
 
@@ -112,12 +105,12 @@ private slots:
         Opened opened;
         UpdateDialog dlg(nullptr, SourceAt(url, server == 1 ? 300 : 5000));
         CreateAndWait(dlg);
-        QCOMPARE(dlg.objectName(), QString("180"));
+        QCOMPARE(dlg.objectName(), QString("updateDialog"));
         QCOMPARE(dlg.windowTitle(), QString("Check for new version"));
-        QCOMPARE(Text(dlg, 1136), QString("v 5.9"));
-        QCOMPARE(Text(dlg, 1137), latest);
-        QCOMPARE(Text(dlg, 1134), verdict);
-        HyperLink* link = Link(dlg, 1135);
+        QCOMPARE(Text(dlg, "runningVersionLabel"), QString("v 5.9"));
+        QCOMPARE(Text(dlg, "latestVersionLabel"), latest);
+        QCOMPARE(Text(dlg, "verdictLabel"), verdict);
+        HyperLink* link = Link(dlg, "downloadLink");
         const bool offered = verdict == DownloadLatestText;
         QCOMPARE(link->isVisible(), offered);
         if (offered) {
@@ -141,9 +134,9 @@ private slots:
         UpdateDialog dlg(nullptr, source);
         dlg.Create();
         QVERIFY(dlg.isVisible());
-        QCOMPARE(Text(dlg, 1134), QString(CheckingText));
-        QCOMPARE(Text(dlg, 1136), QString("v 5.9"));
-        QCOMPARE(Text(dlg, 1137), QString());
+        QCOMPARE(Text(dlg, "verdictLabel"), QString(CheckingText));
+        QCOMPARE(Text(dlg, "runningVersionLabel"), QString("v 5.9"));
+        QCOMPARE(Text(dlg, "latestVersionLabel"), QString());
         QVERIFY(QTest::qWaitFor([&] { return !http.Requests().empty(); }, 5000));
         // Timers keep firing while the request waits.
         int ticks = 0;
@@ -158,9 +151,9 @@ private slots:
         QVERIFY(!dlg.isVisible());
         QVERIFY(QTest::qWaitFor([&] { return !dlg.IsChecking(); }, 5000));
         QTest::qWait(50);
-        QCOMPARE(Text(dlg, 1134), QString(CheckingText));  // no verdict after closing
-        QVERIFY(!Link(dlg, 1135)->isVisible());
-        for (int id : {1134, 1136, 1137}) QVERIFY(Text(dlg, id) != "Static");
+        QCOMPARE(Text(dlg, "verdictLabel"), QString(CheckingText));  // no verdict after closing
+        QVERIFY(!Link(dlg, "downloadLink")->isVisible());
+        for (const char* id : {"verdictLabel", "runningVersionLabel", "latestVersionLabel"}) QVERIFY(Text(dlg, id) != "Static");
     }
 
     // A German desktop writes 5,9: the version file still reads and shows as 5.9.
@@ -175,9 +168,9 @@ private slots:
             TestHttpServer http({200, "6.5"});
             UpdateDialog dlg(nullptr, SourceAt(http.Url("/update/morapix.txt")));
             CreateAndWait(dlg);
-            latest = Text(dlg, 1137);
-            verdict = Text(dlg, 1134);
-            running = Text(dlg, 1136);
+            latest = Text(dlg, "latestVersionLabel");
+            verdict = Text(dlg, "verdictLabel");
+            running = Text(dlg, "runningVersionLabel");
         }
         const char decimalPoint = *std::localeconv()->decimal_point;
         std::setlocale(LC_ALL, "C");
@@ -210,7 +203,7 @@ class AboutPageTest : public QObject {
     void ShowAboutPage(MainWindow& dlg) {
         dlg.Create();
         QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier,
-                          dlg.findChild<QWidget*>("1013")->geometry().center());
+                          dlg.findChild<QWidget*>("aboutTab")->geometry().center());
         QCOMPARE(dlg.currentPage(), 4);
         QVERIFY(dlg.aboutPage().isVisible());
     }
@@ -223,18 +216,18 @@ private slots:
         MainWindow dlg(dir_.filePath("Settings.ini").toStdString());
         ShowAboutPage(dlg);
         AboutPage& page = dlg.aboutPage();
-        QCOMPARE(page.objectName(), QString("155"));
-        QCOMPARE(Text(page, 1002), QString("Tolvane Pixmora Converter  -  Version: 5.9"));
-        QCOMPARE(page.findChild<QPushButton*>("1138")->text(), QString("Check for Updates..."));
+        QCOMPARE(page.objectName(), QString("aboutPage"));
+        QCOMPARE(Text(page, "titleLabel"), QString("Tolvane Pixmora Converter  -  Version: 5.9"));
+        QCOMPARE(page.findChild<QPushButton*>("checkUpdatesButton")->text(), QString("Check for Updates..."));
 
-        HyperLink* product = Link(page, 1038);
-        HyperLink* support = Link(page, 1039);
+        HyperLink* product = Link(page, "productPageLink");
+        HyperLink* support = Link(page, "supportLink");
         QCOMPARE(product->text(), QString(ProductPageUrl));
         QCOMPARE(support->text(), QString(SupportMailAddress));
         QVERIFY(QString(ProductPageUrl).startsWith("https://"));
         ClickLink(product);
         ClickLink(support);
-        QTest::mouseClick(page.findChild<QPushButton*>("1035"), Qt::LeftButton);
+        QTest::mouseClick(page.findChild<QPushButton*>("helpButton"), Qt::LeftButton);
         const std::vector<std::string> expected = {ProductPageUrl, std::string("mailto:") + SupportMailAddress,
                                                    platform::FileUrl(platform::HelpFilePath())};
         QCOMPARE(opened.urls, expected);
@@ -243,7 +236,7 @@ private slots:
         // Enter and Escape, wherever the focus is on the page, open nothing
         // and end neither the page nor the window.
         opened.urls.clear();
-        for (const char* id : {"1035", "1138"}) {
+        for (const char* id : {"helpButton", "checkUpdatesButton"}) {
             auto* button = page.findChild<QPushButton*>(id);
             button->setFocus();
             for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) QTest::keyClick(button, key);
@@ -273,16 +266,16 @@ private slots:
                     // Nothing behind it takes clicks while it is up, the main window's close button included.
                     modal = QApplication::activeModalWidget() == up;
                     QSignalSpy ended(up, &UpdateDialog::checkEnded);
-                    if (Text(*up, 1134) == CheckingText) ended.wait(10000);
-                    latest = Text(*up, 1137);
-                    verdict = Text(*up, 1134);
+                    if (Text(*up, "verdictLabel") == CheckingText) ended.wait(10000);
+                    latest = Text(*up, "latestVersionLabel");
+                    verdict = Text(*up, "verdictLabel");
                     if (run == 1) SaveShot(*up, "update_dialog_from_about_page");
-                    QTest::keyClick(up->findChild<QPushButton*>("1"), run == 1 ? Qt::Key_Return : Qt::Key_Escape);
+                    QTest::keyClick(up->findChild<QPushButton*>("okButton"), run == 1 ? Qt::Key_Return : Qt::Key_Escape);
                     closedByKey = !up->isVisible();
                     if (!closedByKey) up->reject();
                 }
             });
-            QTest::mouseClick(dlg.aboutPage().findChild<QPushButton*>("1138"), Qt::LeftButton);
+            QTest::mouseClick(dlg.aboutPage().findChild<QPushButton*>("checkUpdatesButton"), Qt::LeftButton);
             QVERIFY(seen);
             QVERIFY(modal);
             QVERIFY(closedByKey);

@@ -48,7 +48,7 @@ class ConvertBatchTest : public QObject {
         return s;
     }
     void RunBatch() {
-        Ctl<QAbstractButton>(Page(), 1078)->click();
+        Ctl<QAbstractButton>(Page(), "convertButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!Page().batchRunning, 120000);
     }
 
@@ -73,8 +73,8 @@ private slots:
         QImage midBatch;
         connect(Page().fileList->model(), &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& i) {
             if (i.row() == 2 && i.column() == 2 && i.data().toString() == "1") {
-                QCOMPARE(Ctl<QAbstractButton>(Page(), 1078)->text(), QString("Stop"));
-                QVERIFY(!Enabled(Page(), 1073));
+                QCOMPARE(Ctl<QAbstractButton>(Page(), "convertButton")->text(), QString("Stop"));
+                QVERIFY(!Enabled(Page(), "addButton"));
                 QCOMPARE(dlg_->Busy(), 1);
                 midBatch = dlg_->grab().toImage();
             }
@@ -83,8 +83,8 @@ private slots:
         QCOMPARE(Statuses(), (std::vector<std::string>{"Completed", "Failed", "Completed", "Completed"}));
         for (const char* out : {"out/a_0001.png", "out/a_0002.png", "out/b_0001.png", "out/c_0001.png"})
             QVERIFY2(QFileInfo::exists(QString::fromStdString(Path(out))), out);
-        QCOMPARE(Ctl<QAbstractButton>(Page(), 1078)->text(), QString("Convert"));
-        QVERIFY(Enabled(Page(), 1073));
+        QCOMPARE(Ctl<QAbstractButton>(Page(), "convertButton")->text(), QString("Convert"));
+        QVERIFY(Enabled(Page(), "addButton"));
         QCOMPARE(dlg_->Busy(), 0);
         const QStringList logs = QDir(QString::fromStdString(Path("logs"))).entryList(QDir::Files);
         QCOMPARE(logs.size(), 1);
@@ -115,7 +115,7 @@ private slots:
         QVERIFY2(log.find("[State]: Failed\r\r\n[Reason]: " + reason.toStdString() + "\r\r\n") != std::string::npos,
                  log.c_str());
 
-        Ctl<QLineEdit>(Page(), 1081)->setText(QString::fromStdString(Path("out/")));
+        Ctl<QLineEdit>(Page(), "destinationEdit")->setText(QString::fromStdString(Path("out/")));
         RunBatch();
         QCOMPARE(Statuses(), std::vector<std::string>{"Completed"});
         QCOMPARE(Page().fileList->CellToolTip(0, 2), QString::fromStdString(Path("in/a.pcl")));  // the row's path again
@@ -166,7 +166,7 @@ private slots:
         auto stopper = connect(Page().fileList->model(), &QAbstractItemModel::dataChanged, this,
                                [&](const QModelIndex& i) {
                                    if (i.row() == 1 && i.column() == 2 && i.data().toString() == "1")
-                                       Ctl<QAbstractButton>(Page(), 1078)->click();
+                                       Ctl<QAbstractButton>(Page(), "convertButton")->click();
                                });
         RunBatch();
         disconnect(stopper);
@@ -218,7 +218,7 @@ private slots:
     void emptyDestinationIsTheHomeFolder() {
         Open();
         Page().OnDropFiles({Pcl("a.pcl", 1)});
-        Ctl<QLineEdit>(Page(), 1081)->clear();
+        Ctl<QLineEdit>(Page(), "destinationEdit")->clear();
         RunBatch();
         QCOMPARE(Statuses(), std::vector<std::string>{"Completed"});
         QVERIFY(QFileInfo::exists(QString::fromStdString(scratch_->home + "a_0001.png")));
@@ -233,10 +233,10 @@ private slots:
         Page().startWorker = [](std::function<void()>) -> std::thread {
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         };
-        Ctl<QAbstractButton>(Page(), 1078)->click();
+        Ctl<QAbstractButton>(Page(), "convertButton")->click();
         QVERIFY(!Page().batchRunning);
-        QCOMPARE(Ctl<QAbstractButton>(Page(), 1078)->text(), QString("Convert"));
-        QVERIFY(Enabled(Page(), 1073) && Enabled(Page(), 1087));
+        QCOMPARE(Ctl<QAbstractButton>(Page(), "convertButton")->text(), QString("Convert"));
+        QVERIFY(Enabled(Page(), "addButton") && Enabled(Page(), "xDpiCombo"));
         QCOMPARE(dlg_->Busy(), 0);
     }
 };

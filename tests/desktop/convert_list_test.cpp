@@ -26,8 +26,8 @@ namespace {
 QString Header(ConvertPage& page) { return page.fileList->headerItem()->text(0); }
 
 bool ListButtonsEnabled(ConvertPage& page) {
-    const bool on = Enabled(page, 1075);
-    if (Enabled(page, 1076) != on || Enabled(page, 1077) != on) qFatal("Remove, Up and Down disagree");
+    const bool on = Enabled(page, "removeButton");
+    if (Enabled(page, "upButton") != on || Enabled(page, "downButton") != on) qFatal("Remove, Up and Down disagree");
     return on;
 }
 
@@ -87,17 +87,18 @@ private slots:
 
     void everyControlAtItsTemplatePlace() {
         const struct {
-            int id, x, y;
-        } places[] = {{1071, 12, 6},    {1073, 318, 6},   {1074, 366, 6},   {1075, 318, 24},  {1076, 318, 42},
-                      {1077, 318, 60},  {1078, 318, 84},  {1041, 12, 216},  {1079, 24, 228},  {1080, 24, 240},
-                      {1081, 24, 252},  {1082, 318, 251}, {1083, 348, 251}, {1040, 12, 132},  {1047, 228, 132},
-                      {1109, 258, 186}, {1108, 336, 178}, {1110, 336, 193}, {1111, 234, 168}, {1087, 258, 144},
-                      {1088, 336, 144}, {1114, 48, 144},  {1129, 102, 146}, {1115, 126, 144}, {1116, 24, 198},
-                      {1128, 24, 162},  {1117, 72, 162},  {1123, 72, 186},  {1124, 48, 174},  {1125, 108, 186},
-                      {1127, 192, 176}, {1126, 159, 188}, {1130, 24, 162}};
+            const char* id;
+            int x, y;
+        } places[] = {{"fileList", 12, 6},    {"addButton", 318, 6},   {"addFolderButton", 366, 6},   {"removeButton", 318, 24},  {"upButton", 318, 42},
+                      {"downButton", 318, 60},  {"convertButton", 318, 84},  {"outputGroup", 12, 216},  {"sourceFolderRadio", 24, 228},  {"destinationFolderRadio", 24, 240},
+                      {"destinationEdit", 24, 252},  {"browseDestinationButton", 318, 251}, {"openDestinationButton", 348, 251}, {"imageGroup", 12, 132},  {"resolutionGroup", 228, 132},
+                      {"paperSizeCombo", 258, 186}, {"widthEdit", 336, 178}, {"heightEdit", 336, 193}, {"customSizeCheck", 234, 168}, {"xDpiCombo", 258, 144},
+                      {"yDpiCombo", 336, 144}, {"typeCombo", 48, 144},  {"colorsLabel", 102, 146}, {"colorsCombo", 126, 144}, {"multiPageCheck", 24, 198},
+                      {"compressionLabel", 24, 162},  {"noCompressionRadio", 72, 162},  {"jpegCompressionRadio", 72, 186},  {"jpegQualitySlider", 48, 174},  {"tiffQualitySlider", 108, 186},
+                      {"jpegQualityLabel", 192, 176}, {"tiffQualityLabel", 159, 188}, {"qualityLabel", 24, 162}};
         // Controls named by a text on their left move a little sideways where
         // the wider font's text would touch them; they keep their row.
-        const std::set<int> mayShift = {1129, 1115, 1117, 1123, 1124, 1125, 1126, 1127};
+        const std::set<std::string> mayShift = {"colorsLabel", "colorsCombo", "noCompressionRadio", "jpegCompressionRadio", "jpegQualitySlider", "tiffQualitySlider", "tiffQualityLabel", "jpegQualityLabel"};
         for (const auto& p : places) {
             const QPoint at = Ctl(Page(), p.id)->pos(), place(DluX(p.x), DluY(p.y));
             if (!mayShift.contains(p.id)) {
@@ -105,17 +106,17 @@ private slots:
                 continue;
             }
             QCOMPARE(at.y(), place.y());
-            QVERIFY2(std::abs(at.x() - place.x()) <= DluX(8), qPrintable(QString::number(p.id)));
+            QVERIFY2(std::abs(at.x() - place.x()) <= DluX(8), p.id);
         }
-        QCOMPARE(Ctl(Page(), 1078)->size(), QSize(DluX(66), DluY(42)));
-        QCOMPARE(Ctl(Page(), 1071)->size(), QSize(DluX(300), DluY(120)));
-        for (int id : {1075, 1076, 1077, 1078}) QVERIFY(!Enabled(Page(), id));
+        QCOMPARE(Ctl(Page(), "convertButton")->size(), QSize(DluX(66), DluY(42)));
+        QCOMPARE(Ctl(Page(), "fileList")->size(), QSize(DluX(300), DluY(120)));
+        for (const char* id : {"removeButton", "upButton", "downButton", "convertButton"}) QVERIFY(!Enabled(Page(), id));
         QCOMPARE(Header(Page()), QString("PCL Files (0)"));
         QCOMPARE(Page().fileList->headerItem()->text(2), QString("Status"));
         QCOMPARE(Page().fileList->columnWidth(0), 250);
         QCOMPARE(Page().fileList->progressColumn, 2);
-        QCOMPARE(Ctl<QAbstractButton>(Page(), 1078)->iconSize(), QSize(32, 32));
-        QVERIFY(!Ctl<QAbstractButton>(Page(), 1073)->icon().isNull());
+        QCOMPARE(Ctl<QAbstractButton>(Page(), "convertButton")->iconSize(), QSize(32, 32));
+        QVERIFY(!Ctl<QAbstractButton>(Page(), "addButton")->icon().isNull());
     }
 
     // The file dialog returns four names; the text file is passed over.
@@ -132,12 +133,12 @@ private slots:
             d->selectFile("\"a.PCL\" \"b.prn\" \"c.txt\" \"d.pxl\"");
             QMetaObject::invokeMethod(d, "accept");
         });
-        Ctl<QAbstractButton>(Page(), 1073)->click();
+        Ctl<QAbstractButton>(Page(), "addButton")->click();
         const std::string in = Path("in/");
         QCOMPARE(Rows(Page()), (std::vector<std::string>{in + "a.PCL|1 KB|-", in + "b.prn|1 KB|-", in + "d.pxl|1 KB|-"}));
         QCOMPARE(SelectedRows(Page()), std::vector<int>{2});
         QCOMPARE(Header(Page()), QString("PCL Files (3)"));
-        QVERIFY(ListButtonsEnabled(Page()) && Enabled(Page(), 1078));
+        QVERIFY(ListButtonsEnabled(Page()) && Enabled(Page(), "convertButton"));
         QCOMPARE(platform::ReadIniString(scratch_->settings, "Settings", "OpenFile", ""), in);
         QCOMPARE(Page().files.size(), size_t(3));
         QCOMPARE(Page().files[1].sourcePath, in + "b.prn");
@@ -146,9 +147,9 @@ private slots:
     void cancelledDialogStillEnablesTheButtons() {
         FillList(2);
         Select(Page(), {});
-        Ctl<QAbstractButton>(Page(), 1075)->setEnabled(false);
+        Ctl<QAbstractButton>(Page(), "removeButton")->setEnabled(false);
         QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
-        Ctl<QAbstractButton>(Page(), 1073)->click();
+        Ctl<QAbstractButton>(Page(), "addButton")->click();
         QVERIFY(ListButtonsEnabled(Page()));
         QCOMPARE(platform::ReadIniString(scratch_->settings, "Settings", "OpenFile", "<none>"), std::string("<none>"));
     }
@@ -176,7 +177,7 @@ private slots:
             d->folderTree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             d->AcceptChoice();
         });
-        Ctl<QAbstractButton>(Page(), 1074)->click();
+        Ctl<QAbstractButton>(Page(), "addFolderButton")->click();
         std::vector<std::string> added;
         for (size_t i = 3; i < Page().files.size(); ++i) added.push_back(Page().files[i].sourcePath);
         QCOMPARE(added, (std::vector<std::string>{Path("tree/A.pcl"), Path("tree/b.pcl"), Path("tree/c.PRN"),
@@ -241,7 +242,7 @@ private slots:
         Page().fileList->topLevelItem(1)->setText(2, "Completed");
         Page().files[1].processedFlag = 1;
         Select(Page(), std::vector<int>(selected.begin(), selected.end()));
-        Ctl<QAbstractButton>(Page(), up ? 1076 : 1077)->click();
+        Ctl<QAbstractButton>(Page(), up ? "upButton" : "downButton")->click();
         QCOMPARE(QString::fromStdString(Names()), order);
         QCOMPARE(SelectedRows(Page()), std::vector<int>(selectedAfter.begin(), selectedAfter.end()));
         if (current >= 0) QCOMPARE(Page().fileList->currentIndex().row(), current);
@@ -273,7 +274,7 @@ private slots:
         FillList(6);
         Select(Page(), std::vector<int>(selected.begin(), selected.end()));
         box_->answers.push_back(answer == 0 ? platform::MessageAnswer::Ok : platform::MessageAnswer::Cancel);
-        Ctl<QAbstractButton>(Page(), 1075)->click();
+        Ctl<QAbstractButton>(Page(), "removeButton")->click();
         QCOMPARE(QString::fromStdString(Names()), order);
         QCOMPARE(int(box_->shown.size()), questions);
         if (questions) {
@@ -289,9 +290,9 @@ private slots:
     void removingEveryRowDisablesTheButtons() {
         FillList(2);
         Select(Page(), {0, 1});
-        Ctl<QAbstractButton>(Page(), 1075)->click();
+        Ctl<QAbstractButton>(Page(), "removeButton")->click();
         QVERIFY(Page().files.empty());
-        QVERIFY(!ListButtonsEnabled(Page()) && !Enabled(Page(), 1078));
+        QVERIFY(!ListButtonsEnabled(Page()) && !Enabled(Page(), "convertButton"));
         QCOMPARE(Header(Page()), QString("PCL Files (0)"));
     }
 
@@ -305,7 +306,7 @@ private slots:
                       QString::fromStdString(Path("d/three.doc")), QString::fromStdString(Path("d/two.PXL"))});
         QCOMPARE(Names(), std::string("ot"));
         QCOMPARE(Header(Page()), QString("PCL Files (2)"));
-        QVERIFY(Enabled(Page(), 1078));
+        QVERIFY(Enabled(Page(), "convertButton"));
         Drop(Page(), {QString::fromStdString(Path("d/sub"))});  // a folder alone adds nothing
         QCOMPARE(Page().files.size(), size_t(2));
     }
@@ -335,7 +336,7 @@ private slots:
             QTest::keyClick(Page().fileList, key);
         QCOMPARE(SelectedRows(Page()), std::vector<int>{1});
         QVERIFY(dlg_->isVisible());
-        Ctl<QAbstractButton>(Page(), 1075)->setEnabled(false);
+        Ctl<QAbstractButton>(Page(), "removeButton")->setEnabled(false);
         QTest::keyClick(Page().fileList, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(SelectedRows(Page()), (std::vector<int>{0, 1, 2, 3}));
         QVERIFY(ListButtonsEnabled(Page()));
@@ -356,12 +357,12 @@ private slots:
                 if (!a->isSeparator()) s += a->objectName() + (a->isEnabled() ? "+ " : "- ");
             return s.trimmed();
         };
-        QCOMPARE(states(), QString("32771+ 32772+ 32782- 32774- 32775- 32776- 32781-"));
+        QCOMPARE(states(), QString("addFilesAction+ addFolderAction+ removeAction- clearAllAction- upAction- downAction- selectAllAction-"));
         FillList(2);
         Select(Page(), {});
-        QCOMPARE(states(), QString("32771+ 32772+ 32782- 32774+ 32775- 32776- 32781+"));
+        QCOMPARE(states(), QString("addFilesAction+ addFolderAction+ removeAction- clearAllAction+ upAction- downAction- selectAllAction+"));
         Select(Page(), {1});
-        QCOMPARE(states(), QString("32771+ 32772+ 32782+ 32774+ 32775+ 32776+ 32781+"));
+        QCOMPARE(states(), QString("addFilesAction+ addFolderAction+ removeAction+ clearAllAction+ upAction+ downAction+ selectAllAction+"));
         std::unique_ptr<QMenu> menu(Page().BuildListMenu());
         QCOMPARE(menu->actions()[3]->text(), QString("Remove                          Del"));
         QCOMPARE(menu->actions().last()->text(), QString("Select All                  Ctrl+A"));
@@ -372,7 +373,7 @@ private slots:
             auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             QVERIFY(popup);
             for (QAction* a : popup->actions())
-                if (a->objectName() == "32774") a->trigger();
+                if (a->objectName() == "clearAllAction") a->trigger();
             popup->close();
         });
         emit Page().fileList->customContextMenuRequested(QPoint(5, 5));
@@ -380,7 +381,7 @@ private slots:
         QCOMPARE(box_->shown[0].text, std::string("Are you sure to clear all items?"));
         QVERIFY(Page().files.empty());
         QCOMPARE(Page().fileList->topLevelItemCount(), 0);
-        QVERIFY(!Enabled(Page(), 1078));
+        QVERIFY(!Enabled(Page(), "convertButton"));
     }
 
     void clickFollowsTheSelection() {
@@ -401,7 +402,7 @@ private slots:
         FillList(4);
         const QImage shot = Page().grab().toImage();
         QCOMPARE(QColor(shot.pixel(3, 3)), QColor(Qt::white));
-        QCOMPARE(QColor(shot.pixel(Ctl(Page(), 1128)->geometry().topLeft() + QPoint(0, 1))), QColor(Qt::white));
+        QCOMPARE(QColor(shot.pixel(Ctl(Page(), "compressionLabel")->geometry().topLeft() + QPoint(0, 1))), QColor(Qt::white));
     }
 };
 

@@ -15,10 +15,10 @@ using namespace convertpage;
 
 namespace {
 
-const int kRadios[7] = {1117, 1118, 1119, 1120, 1121, 1122, 1123};
+const char* const kRadios[7] = {"noCompressionRadio", "lzwRadio", "packbitsRadio", "rleRadio", "ccittG3Radio", "ccittG4Radio", "jpegCompressionRadio"};
 
-void Choose(QWidget& page, int comboId, int index) {
-    auto* combo = Ctl<QComboBox>(page, comboId);
+void Choose(QWidget& page, const char* comboName, int index) {
+    auto* combo = Ctl<QComboBox>(page, comboName);
     combo->setCurrentIndex(index);
     emit combo->activated(index);
 }
@@ -65,53 +65,53 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("colours");
         QTest::addColumn<QStringList>("colourList");
-        QTest::addColumn<QList<int>>("shown");     // among the option controls
-        QTest::addColumn<QList<int>>("enabled");   // among the compression radios
+        QTest::addColumn<QStringList>("shown");     // among the option controls
+        QTest::addColumn<QStringList>("enabled");   // among the compression radios
         QTest::addColumn<int>("checked");
         const QStringList six = {"High Color (24bits)",   "256 Colorized (8bits)", "256 Grayscale (8bits)",
                                  "16 Colorized (4bits)", "16 Grayscale (4bits)",  "2 black/white (1bits)"};
-        const QList<int> tiffShown = {1129, 1115, 1128, 1117, 1118, 1119, 1120, 1121, 1122, 1123, 1125, 1126, 1116};
-        QTest::newRow("BMP") << 0 << 3 << six << QList<int>{1129, 1115} << QList<int>{} << 1;
-        QTest::newRow("EMF: no colours") << 1 << 0 << six << QList<int>{} << QList<int>{} << 1;
-        QTest::newRow("WMF: no colours") << 2 << 0 << six << QList<int>{} << QList<int>{} << 1;
+        const QStringList tiffShown = {"colorsLabel", "colorsCombo", "compressionLabel", "noCompressionRadio", "lzwRadio", "packbitsRadio", "rleRadio", "ccittG3Radio", "ccittG4Radio", "jpegCompressionRadio", "tiffQualitySlider", "tiffQualityLabel", "multiPageCheck"};
+        QTest::newRow("BMP") << 0 << 3 << six << QStringList{"colorsLabel", "colorsCombo"} << QStringList{} << 1;
+        QTest::newRow("EMF: no colours") << 1 << 0 << six << QStringList{} << QStringList{} << 1;
+        QTest::newRow("WMF: no colours") << 2 << 0 << six << QStringList{} << QStringList{} << 1;
         QTest::newRow("JPEG") << 3 << 1 << QStringList{six[0], six[2]}
-                              << QList<int>{1129, 1115, 1124, 1127, 1130} << QList<int>{} << 1;
-        QTest::newRow("PNG") << 4 << 5 << six << QList<int>{1129, 1115} << QList<int>{} << 1;
-        QTest::newRow("GIF: no 24 bits") << 5 << 0 << six.mid(1) << QList<int>{1129, 1115} << QList<int>{} << 1;
-        QTest::newRow("PCX") << 7 << 2 << six << QList<int>{1129, 1115} << QList<int>{} << 1;
-        QTest::newRow("TIFF 24 bits") << 6 << 0 << six << tiffShown << QList<int>{1117, 1118, 1119, 1123} << 2;
-        QTest::newRow("TIFF 256 colours") << 6 << 1 << six << tiffShown << QList<int>{1117, 1118, 1119} << 1;
-        QTest::newRow("TIFF 256 greys") << 6 << 2 << six << tiffShown << QList<int>{1117, 1118, 1119, 1123} << 2;
-        QTest::newRow("TIFF 16 colours") << 6 << 3 << six << tiffShown << QList<int>{1117, 1118, 1119} << 1;
-        QTest::newRow("TIFF 16 greys") << 6 << 4 << six << tiffShown << QList<int>{1117, 1118, 1119} << 1;
+                              << QStringList{"colorsLabel", "colorsCombo", "jpegQualitySlider", "jpegQualityLabel", "qualityLabel"} << QStringList{} << 1;
+        QTest::newRow("PNG") << 4 << 5 << six << QStringList{"colorsLabel", "colorsCombo"} << QStringList{} << 1;
+        QTest::newRow("GIF: no 24 bits") << 5 << 0 << six.mid(1) << QStringList{"colorsLabel", "colorsCombo"} << QStringList{} << 1;
+        QTest::newRow("PCX") << 7 << 2 << six << QStringList{"colorsLabel", "colorsCombo"} << QStringList{} << 1;
+        QTest::newRow("TIFF 24 bits") << 6 << 0 << six << tiffShown << QStringList{"noCompressionRadio", "lzwRadio", "packbitsRadio", "jpegCompressionRadio"} << 2;
+        QTest::newRow("TIFF 256 colours") << 6 << 1 << six << tiffShown << QStringList{"noCompressionRadio", "lzwRadio", "packbitsRadio"} << 1;
+        QTest::newRow("TIFF 256 greys") << 6 << 2 << six << tiffShown << QStringList{"noCompressionRadio", "lzwRadio", "packbitsRadio", "jpegCompressionRadio"} << 2;
+        QTest::newRow("TIFF 16 colours") << 6 << 3 << six << tiffShown << QStringList{"noCompressionRadio", "lzwRadio", "packbitsRadio"} << 1;
+        QTest::newRow("TIFF 16 greys") << 6 << 4 << six << tiffShown << QStringList{"noCompressionRadio", "lzwRadio", "packbitsRadio"} << 1;
         QTest::newRow("TIFF black/white") << 6 << 5 << six << tiffShown
-                                          << QList<int>{1117, 1118, 1120, 1121, 1122} << 4;
+                                          << QStringList{"noCompressionRadio", "lzwRadio", "rleRadio", "ccittG3Radio", "ccittG4Radio"} << 4;
     }
     void typeAndColoursRules() {
         QFETCH(int, type);
         QFETCH(int, colours);
         QFETCH(QStringList, colourList);
-        QFETCH(QList<int>, shown);
-        QFETCH(QList<int>, enabled);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, enabled);
         QFETCH(int, checked);
         WriteIni("type=4\ncompression=6");  // what the first show restored does not matter
         auto dlg = OpenWindow(scratch_->settings);
         ConvertPage& page = dlg->convertPage();
-        Choose(page, 1114, type);
-        if (Shown(page, 1115)) Choose(page, 1115, colours);
+        Choose(page, "typeCombo", type);
+        if (Shown(page, "colorsCombo")) Choose(page, "colorsCombo", colours);
 
-        auto* combo = Ctl<QComboBox>(page, 1115);
+        auto* combo = Ctl<QComboBox>(page, "colorsCombo");
         QStringList items;
         for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
         QCOMPARE(items, colourList);
-        for (int id : {1129, 1115, 1128, 1117, 1118, 1119, 1120, 1121, 1122, 1123, 1124, 1125, 1126, 1127, 1130, 1116})
-            QVERIFY2(Shown(page, id) == shown.contains(id), qPrintable(QString::number(id)));
+        for (const char* id : {"colorsLabel", "colorsCombo", "compressionLabel", "noCompressionRadio", "lzwRadio", "packbitsRadio", "rleRadio", "ccittG3Radio", "ccittG4Radio", "jpegCompressionRadio", "jpegQualitySlider", "tiffQualitySlider", "tiffQualityLabel", "jpegQualityLabel", "qualityLabel", "multiPageCheck"})
+            QVERIFY2(Shown(page, id) == shown.contains(id), id);
         if (type == 6) {
-            for (int id : kRadios) QVERIFY2(Enabled(page, id) == enabled.contains(id), qPrintable(QString::number(id)));
+            for (const char* id : kRadios) QVERIFY2(Enabled(page, id) == enabled.contains(id), id);
             QCOMPARE(CheckedRadio(page), checked);
             // No colour starts with "JPEG" compression, so the TIFF quality stays off.
-            QVERIFY(!Enabled(page, 1125));
-            QVERIFY(!Enabled(page, 1126));
+            QVERIFY(!Enabled(page, "tiffQualitySlider"));
+            QVERIFY(!Enabled(page, "tiffQualityLabel"));
         }
     }
 
@@ -122,24 +122,24 @@ private slots:
         auto dlg = OpenWindow(scratch_->settings);
         ConvertPage& page = dlg->convertPage();
         QCOMPARE(CheckedRadio(page), 6);
-        QVERIFY(Enabled(page, 1123));
-        QVERIFY(Enabled(page, 1125));
-        QVERIFY(Enabled(page, 1126));
+        QVERIFY(Enabled(page, "jpegCompressionRadio"));
+        QVERIFY(Enabled(page, "tiffQualitySlider"));
+        QVERIFY(Enabled(page, "tiffQualityLabel"));
         const struct {
-            int radio;
+            const char* radio;
             bool quality;
-        } clicks[] = {{1118, false}, {1123, true}, {1119, false}, {1117, false}, {1123, true}};
+        } clicks[] = {{"lzwRadio", false}, {"jpegCompressionRadio", true}, {"packbitsRadio", false}, {"noCompressionRadio", false}, {"jpegCompressionRadio", true}};
         for (const auto& c : clicks) {
             Ctl<QAbstractButton>(page, c.radio)->click();
-            QCOMPARE(Enabled(page, 1125), c.quality);
-            QCOMPARE(Enabled(page, 1126), c.quality);
+            QCOMPARE(Enabled(page, "tiffQualitySlider"), c.quality);
+            QCOMPARE(Enabled(page, "tiffQualityLabel"), c.quality);
         }
         // Another page and back: "JPEG" stays checked, and so does its quality.
         dlg->convertPage().ShowPage(false);
         dlg->convertPage().ShowPage(true);
-        QCOMPARE(Ctl<QComboBox>(page, 1115)->currentIndex(), 0);
+        QCOMPARE(Ctl<QComboBox>(page, "colorsCombo")->currentIndex(), 0);
         QCOMPARE(CheckedRadio(page), 6);
-        QVERIFY(Enabled(page, 1125));
+        QVERIFY(Enabled(page, "tiffQualitySlider"));
     }
 
     // The first show restores the saved colours and compression, and so does
@@ -150,27 +150,27 @@ private slots:
         WriteIni("type=6\ncolor=5\ncompression=5");
         auto dlg = OpenWindow(scratch_->settings);
         ConvertPage& page = dlg->convertPage();
-        QCOMPARE(Ctl<QComboBox>(page, 1115)->currentIndex(), 5);
+        QCOMPARE(Ctl<QComboBox>(page, "colorsCombo")->currentIndex(), 5);
         QCOMPARE(CheckedRadio(page), 5);
 
-        Choose(page, 1115, 2);                          // "256 Grayscale (8bits)"
+        Choose(page, "colorsCombo", 2);                          // "256 Grayscale (8bits)"
         Ctl<QAbstractButton>(page, kRadios[1])->click();  // LZW
         page.ShowPage(false);
         page.ShowPage(true);
-        QCOMPARE(Ctl<QComboBox>(page, 1115)->currentText(), QString("256 Grayscale (8bits)"));
+        QCOMPARE(Ctl<QComboBox>(page, "colorsCombo")->currentText(), QString("256 Grayscale (8bits)"));
         QCOMPARE(CheckedRadio(page), 1);
         page.CaptureConversionSettings();  // the next batch uses them
         QCOMPARE(page.settings.colorIndex, 2);
         QCOMPARE(page.settings.colorText, std::string("256 Grayscale (8bits)"));
         QCOMPARE(page.settings.tiffCompression, 1);
 
-        Choose(page, 1115, 5);
+        Choose(page, "colorsCombo", 5);
         page.ShowPage(false);
         dlg->settings().formatIndex = 3;  // as the monitor page would
         page.ShowPage(true);
-        QCOMPARE(Ctl<QComboBox>(page, 1114)->currentIndex(), 3);
-        QCOMPARE(Ctl<QComboBox>(page, 1115)->currentIndex(), 0);
-        QVERIFY(Shown(page, 1124));
+        QCOMPARE(Ctl<QComboBox>(page, "typeCombo")->currentIndex(), 3);
+        QCOMPARE(Ctl<QComboBox>(page, "colorsCombo")->currentIndex(), 0);
+        QVERIFY(Shown(page, "jpegQualitySlider"));
     }
 
     // Load, then save on closing: every key, with missing and odd values.
@@ -207,12 +207,12 @@ private slots:
             auto dlg = OpenWindow(scratch_->settings);
             if (ini.contains("type=42")) {
                 ConvertPage& page = dlg->convertPage();
-                QCOMPARE(Ctl<QComboBox>(page, 1114)->currentText(), QString("TIFF"));
-                QCOMPARE(Ctl<QComboBox>(page, 1115)->currentText(), QString("High Color (24bits)"));
+                QCOMPARE(Ctl<QComboBox>(page, "typeCombo")->currentText(), QString("TIFF"));
+                QCOMPARE(Ctl<QComboBox>(page, "colorsCombo")->currentText(), QString("High Color (24bits)"));
                 QCOMPARE(page.jpegQualitySlider->value(), 75);
-                QCOMPARE(Ctl<QLabel>(page, 1127)->text(), QString("75%"));
-                QCOMPARE(Ctl<QLineEdit>(page, 1108)->text(), QString("594"));
-                QCOMPARE(Ctl<QLineEdit>(page, 1110)->text(), QString("842"));
+                QCOMPARE(Ctl<QLabel>(page, "jpegQualityLabel")->text(), QString("75%"));
+                QCOMPARE(Ctl<QLineEdit>(page, "widthEdit")->text(), QString("594"));
+                QCOMPARE(Ctl<QLineEdit>(page, "heightEdit")->text(), QString("842"));
             }
             if (ini.contains("xdpi=250")) QCOMPARE(dlg->convertPage().xDpiCombo->count(), 10);  // 250 after 600
             static_cast<QDialog*>(dlg.get())->done(0);
@@ -285,26 +285,26 @@ private slots:
     void customSizeRules() {
         auto dlg = OpenWindow(scratch_->settings);
         ConvertPage& page = dlg->convertPage();
-        for (int id : {1109, 1108, 1110}) QVERIFY(!Enabled(page, id));
-        Ctl<QAbstractButton>(page, 1111)->click();
-        QVERIFY(Enabled(page, 1109));
-        QVERIFY(!Enabled(page, 1108));
-        Choose(page, 1109, 12);  // "Custom"
-        QVERIFY(Enabled(page, 1108) && Enabled(page, 1110));
-        Ctl<QLineEdit>(page, 1108)->setText("1000");
-        Choose(page, 1109, 8);  // "Letter"
-        QCOMPARE(Text(page, 1108), QString("612"));
-        QCOMPARE(Text(page, 1110), QString("792"));
-        QVERIFY(!Enabled(page, 1108));
-        Choose(page, 1109, 4);  // "A4"
+        for (const char* id : {"paperSizeCombo", "widthEdit", "heightEdit"}) QVERIFY(!Enabled(page, id));
+        Ctl<QAbstractButton>(page, "customSizeCheck")->click();
+        QVERIFY(Enabled(page, "paperSizeCombo"));
+        QVERIFY(!Enabled(page, "widthEdit"));
+        Choose(page, "paperSizeCombo", 12);  // "Custom"
+        QVERIFY(Enabled(page, "widthEdit") && Enabled(page, "heightEdit"));
+        Ctl<QLineEdit>(page, "widthEdit")->setText("1000");
+        Choose(page, "paperSizeCombo", 8);  // "Letter"
+        QCOMPARE(Text(page, "widthEdit"), QString("612"));
+        QCOMPARE(Text(page, "heightEdit"), QString("792"));
+        QVERIFY(!Enabled(page, "widthEdit"));
+        Choose(page, "paperSizeCombo", 4);  // "A4"
         page.CaptureConversionSettings();
         QCOMPARE(page.settings.customSize, 1);
         QCOMPARE(page.settings.sizeType, std::string("A4"));
         QCOMPARE(page.settings.customWidth, 594);
         QCOMPARE(page.settings.customHeight, 842);
         // Unchecked: everything disabled, the texts still captured.
-        Ctl<QAbstractButton>(page, 1111)->click();
-        for (int id : {1109, 1108, 1110}) QVERIFY(!Enabled(page, id));
+        Ctl<QAbstractButton>(page, "customSizeCheck")->click();
+        for (const char* id : {"paperSizeCombo", "widthEdit", "heightEdit"}) QVERIFY(!Enabled(page, id));
         page.CaptureConversionSettings();
         QCOMPARE(page.settings.customSize, 0);
         QCOMPARE(page.settings.customWidth, 594);
@@ -315,9 +315,9 @@ private slots:
         {
             auto dlg = OpenWindow(scratch_->settings, Edition::TiffOnly);
             ConvertPage& page = dlg->convertPage();
-            QCOMPARE(Ctl<QComboBox>(page, 1114)->currentIndex(), 6);
-            QVERIFY(!Enabled(page, 1114));
-            QVERIFY(Shown(page, 1117));
+            QCOMPARE(Ctl<QComboBox>(page, "typeCombo")->currentIndex(), 6);
+            QVERIFY(!Enabled(page, "typeCombo"));
+            QVERIFY(Shown(page, "noCompressionRadio"));
             static_cast<QDialog*>(dlg.get())->done(0);
         }
         QCOMPARE(platform::ReadIniString(scratch_->settings, "Settings", "type", ""), std::string("3"));
@@ -335,34 +335,34 @@ private slots:
             qFatal("no label %s", text);
         };
         const auto textEnd = [](QWidget* w) { return w->x() + w->sizeHint().width(); };
-        const QRect image = Ctl(page, 1040)->geometry();
+        const QRect image = Ctl(page, "imageGroup")->geometry();
         for (int type = 0; type < 8; ++type) {  // each type refills the list; the combo may not grow out
-            Choose(page, 1114, type);
+            Choose(page, "typeCombo", type);
             QTest::qWait(50);
-            QVERIFY2(image.contains(Ctl(page, 1115)->geometry()), qPrintable(QString::number(type)));
+            QVERIFY2(image.contains(Ctl(page, "colorsCombo")->geometry()), qPrintable(QString::number(type)));
         }
-        Choose(page, 1114, 6);
-        QVERIFY(textEnd(label("Colors")) < Ctl(page, 1115)->x());
-        QVERIFY(textEnd(label("Compression")) < Ctl(page, 1117)->x());
-        QVERIFY(textEnd(label("Quality")) < Ctl(page, 1124)->x());
-        QVERIFY(textEnd(label("Width")) < Ctl(page, 1108)->x());
-        QVERIFY(textEnd(label("Height")) < Ctl(page, 1110)->x());
+        Choose(page, "typeCombo", 6);
+        QVERIFY(textEnd(label("Colors")) < Ctl(page, "colorsCombo")->x());
+        QVERIFY(textEnd(label("Compression")) < Ctl(page, "noCompressionRadio")->x());
+        QVERIFY(textEnd(label("Quality")) < Ctl(page, "jpegQualitySlider")->x());
+        QVERIFY(textEnd(label("Width")) < Ctl(page, "widthEdit")->x());
+        QVERIFY(textEnd(label("Height")) < Ctl(page, "heightEdit")->x());
         // The moved rows still fit: the rightmost radio and both quality labels.
-        for (int id : {1119, 1122, 1126, 1127}) QVERIFY2(textEnd(Ctl(page, id)) <= image.right(), qPrintable(QString::number(id)));
+        for (const char* id : {"packbitsRadio", "ccittG4Radio", "tiffQualityLabel", "jpegQualityLabel"}) QVERIFY2(textEnd(Ctl(page, id)) <= image.right(), id);
     }
 
     void outputRadiosAndBrowse() {
         auto dlg = OpenWindow(scratch_->settings);
         ConvertPage& page = dlg->convertPage();
-        QVERIFY(Ctl<QAbstractButton>(page, 1079)->isChecked());
-        for (int id : {1081, 1082, 1083}) QVERIFY(!Enabled(page, id));
-        Ctl<QAbstractButton>(page, 1080)->click();
-        for (int id : {1081, 1082, 1083}) QVERIFY(Enabled(page, id));
+        QVERIFY(Ctl<QAbstractButton>(page, "sourceFolderRadio")->isChecked());
+        for (const char* id : {"destinationEdit", "browseDestinationButton", "openDestinationButton"}) QVERIFY(!Enabled(page, id));
+        Ctl<QAbstractButton>(page, "destinationFolderRadio")->click();
+        for (const char* id : {"destinationEdit", "browseDestinationButton", "openDestinationButton"}) QVERIFY(Enabled(page, id));
         const QString chosen = QString::fromStdString(scratch_->dir.path + "dest");
         const QString current = QString::fromStdString(scratch_->dir.path + "deep/current");
         QDir().mkpath(chosen);
         QDir().mkpath(current);
-        Ctl<QLineEdit>(page, 1081)->setText(current + "/");
+        Ctl<QLineEdit>(page, "destinationEdit")->setText(current + "/");
         QString openedAt;
         QTimer::singleShot(0, [&] {
             auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -372,11 +372,11 @@ private slots:
             d->selectFile(chosen);
             QMetaObject::invokeMethod(d, "accept");
         });
-        Ctl<QAbstractButton>(page, 1082)->click();
+        Ctl<QAbstractButton>(page, "browseDestinationButton")->click();
         QCOMPARE(openedAt, current);  // the browser starts at the destination shown
-        QCOMPARE(Text(page, 1081), chosen + "/");
-        Ctl<QAbstractButton>(page, 1079)->click();
-        for (int id : {1081, 1082, 1083}) QVERIFY(!Enabled(page, id));
+        QCOMPARE(Text(page, "destinationEdit"), chosen + "/");
+        Ctl<QAbstractButton>(page, "sourceFolderRadio")->click();
+        for (const char* id : {"destinationEdit", "browseDestinationButton", "openDestinationButton"}) QVERIFY(!Enabled(page, id));
     }
 
     // "Open" hands only an existing local folder to the opener, as a file:// URL.
@@ -405,9 +405,9 @@ private slots:
 
         auto dlg = OpenWindow(scratch_->settings);
         ConvertPage& page = dlg->convertPage();
-        Ctl<QAbstractButton>(page, 1080)->click();
-        Ctl<QLineEdit>(page, 1081)->setText(text.replace("<dir>", QString::fromStdString(scratch_->dir.path)));
-        Ctl<QAbstractButton>(page, 1083)->click();
+        Ctl<QAbstractButton>(page, "destinationFolderRadio")->click();
+        Ctl<QLineEdit>(page, "destinationEdit")->setText(text.replace("<dir>", QString::fromStdString(scratch_->dir.path)));
+        Ctl<QAbstractButton>(page, "openDestinationButton")->click();
         if (opened) {
             QTRY_VERIFY(QFile::exists(QString::fromStdString(record)) && !testsupport::ReadFile(record).empty());
             const std::string url = testsupport::ReadFile(record);

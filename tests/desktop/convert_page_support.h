@@ -1,6 +1,6 @@
 // Shared setup of the convert page tests: a scratch home folder and
 // Settings.ini, a recording message box, the main window with its convert page,
-// and controls found by id.
+// and controls found by name.
 #pragma once
 
 #include <QAbstractButton>
@@ -15,6 +15,7 @@
 
 #include "main_window.h"
 #include "convert_page.h"
+#include "find_control.h"
 #include "message_recorder.h"
 #include "progress_list.h"
 #include "test_files.h"
@@ -36,16 +37,10 @@ private:
     QByteArray oldHome_;
 };
 
-template <typename T = QWidget>
-T* Ctl(QWidget& page, int id) {
-    T* c = page.findChild<T*>(QString::number(id));
-    if (!c) qFatal("no control %d", id);
-    return c;
-}
-
-inline bool Enabled(QWidget& page, int id) { return Ctl(page, id)->isEnabled(); }
-inline bool Shown(QWidget& page, int id) { return !Ctl(page, id)->isHidden(); }
-inline QString Text(QWidget& page, int id) { return Ctl<QLineEdit>(page, id)->text(); }
+using desktoptest::Ctl;
+using desktoptest::Enabled;
+using desktoptest::Shown;
+inline QString Text(QWidget& page, const char* name) { return Ctl<QLineEdit>(page, name)->text(); }
 
 // Opens the main window (which creates and shows the convert page).
 std::unique_ptr<desktop::MainWindow> OpenWindow(const std::string& settings, desktop::Edition edition = desktop::Edition::Image,

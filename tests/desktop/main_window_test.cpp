@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "find_control.h"
 #include "main_window.h"
 #include "message_box.h"
 #include "platform/ini.h"
@@ -37,15 +38,10 @@ public:
     }
 };
 
-QWidget* Ctl(QWidget& w, int id) {
-    QWidget* c = w.findChild<QWidget*>(QString::number(id));
-    if (!c) qFatal("no control %d", id);
-    return c;
-}
+using desktoptest::Ctl;
+using desktoptest::Shown;
 
-bool Shown(QWidget& w, int id) { return !Ctl(w, id)->isHidden(); }
-
-QPoint Centre(QWidget& w, int id) { return Ctl(w, id)->geometry().center(); }
+QPoint Centre(QWidget& w, const char* name) { return Ctl(w, name)->geometry().center(); }
 
 void Click(QWidget& w, QPoint p) { QTest::mouseClick(&w, Qt::LeftButton, Qt::NoModifier, p); }
 
@@ -54,8 +50,8 @@ void MoveTo(QWidget& w, QPoint p) {
     QApplication::sendEvent(&w, &move);
 }
 
-const int kTabs[4] = {1010, 1011, 1012, 1013};
-const int kMarkers[4] = {1015, 1016, 1017, 1018};
+const char* const kTabs[4] = {"convertTab", "monitorTab", "preferencesTab", "aboutTab"};
+const char* const kMarkers[4] = {"convertTabMarker", "monitorTabMarker", "preferencesTabMarker", "aboutTabMarker"};
 
 }  // namespace
 
@@ -92,7 +88,7 @@ private slots:
         QCOMPARE(dlg.windowTitle(), QString("Pixmora Converter"));
         QVERIFY(!dlg.windowIcon().isNull());
         QCOMPARE(dlg.settings().filePath, SettingsPath().toStdString());
-        auto* caption = qobject_cast<QLabel*>(Ctl(dlg, 1008));
+        auto* caption = qobject_cast<QLabel*>(Ctl(dlg, "caption"));
         QCOMPARE(caption->text(), QString("Pixmora Converter"));
         QVERIFY(caption->font().bold());
         QCOMPARE(caption->font().pixelSize(), 16);
@@ -102,14 +98,14 @@ private slots:
         QVERIFY(dlg.mask().contains(QPoint(386, 265)));
         ExpectOnPage(dlg, 1);
         QCOMPARE(dlg.Busy(), 0);
-        for (int id : {1020, 1022, 1024, 1026}) QVERIFY(Shown(dlg, id));
-        for (int id : {1021, 1023, 1025, 1027, 1132, 1133, 1004, 1007}) QVERIFY(!Shown(dlg, id));
-        // Every tab picture lies on its tab area, at the size of picture 1026.
-        const int pictures[4] = {1020, 1022, 1024, 1026};
-        for (int i = 0; i < 4; ++i) {
-            QCOMPARE(Ctl(dlg, pictures[i])->pos(), Ctl(dlg, kTabs[i])->pos());
-            QCOMPARE(Ctl(dlg, pictures[i] + 1)->geometry(), Ctl(dlg, pictures[i])->geometry());
-            QCOMPARE(Ctl(dlg, pictures[i])->size(), QSize(135, 35));
+        for (const char* id : {"convertTabPicture", "monitorTabPicture", "preferencesTabPicture", "aboutTabPicture"}) QVERIFY(Shown(dlg, id));
+        for (const char* id : {"convertTabHover", "monitorTabHover", "preferencesTabHover", "aboutTabHover", "tiffConvertTabPicture", "tiffConvertTabHover", "minimizeHover", "closeHover"}) QVERIFY(!Shown(dlg, id));
+        // Every tab picture lies on its tab area, at the size of the About tab's picture.
+        for (const char* tab : kTabs) {
+            const std::string picture = std::string(tab) + "Picture", hover = std::string(tab) + "Hover";
+            QCOMPARE(Ctl(dlg, picture.c_str())->pos(), Ctl(dlg, tab)->pos());
+            QCOMPARE(Ctl(dlg, hover.c_str())->geometry(), Ctl(dlg, picture.c_str())->geometry());
+            QCOMPARE(Ctl(dlg, picture.c_str())->size(), QSize(135, 35));
         }
     }
 
@@ -129,7 +125,7 @@ private slots:
         }
         QVERIFY(messages_->shown.empty());
         // The pointer over the monitor tab and the close button.
-        MoveTo(dlg, Centre(dlg, 1011));
+        MoveTo(dlg, Centre(dlg, "monitorTab"));
         QVERIFY(dlg.grab().save(PIXMORA_ARTIFACT_DIR "/main_window_hover_monitor.png"));
     }
 
@@ -138,10 +134,10 @@ private slots:
         dlg.Create();
         ShowCounter counter;
         dlg.convertPage().installEventFilter(&counter);
-        Click(dlg, Centre(dlg, 1010));
+        Click(dlg, Centre(dlg, "convertTab"));
         QCOMPARE(counter.hides + counter.shows, 0);
         ExpectOnPage(dlg, 1);
-        Click(dlg, Centre(dlg, 1011));
+        Click(dlg, Centre(dlg, "monitorTab"));
         QCOMPARE(counter.hides, 1);
         ExpectOnPage(dlg, 2);
     }
@@ -150,11 +146,11 @@ private slots:
         MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
         const struct {
-            int area, hover;
-        } cases[] = {{1003, 1004}, {1006, 1007}, {1010, 1021}, {1011, 1023}, {1012, 1025}, {1013, 1027}};
+            const char *area, *hover;
+        } cases[] = {{"minimizeButton", "minimizeHover"}, {"closeButton", "closeHover"}, {"convertTab", "convertTabHover"}, {"monitorTab", "monitorTabHover"}, {"preferencesTab", "preferencesTabHover"}, {"aboutTab", "aboutTabHover"}};
         for (const auto& c : cases) {
             MoveTo(dlg, Centre(dlg, c.area));
-            for (const auto& other : cases) QCOMPARE(Shown(dlg, other.hover), other.hover == c.hover);
+            for (const auto& other : cases) QCOMPARE(Shown(dlg, other.hover), other.hover == std::string_view(c.hover));
         }
         MoveTo(dlg, QPoint(400, 300));  // over nothing: every hover picture goes
         for (const auto& c : cases) QVERIFY(!Shown(dlg, c.hover));
@@ -162,9 +158,9 @@ private slots:
         // The pointer leaves the window from the close button, or goes from a
         // tab into the page: the picture under it goes too.
         const struct {
-            int area, hover;
+            const char *area, *hover;
             QWidget* leftFor;  // null: outside the window
-        } exits[] = {{1006, 1007, nullptr}, {1003, 1004, nullptr}, {1011, 1023, &dlg.convertPage()}};
+        } exits[] = {{"closeButton", "closeHover", nullptr}, {"minimizeButton", "minimizeHover", nullptr}, {"monitorTab", "monitorTabHover", &dlg.convertPage()}};
         for (const auto& e : exits) {
             MoveTo(dlg, Centre(dlg, e.area));
             QVERIFY(Shown(dlg, e.hover));
@@ -181,32 +177,32 @@ private slots:
 
     void editionChoosesTheConvertTabPictures_data() {
         QTest::addColumn<QString>("key");
-        QTest::addColumn<int>("picture");
-        QTest::newRow("image edition") << "zelvor" << 1020;
-        QTest::newRow("case ignored") << "ZelVor" << 1020;
-        QTest::newRow("tiff edition") << "zelkan" << 1132;
+        QTest::addColumn<QString>("tab");  // the pictures are tab + "Picture" and tab + "Hover"
+        QTest::newRow("image edition") << "zelvor" << "convertTab";
+        QTest::newRow("case ignored") << "ZelVor" << "convertTab";
+        QTest::newRow("tiff edition") << "zelkan" << "tiffConvertTab";
     }
     void editionChoosesTheConvertTabPictures() {
         QFETCH(QString, key);
-        QFETCH(int, picture);
-        const int other = picture == 1020 ? 1132 : 1020;
+        QFETCH(QString, tab);
+        const std::string shown = tab.toStdString(), other = tab == "convertTab" ? "tiffConvertTab" : "convertTab";
         MainWindow dlg(SettingsPath().toStdString(), EditionFromKey(key.toStdString()));
         dlg.Create();
-        QVERIFY(Shown(dlg, picture));
-        QVERIFY(!Shown(dlg, other));
-        QCOMPARE(Ctl(dlg, picture)->pos(), Ctl(dlg, 1010)->pos());
-        MoveTo(dlg, Centre(dlg, 1010));
-        QVERIFY(Shown(dlg, picture + 1));
-        QVERIFY(!Shown(dlg, other + 1));
+        QVERIFY(Shown(dlg, (shown + "Picture").c_str()));
+        QVERIFY(!Shown(dlg, (other + "Picture").c_str()));
+        QCOMPARE(Ctl(dlg, (shown + "Picture").c_str())->pos(), Ctl(dlg, "convertTab")->pos());
+        MoveTo(dlg, Centre(dlg, "convertTab"));
+        QVERIFY(Shown(dlg, (shown + "Hover").c_str()));
+        QVERIFY(!Shown(dlg, (other + "Hover").c_str()));
     }
 
     void busyRefusesTabsAndClosingButMinimises() {
         MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
-        Click(dlg, Centre(dlg, 1012));
+        Click(dlg, Centre(dlg, "preferencesTab"));
         QCOMPARE(dlg.SetBusy(1), 1);
-        for (int tab : kTabs) Click(dlg, Centre(dlg, tab));  // the current page's tab too
-        Click(dlg, Centre(dlg, 1006));
+        for (const char* tab : kTabs) Click(dlg, Centre(dlg, tab));  // the current page's tab too
+        Click(dlg, Centre(dlg, "closeButton"));
         QVERIFY(!dlg.close());  // the window manager's close request
         QCOMPARE(messages_->shown.size(), size_t(6));
         for (const testsupport::MessageRecorder::Shown& m : messages_->shown) {
@@ -216,10 +212,10 @@ private slots:
         }
         ExpectOnPage(dlg, 3);
         QVERIFY(dlg.isVisible());
-        MoveTo(dlg, Centre(dlg, 1003));
-        Click(dlg, Centre(dlg, 1003));
+        MoveTo(dlg, Centre(dlg, "minimizeButton"));
+        Click(dlg, Centre(dlg, "minimizeButton"));
         QVERIFY(dlg.isMinimized());
-        QVERIFY(!Shown(dlg, 1004));
+        QVERIFY(!Shown(dlg, "minimizeHover"));
         QCOMPARE(messages_->shown.size(), size_t(6));
     }
 
@@ -229,11 +225,11 @@ private slots:
         dlg.Create();
         emit dlg.convertPage().busyChanged(true);
         QCOMPARE(dlg.Busy(), 1);
-        Click(dlg, Centre(dlg, 1011));
+        Click(dlg, Centre(dlg, "monitorTab"));
         ExpectOnPage(dlg, 1);
         emit dlg.convertPage().busyChanged(false);
         QCOMPARE(dlg.Busy(), 0);
-        Click(dlg, Centre(dlg, 1011));
+        Click(dlg, Centre(dlg, "monitorTab"));
         ExpectOnPage(dlg, 2);
         QCOMPARE(messages_->shown.size(), size_t(1));
     }
@@ -243,7 +239,7 @@ private slots:
         dlg.Create();
         QTest::mousePress(&dlg, Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
         QVERIFY(dlg.isVisible());
-        QTest::mouseRelease(&dlg, Qt::LeftButton, Qt::NoModifier, Centre(dlg, 1006));
+        QTest::mouseRelease(&dlg, Qt::LeftButton, Qt::NoModifier, Centre(dlg, "closeButton"));
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
@@ -253,7 +249,7 @@ private slots:
     void pressOverThePageReleasedOnTheCloseButtonCloses() {
         MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
-        auto* host = dlg.findChild<QWidget*>("1009", Qt::FindDirectChildrenOnly);
+        auto* host = dlg.findChild<QWidget*>("pageHost", Qt::FindDirectChildrenOnly);
         QVERIFY(host);
         const QPoint inside = host->rect().center();
         QWidget* pressed = host->childAt(inside) ? host->childAt(inside) : host;
@@ -262,7 +258,7 @@ private slots:
         QVERIFY(dlg.isVisible());
         QTest::mousePress(pressed, Qt::LeftButton, Qt::NoModifier, pressed->mapFrom(host, inside));
         // The widget that took the press gets the release, wherever it happens.
-        QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier, pressed->mapFrom(&dlg, Centre(dlg, 1006)));
+        QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier, pressed->mapFrom(&dlg, Centre(dlg, "closeButton")));
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
@@ -286,7 +282,7 @@ private slots:
         button->show();
         int clicks = 0;
         connect(button, &QPushButton::clicked, [&] { ++clicks; });
-        for (QWidget* target : {static_cast<QWidget*>(&dlg), Ctl(dlg, 1009), static_cast<QWidget*>(edit),
+        for (QWidget* target : {static_cast<QWidget*>(&dlg), Ctl(dlg, "pageHost"), static_cast<QWidget*>(edit),
                                 static_cast<QWidget*>(button)})
             for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(target, key);
         QVERIFY(dlg.isVisible());
@@ -302,13 +298,13 @@ private slots:
     void layoutFollowsTheFramePictures() {
         MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
-        QCOMPARE(Ctl(dlg, 1009)->geometry(), QRect(170, 59, 594, 456));
-        Ctl(dlg, 1000)->resize(773, 80);
-        Ctl(dlg, 1001)->resize(200, 288);
-        Ctl(dlg, 1028)->move(750, 80);
-        Ctl(dlg, 1029)->move(200, 500);
+        QCOMPARE(Ctl(dlg, "pageHost")->geometry(), QRect(170, 59, 594, 456));
+        Ctl(dlg, "titleStrip")->resize(773, 80);
+        Ctl(dlg, "leftPanel")->resize(200, 288);
+        Ctl(dlg, "rightBorder")->move(750, 80);
+        Ctl(dlg, "bottomBorder")->move(200, 500);
         dlg.LayoutWindow();
-        QCOMPARE(Ctl(dlg, 1009)->geometry(), QRect(200, 80, 550, 420));
+        QCOMPARE(Ctl(dlg, "pageHost")->geometry(), QRect(200, 80, 550, 420));
         for (Page* page : {static_cast<Page*>(&dlg.convertPage()), static_cast<Page*>(&dlg.monitorPage()),
                             static_cast<Page*>(&dlg.preferencesPage()), static_cast<Page*>(&dlg.aboutPage())})
             QCOMPARE(page->geometry(), QRect(0, 0, 550, 420));
@@ -343,7 +339,7 @@ private slots:
         QCOMPARE(owner, &dlg);
         ExpectOnPage(dlg, 2);
         QVERIFY(QTest::qWaitFor([&] { return dlg.Busy() == 0; }, 2000));
-        Click(dlg, Centre(dlg, 1010));
+        Click(dlg, Centre(dlg, "convertTab"));
         ExpectOnPage(dlg, 1);
     }
 
@@ -371,18 +367,18 @@ private slots:
                     continue;
                 }
                 Page& page = dlg.currentPage() == 1 ? static_cast<Page&>(dlg.convertPage()) : dlg.monitorPage();
-                auto* type = page.findChild<QComboBox*>(dlg.currentPage() == 1 ? "1114" : "1131");
+                auto* type = page.findChild<QComboBox*>(dlg.currentPage() == 1 ? "typeCombo" : "typeCombo");
                 QVERIFY(type);
                 type->setCurrentIndex(n);
                 emit type->activated(n);
             }
-            Click(dlg, Centre(dlg, 1006));
+            Click(dlg, Centre(dlg, "closeButton"));
             QVERIFY(!dlg.isVisible());
         }
         QCOMPARE(platform::ReadIniInt(SettingsPath().toStdString(), "Settings", "type", -1), saved);
         MainWindow next(SettingsPath().toStdString());
         next.Create();
-        QCOMPARE(next.convertPage().findChild<QComboBox*>("1114")->currentIndex(), saved);
+        QCOMPARE(next.convertPage().findChild<QComboBox*>("typeCombo")->currentIndex(), saved);
     }
 
     void pagesArePaintedWhite() {
@@ -391,7 +387,7 @@ private slots:
         for (int n : {1, 2, 3, 4}) {
             Click(dlg, Centre(dlg, kTabs[n - 1]));
             QImage shot = dlg.grab().toImage();
-            const QRect host = Ctl(dlg, 1009)->geometry();
+            const QRect host = Ctl(dlg, "pageHost")->geometry();
             for (QPoint p : {host.topLeft(), host.center(), host.bottomRight()})
                 QCOMPARE(QColor(shot.pixel(p)), QColor(Qt::white));
         }

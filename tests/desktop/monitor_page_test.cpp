@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "main_window.h"
+#include "find_control.h"
 #include "main_window.h"
 #include "monitor_page.h"
 #include "desktop_log.h"
@@ -38,12 +38,7 @@ using namespace desktop;
 
 namespace {
 
-template <typename T = QWidget>
-T* Ctl(QWidget& w, int id) {
-    T* c = w.findChild<T*>(QString::number(id));
-    if (!c) qFatal("no control %d", id);
-    return c;
-}
+using desktoptest::Ctl;
 
 // A Settings.ini of the test's own folder.
 std::string settingsPath;
@@ -132,10 +127,10 @@ private slots:
     void cleanup() { messages_.reset(); }
 
     void settingsAreLoadedOnShowAndSavedOnHide() {
-        struct Case { const char* key; int id; const char* stored; };
+        struct Case { const char* key; const char* id; const char* stored; };
         const Case checks[] = {
-            {"subdir", 1052, "1"}, {"del_success", 1053, "1"}, {"autorun", 1049, "0"},
-            {"winstart", 1048, "1"}, {"runsec", 1050, "1"}, {"keepsub", 1065, "1"},
+            {"subdir", "subfolderCheck", "1"}, {"del_success", "deleteSourceCheck", "1"}, {"autorun", "autoRunCheck", "0"},
+            {"winstart", "startAtLoginCheck", "1"}, {"runsec", "intervalCheck", "1"}, {"keepsub", "keepSubfoldersCheck", "1"},
         };
         for (const Case& c : checks) Write(c.key, c.stored);
         Write("second", "12");
@@ -151,23 +146,23 @@ private slots:
         Prepare(page, host);
         page.ShowPage(true);
         for (const Case& c : checks) QCOMPARE(Ctl<QCheckBox>(page, c.id)->isChecked(), std::string(c.stored) == "1");
-        QCOMPARE(Ctl<QLineEdit>(page, 1066)->text(), QString("12"));
-        QVERIFY(Ctl(page, 1066)->isEnabled());
-        QCOMPARE(Ctl<QComboBox>(page, 1131)->currentText(), QString("PNG"));
+        QCOMPARE(Ctl<QLineEdit>(page, "secondsEdit")->text(), QString("12"));
+        QVERIFY(Ctl(page, "secondsEdit")->isEnabled());
+        QCOMPARE(Ctl<QComboBox>(page, "typeCombo")->currentText(), QString("PNG"));
         QCOMPARE(page.ImageSettings().xDpi, 300);
         QCOMPARE(page.ImageSettings().customSize, 1);
         QVERIFY(platform::IsDirectory(Path("stored/in")));
         QVERIFY(!platform::NameTaken(Path("stored/out")));
-        QCOMPARE(Ctl<QLabel>(page, 1069)->text(), QString());
+        QCOMPARE(Ctl<QLabel>(page, "stateLine")->text(), QString());
 
         // Unchecking the interval disables the seconds, which are still saved.
-        Ctl<QCheckBox>(page, 1050)->click();
-        QVERIFY(!Ctl(page, 1066)->isEnabled());
-        for (int id : {1052, 1053, 1065}) Ctl<QCheckBox>(page, id)->click();
-        Ctl<QLineEdit>(page, 1051)->setText("/typed/in");
+        Ctl<QCheckBox>(page, "intervalCheck")->click();
+        QVERIFY(!Ctl(page, "secondsEdit")->isEnabled());
+        for (const char* id : {"subfolderCheck", "deleteSourceCheck", "keepSubfoldersCheck"}) Ctl<QCheckBox>(page, id)->click();
+        Ctl<QLineEdit>(page, "inputEdit")->setText("/typed/in");
         // The type is written at once, before any hide.
-        Ctl<QComboBox>(page, 1131)->setCurrentIndex(2);
-        emit Ctl<QComboBox>(page, 1131)->activated(2);
+        Ctl<QComboBox>(page, "typeCombo")->setCurrentIndex(2);
+        emit Ctl<QComboBox>(page, "typeCombo")->activated(2);
         QCOMPARE(Read("type"), std::string("2"));
         QCOMPARE(page.ImageSettings().formatIndex, 2);
 
@@ -190,8 +185,8 @@ private slots:
         MonitorPage page(settings);
         Prepare(page, host);
         page.ShowPage(true);
-        auto* input = Ctl<QLineEdit>(page, 1051);
-        auto* output = Ctl<QLineEdit>(page, 1062);
+        auto* input = Ctl<QLineEdit>(page, "inputEdit");
+        auto* output = Ctl<QLineEdit>(page, "outputEdit");
         const std::string noInput = "You must select a folder for monitoring.";
         const std::string noOutput = "You must select a output folder which the image file will be saved to.";
         struct Case { std::string in, out, message; };
@@ -221,10 +216,10 @@ private slots:
         // Browse appends the slash; Cancel changes nothing.
         std::string chosen = Path("in");
         page.ServicesForRun().chooseFolder = [&](QWidget*, const QString&) { return chosen; };
-        Ctl<QPushButton>(page, 1058)->click();
+        Ctl<QPushButton>(page, "browseOutputButton")->click();
         QCOMPARE(output->text().toStdString(), Path("in/"));
         chosen.clear();
-        Ctl<QPushButton>(page, 1056)->click();
+        Ctl<QPushButton>(page, "browseInputButton")->click();
         QCOMPARE(input->text().toStdString(), Path("in"));
     }
 
@@ -236,13 +231,13 @@ private slots:
         MonitorPage page(settings);
         Prepare(page, host);
         page.ShowPage(true);
-        Ctl<QCheckBox>(page, 1048)->click();
+        Ctl<QCheckBox>(page, "startAtLoginCheck")->click();
         QVERIFY(testsupport::ReadFile(entry).find("\nExec=\"/opt/pixmora converter/morapix\"\n") != std::string::npos);
         QVERIFY(testsupport::ReadFile(entry).find("\nName=Pixmora Converter\n") != std::string::npos);
-        Ctl<QCheckBox>(page, 1048)->click();
+        Ctl<QCheckBox>(page, "startAtLoginCheck")->click();
         QVERIFY(!platform::NameTaken(entry));
-        Ctl<QCheckBox>(page, 1048)->click();
-        Ctl<QCheckBox>(page, 1048)->click();  // removing it twice is no error
+        Ctl<QCheckBox>(page, "startAtLoginCheck")->click();
+        Ctl<QCheckBox>(page, "startAtLoginCheck")->click();  // removing it twice is no error
         QVERIFY(!platform::NameTaken(entry));
         qunsetenv("XDG_CONFIG_HOME");
     }
@@ -267,15 +262,15 @@ private slots:
         page.ShowPage(true);
         SetGate(false);  // the file stays in hand until the test has seen it and pressed Stop
         const std::shared_ptr<void> reopen(nullptr, [this](void*) { SetGate(true); });  // before the page goes
-        auto* button = Ctl<QToolButton>(page, 1070);
+        auto* button = Ctl<QToolButton>(page, "startButton");
         page.ServicesForRun().quietSeconds = 0;
         button->click();
         QVERIFY(page.MonitorRunning());
         QCOMPARE(button->text(), QString("Stop"));
-        for (int id : {1056, 1058, 1052, 1053, 1065, 1048, 1049, 1050, 1066, 1131}) QVERIFY(!Ctl(page, id)->isEnabled());
-        for (int id : {1051, 1062, 1057, 1059}) QVERIFY(Ctl(page, id)->isEnabled());
+        for (const char* id : {"browseInputButton", "browseOutputButton", "subfolderCheck", "deleteSourceCheck", "keepSubfoldersCheck", "startAtLoginCheck", "autoRunCheck", "intervalCheck", "secondsEdit", "typeCombo"}) QVERIFY(!Ctl(page, id)->isEnabled());
+        for (const char* id : {"inputEdit", "outputEdit", "openInputButton", "openOutputButton"}) QVERIFY(Ctl(page, id)->isEnabled());
         const QString current = QString::fromStdString("Current: " + Path("in/") + "a.pcl");
-        QVERIFY(QTest::qWaitFor([&] { return Ctl<QLabel>(page, 1069)->text() == current; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return Ctl<QLabel>(page, "stateLine")->text() == current; }, 3000));
         QDir().mkpath(PIXMORA_ARTIFACT_DIR);
         QVERIFY(host.grab().save(QString(PIXMORA_ARTIFACT_DIR) + "/monitor_running.png"));
 
@@ -287,8 +282,8 @@ private slots:
         QVERIFY(WaitUntilIdle(page));
         QCOMPARE(button->text(), QString("Start"));
         QVERIFY(button->isEnabled());
-        QCOMPARE(Ctl<QLabel>(page, 1069)->text(), QString());
-        QVERIFY(Ctl(page, 1066)->isEnabled());
+        QCOMPARE(Ctl<QLabel>(page, "stateLine")->text(), QString());
+        QVERIFY(Ctl(page, "secondsEdit")->isEnabled());
         QVERIFY(platform::IsRegularFile(Path("in/_converted/a.pcl")));
         QVERIFY(platform::IsRegularFile(Path("out/a_0001.png")));
         QVERIFY(actions_.empty());  // interval mode runs no action
@@ -319,7 +314,7 @@ private slots:
         Prepare(page, host);
         host.show();
         page.ShowPage(true);
-        auto* seconds = Ctl<QLineEdit>(page, 1066);
+        auto* seconds = Ctl<QLineEdit>(page, "secondsEdit");
         QCOMPARE(seconds->text(), stored);
         seconds->end(false);
         QTest::keyClicks(seconds, typed);
@@ -340,14 +335,14 @@ private slots:
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         };
         dlg.Create();
-        QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier, Ctl(dlg, 1011)->geometry().center());
+        QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier, Ctl(dlg, "monitorTab")->geometry().center());
         QCOMPARE(dlg.currentPage(), 2);
-        auto* button = Ctl<QToolButton>(dlg.monitorPage(), 1070);
+        auto* button = Ctl<QToolButton>(dlg.monitorPage(), "startButton");
         button->click();
         QVERIFY(!dlg.monitorPage().MonitorRunning());
         QCOMPARE(button->text(), QString("Start"));
         QVERIFY(button->isEnabled());
-        for (int id : {1056, 1058, 1052, 1053, 1065, 1048, 1049, 1050, 1131})
+        for (const char* id : {"browseInputButton", "browseOutputButton", "subfolderCheck", "deleteSourceCheck", "keepSubfoldersCheck", "startAtLoginCheck", "autoRunCheck", "intervalCheck", "typeCombo"})
             QVERIFY(Ctl(dlg.monitorPage(), id)->isEnabled());
         QCOMPARE(dlg.Busy(), 0);
         QVERIFY(platform::IsRegularFile(Path("in/a.pcl")));
@@ -367,13 +362,13 @@ private slots:
         Prepare(page, host);
         page.ShowPage(true);
         QSignalSpy closing(&page, &Page::closeRequested);
-        Ctl<QToolButton>(page, 1070)->click();
+        Ctl<QToolButton>(page, "startButton")->click();
         QVERIFY(WaitUntilIdle(page));
         QCOMPARE(actions_, std::vector<std::string>{"5 " + Path("out") + " logged"});
         QVERIFY(platform::IsRegularFile(Path("in/a.pcl")));  // a single run leaves the source
         // "Exit Program" asks the window to end (which saves the settings) after the run.
         QTRY_COMPARE(closing.count(), 1);
-        QCOMPARE(Ctl<QLabel>(page, 1069)->text(), QString("Converted: 1, failed: 0"));  // said, not blank
+        QCOMPARE(Ctl<QLabel>(page, "stateLine")->text(), QString("Converted: 1, failed: 0"));  // said, not blank
     }
 
     // "Ask always" in a single run: the answer names the output, the print
@@ -411,7 +406,7 @@ private slots:
                 return asked < c.answers.size() ? c.answers[asked++] : Answer();
             };
             page.ShowPage(true);
-            Ctl<QToolButton>(page, 1070)->click();
+            Ctl<QToolButton>(page, "startButton")->click();
             QVERIFY2(WaitUntilIdle(page), c.what);
             QCOMPARE(candidates, std::vector<std::string>(c.answers.size(), Path("out/a_0001.png")));
             QCOMPARE(testsupport::ReadFile(Path("in/a.pcl")), std::string("PCL"));
@@ -433,7 +428,7 @@ private slots:
         QCOMPARE(dlg.currentPage(), 2);
         QVERIFY(WaitUntilIdle(dlg.monitorPage()));
         QCOMPARE(dlg.Busy(), 0);
-        QCOMPARE(Ctl<QLabel>(dlg, 1069)->text(), QString("Current: Please add more supported files to the folder!"));
+        QCOMPARE(Ctl<QLabel>(dlg, "stateLine")->text(), QString("Current: Please add more supported files to the folder!"));
         QCOMPARE(actions_.size(), size_t(1));
         QVERIFY(messages_->shown.empty());
     }

@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "main_window.h"
+#include "find_control.h"
 #include "main_window.h"
 #include "platform/appfiles.h"
 #include "platform/ini.h"
@@ -23,12 +23,7 @@ using namespace desktop;
 
 namespace {
 
-template <typename T>
-T* Ctl(QWidget& w, int id) {
-    T* c = w.findChild<T*>(QString::number(id));
-    if (!c) qFatal("no control %d", id);
-    return c;
-}
+using desktoptest::Ctl;
 
 std::string settingsPath;
 Settings settings;
@@ -96,13 +91,13 @@ private slots:
             UseSettings(c.file);
             PreferencesPage page(settings);
             page.Create(&host_);
-            auto* after = Ctl<QComboBox>(page, 1045);
+            auto* after = Ctl<QComboBox>(page, "afterCombo");
             QVERIFY2(after->currentIndex() == c.after, c.name);
-            QVERIFY2(Ctl<QComboBox>(page, 1046)->currentIndex() == c.exists, c.name);
-            QVERIFY2(Ctl<QCheckBox>(page, 1042)->isChecked() == c.checked, c.name);
-            QVERIFY2(Ctl<QLineEdit>(page, 1043)->isEnabled() == c.checked, c.name);
-            QVERIFY2(Ctl<QPushButton>(page, 1044)->isEnabled() == c.checked, c.name);
-            QCOMPARE(Ctl<QLineEdit>(page, 1043)->text().toStdString(), c.shownFolder);
+            QVERIFY2(Ctl<QComboBox>(page, "existingFileCombo")->currentIndex() == c.exists, c.name);
+            QVERIFY2(Ctl<QCheckBox>(page, "recordLogCheck")->isChecked() == c.checked, c.name);
+            QVERIFY2(Ctl<QLineEdit>(page, "logFolderEdit")->isEnabled() == c.checked, c.name);
+            QVERIFY2(Ctl<QPushButton>(page, "browseLogFolderButton")->isEnabled() == c.checked, c.name);
+            QCOMPARE(Ctl<QLineEdit>(page, "logFolderEdit")->text().toStdString(), c.shownFolder);
             page.ShowPage(true);
             page.ShowPage(false);
             QCOMPARE(Key("after"), std::string(c.savedAfter));
@@ -120,12 +115,12 @@ private slots:
                                      "Log Off",    "Exit Program", "Open Output"};
         const QStringList policies = {"Ask always", "Overwrite", "Create new file"};
         QStringList shown;
-        for (int i = 0; i < Ctl<QComboBox>(page, 1045)->count(); ++i) shown << Ctl<QComboBox>(page, 1045)->itemText(i);
+        for (int i = 0; i < Ctl<QComboBox>(page, "afterCombo")->count(); ++i) shown << Ctl<QComboBox>(page, "afterCombo")->itemText(i);
         QCOMPARE(shown, actions);
         shown.clear();
-        for (int i = 0; i < Ctl<QComboBox>(page, 1046)->count(); ++i) shown << Ctl<QComboBox>(page, 1046)->itemText(i);
+        for (int i = 0; i < Ctl<QComboBox>(page, "existingFileCombo")->count(); ++i) shown << Ctl<QComboBox>(page, "existingFileCombo")->itemText(i);
         QCOMPARE(shown, policies);
-        QVERIFY(!Ctl<QComboBox>(page, 1045)->isEditable());
+        QVERIFY(!Ctl<QComboBox>(page, "afterCombo")->isEditable());
     }
 
     // Showing reloads what another page put in the settings; hiding and the
@@ -134,16 +129,16 @@ private slots:
         UseSettings("[Settings]\nafter=1\n");
         PreferencesPage page(settings);
         page.Create(&host_);
-        QCOMPARE(Ctl<QComboBox>(page, 1045)->currentIndex(), 1);
+        QCOMPARE(Ctl<QComboBox>(page, "afterCombo")->currentIndex(), 1);
         settings.afterAction = 3;
         page.ShowPage(true);
-        QCOMPARE(Ctl<QComboBox>(page, 1045)->currentIndex(), 3);
-        Ctl<QComboBox>(page, 1045)->setCurrentIndex(6);
+        QCOMPARE(Ctl<QComboBox>(page, "afterCombo")->currentIndex(), 3);
+        Ctl<QComboBox>(page, "afterCombo")->setCurrentIndex(6);
         QCOMPARE(Key("after"), std::string("1"));  // nothing written while shown
         page.ShowPage(false);
         QCOMPARE(Key("after"), std::string("6"));
         page.ShowPage(true);
-        Ctl<QComboBox>(page, 1046)->setCurrentIndex(1);
+        Ctl<QComboBox>(page, "existingFileCombo")->setCurrentIndex(1);
         page.Destroy();
         QCOMPARE(Key("exists"), std::string("1"));
     }
@@ -155,14 +150,14 @@ private slots:
         PreferencesPage page(settings);
         page.Create(&host_);
         page.ShowPage(true);
-        auto* check = Ctl<QCheckBox>(page, 1042);
-        auto* edit = Ctl<QLineEdit>(page, 1043);
+        auto* check = Ctl<QCheckBox>(page, "recordLogCheck");
+        auto* edit = Ctl<QLineEdit>(page, "logFolderEdit");
         QTest::mouseClick(check, Qt::LeftButton);
         QVERIFY(check->isChecked());
-        QVERIFY(edit->isEnabled() && Ctl<QPushButton>(page, 1044)->isEnabled());
+        QVERIFY(edit->isEnabled() && Ctl<QPushButton>(page, "browseLogFolderButton")->isEnabled());
         edit->setText("/srv/other");
         QTest::mouseClick(check, Qt::LeftButton);
-        QVERIFY(!edit->isEnabled() && !Ctl<QPushButton>(page, 1044)->isEnabled());
+        QVERIFY(!edit->isEnabled() && !Ctl<QPushButton>(page, "browseLogFolderButton")->isEnabled());
         QCOMPARE(edit->text(), QString("/srv/other"));
         page.ShowPage(false);
         QCOMPARE(Key("log"), std::string("0"));
@@ -175,7 +170,7 @@ private slots:
         QVERIFY(QDir().mkpath(chosen));
         PreferencesPage page(settings);
         page.Create(&host_);
-        auto* edit = Ctl<QLineEdit>(page, 1043);
+        auto* edit = Ctl<QLineEdit>(page, "logFolderEdit");
         const struct {
             QString pick;    // null: Cancel
             QString shown;
@@ -192,7 +187,7 @@ private slots:
                 dialog->setDirectory(c.pick);  // the folder shown is the one taken
                 static_cast<QDialog*>(dialog)->accept();  // the file dialog's own checks run
             });
-            QTest::mouseClick(Ctl<QPushButton>(page, 1044), Qt::LeftButton);
+            QTest::mouseClick(Ctl<QPushButton>(page, "browseLogFolderButton"), Qt::LeftButton);
             QCOMPARE(title, QString("Select Log Folder"));
             QCOMPARE(edit->text(), c.shown);
         }
@@ -209,23 +204,23 @@ private slots:
             dlg.Create();
             QVERIFY(QTest::qWaitForWindowExposed(&dlg));
             PreferencesPage& page = dlg.preferencesPage();
-            QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier, Ctl<QWidget>(dlg, 1012)->geometry().center());
+            QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier, Ctl<QWidget>(dlg, "preferencesTab")->geometry().center());
             QVERIFY(page.isVisible());
-            auto* after = Ctl<QComboBox>(page, 1045);
+            auto* after = Ctl<QComboBox>(page, "afterCombo");
             after->setFocus();
             after->setCurrentIndex(2);
             for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) QTest::keyClick(after, key);
             QVERIFY(dlg.isVisible() && page.isVisible());
             QCOMPARE(after->currentIndex(), 2);
-            QTest::mouseClick(Ctl<QCheckBox>(page, 1042), Qt::LeftButton);
+            QTest::mouseClick(Ctl<QCheckBox>(page, "recordLogCheck"), Qt::LeftButton);
             QDir().mkpath(PIXMORA_ARTIFACT_DIR);
             QVERIFY(dlg.grab().save(PIXMORA_ARTIFACT_DIR "/preferences_page.png"));
             QCOMPARE(Key("after"), std::string("0"));  // saved as the convert page was left
-            QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier, Ctl<QWidget>(dlg, 1010)->geometry().center());
+            QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier, Ctl<QWidget>(dlg, "convertTab")->geometry().center());
             QCOMPARE(Key("after"), std::string("2"));
             QCOMPARE(Key("log"), std::string("1"));
-            QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier, Ctl<QWidget>(dlg, 1012)->geometry().center());
-            Ctl<QComboBox>(page, 1046)->setCurrentIndex(0);
+            QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier, Ctl<QWidget>(dlg, "preferencesTab")->geometry().center());
+            Ctl<QComboBox>(page, "existingFileCombo")->setCurrentIndex(0);
             dlg.close();
         }
         QCOMPARE(Key("exists"), std::string("0"));

@@ -306,7 +306,7 @@ class FolderPickerTest : public QObject {
                                                             QItemSelectionModel::Rows);
     }
     static QPushButton* Button(FolderPicker& dlg, const char* id) { return dlg.findChild<QPushButton*>(id); }
-    static QCheckBox* Box(FolderPicker& dlg) { return dlg.findChild<QCheckBox*>("1104"); }
+    static QCheckBox* Box(FolderPicker& dlg) { return dlg.findChild<QCheckBox*>("subfolderCheck"); }
 
 private slots:
     void init() {
@@ -321,7 +321,7 @@ private slots:
             Settings settings = Settings::Load(settings_);
             FolderPicker dlg(settings);
             QCOMPARE(dlg.windowTitle(), QString("Browse For Folder"));
-            QVERIFY(dlg.findChild<QTreeView*>("1103"));
+            QVERIFY(dlg.findChild<QTreeView*>("folderTree"));
             QVERIFY(!Box(dlg)->isChecked());
             Select(dlg, jobs);
             dlg.show();
@@ -330,7 +330,7 @@ private slots:
             QDir().mkpath(PIXMORA_ARTIFACT_DIR);
             QVERIFY(dlg.grab().save(PIXMORA_ARTIFACT_DIR "/browse_for_folder.png"));
             Box(dlg)->setChecked(true);
-            QTest::mouseClick(Button(dlg, "1"), Qt::LeftButton);
+            QTest::mouseClick(Button(dlg, "okButton"), Qt::LeftButton);
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
         }
         QCOMPARE(Settings::Load(settings_).lastFolder, jobs.toStdString());
@@ -387,7 +387,7 @@ private slots:
             Select(dlg, gone);
             QDir(gone).removeRecursively();
         }
-        QTest::mouseClick(Button(dlg, "1"), Qt::LeftButton);
+        QTest::mouseClick(Button(dlg, "okButton"), Qt::LeftButton);
         QCOMPARE(Settings::Load(settings_).lastFolder, std::string());
         QCOMPARE(platform::ReadIniString(settings_, "Settings", "subdir", "unset"), std::string("0"));
     }
@@ -401,7 +401,7 @@ private slots:
         FolderPicker dlg(settings);
         Select(dlg, dir_.path());
         Box(dlg)->setChecked(true);
-        QTest::mouseClick(Button(dlg, "2"), Qt::LeftButton);
+        QTest::mouseClick(Button(dlg, "cancelButton"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         std::ifstream after(settings_);
         QCOMPARE(std::string((std::istreambuf_iterator<char>(after)), {}), text);

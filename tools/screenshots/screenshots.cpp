@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "main_window.h"
-#include "main_window.h"
 #include "folder_picker.h"
 #include "convert_page.h"
 #include "platform/message.h"
@@ -37,8 +36,8 @@ bool Save(QWidget& window, const QString& folder, const QString& name) {
     return false;
 }
 
-void ClickTab(MainWindow& window, int tab) {
-    QWidget* control = window.findChild<QWidget*>(QString::number(tab));
+void ClickTab(MainWindow& window, const char* tab) {
+    QWidget* control = window.findChild<QWidget*>(tab);
     if (control) QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, control->geometry().center());
 }
 
@@ -65,7 +64,8 @@ bool MainWindowPages(const QString& scratch, const QString& out) {
     for (int row = 0; row < 3 && row < convert.fileList->topLevelItemCount(); ++row)
         convert.fileList->topLevelItem(row)->setText(2, statuses[row]);
     bool ok = Save(window, out, "main_window_convert");
-    const std::pair<int, const char*> pages[] = {{1011, "monitor"}, {1012, "preferences"}, {1013, "about"}};
+    const std::pair<const char*, const char*> pages[] = {
+        {"monitorTab", "monitor"}, {"preferencesTab", "preferences"}, {"aboutTab", "about"}};
     for (const auto& [tab, name] : pages) {
         ClickTab(window, tab);
         ok = Save(window, out, QString("main_window_") + name) && ok;
