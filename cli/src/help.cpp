@@ -26,10 +26,10 @@ Inputs and outputs:
                writable, else in ~/.local/state/pixmora-converter/)
 
 Image settings (the defaults make 24-bit colour TIFF, JPEG-compressed, 150 dpi):
-  -t TYPE      image type: BMP, EMF, WMF, JPG, PNG, GIF, PCX or TIF
-               (default TIF; any other name, such as TIFF or JPEG, means TIF)
+  -t TYPE      image type: BMP, EMF, WMF, JPG (or JPEG), PNG, GIF, PCX or
+               TIF (or TIFF); default TIF
   -m           put all pages of an input into one multi-page TIFF
-  -b DEPTH     colour depth (default 24; any other number means 24):
+  -b DEPTH     colour depth, one of these (default 24):
                  1   black and white, 1 bit per pixel
                  3   16 grey levels, 4 bits per pixel
                  4   16 colours, 4 bits per pixel
@@ -39,10 +39,9 @@ Image settings (the defaults make 24-bit colour TIFF, JPEG-compressed, 150 dpi):
                JPG images keep 7 or 24 (others become 24); GIF images keep
                up to 8 (24 becomes 8)
   -c NAME      TIFF compression: NONE, LZW, JPG or JPEG, PACKBITS, G4, G3
-               or RLE (default JPEG; any other name means JPEG). JPEG keeps
-               only 24-bit colour and 256 grey levels (-b 1 then gives grey):
-               for a black-and-white TIFF give -b 1 -c G4, or another
-               compression but JPEG
+               or RLE (default JPEG). JPEG keeps only 24-bit colour and 256
+               grey levels (-b 1 then gives grey): for a black-and-white
+               TIFF give -b 1 -c G4, or another compression but JPEG
   -q NUMBER    quality, 1 to 100 (default 75)
   -x DPI       horizontal resolution, 72 to 600 (default 150)
   -y DPI       vertical resolution, 72 to 600 (default 150)
@@ -50,12 +49,18 @@ Image settings (the defaults make 24-bit colour TIFF, JPEG-compressed, 150 dpi):
   -?           show this help (the other options still apply)
   -h           the same as -?, and so is --help
 
+  --           end of the options: every word after it is an input, so
+               -i -- -name.pcl converts a file whose name begins with "-"
+
 Option letters are case-sensitive and names are not. Each option is a word of
 its own and its value is the next word: glued forms such as -x300 or -sv are
-ignored. A value may not begin with "-"; numbers outside a range are moved to
-its nearer end. When an option is given twice the later one counts, except
--i, which adds inputs. Every word that is not used is named on standard
-error, and the run goes on. Without any arguments this help is shown.
+not read. A value may not begin with "-"; numbers outside a range are moved
+to its nearer end, and standard error says which value is used. When an
+option is given twice the later one counts, except -i, which adds inputs.
+A word the program cannot use (an unknown option, a glued form, a missing
+value, a word that is neither an option nor after an -i value) and a value an
+option cannot take are each named on standard error; then nothing is done
+and the exit status is 2. Without any arguments this help is shown.
 
 Each page waits in the temporary folder ($TMPDIR, else /tmp) as an
 uncompressed 24-bit image until it is encoded: about 6 MB for a Letter page
@@ -67,8 +72,8 @@ done (Status=Succeed or Status=Failed). On a terminal a line per input shows
 how far the run is; every failure is said on standard error with its reason.
 Exit status: 0 when every input was converted (or only this help was asked
 for), 1 when an input failed, the output folder could not be made or the -i
-values named no print file, 2 when no input was named at all or librendix.so
-is missing.
+values named no print file, 2 for a usage error, when no input was named at
+all or when librendix.so is missing.
 )";
 }
 

@@ -1,7 +1,7 @@
 // morapixcli: converts print files named on the command line into images.
 // Exit status: 0 when every input converted (or only the help was asked for),
-// 1 when an input failed or the -i values named no print file, 2 when the run
-// could not start (no encoder library, or no input named at all).
+// 1 when an input failed or named no file to convert, 2 when the run could not
+// start (no encoder library, a usage error, or no input named at all).
 #include <cstdio>
 #include <optional>
 
@@ -38,7 +38,14 @@ int main(int argc, char** argv) {
     }
 
     cli::ParseOutcome parsed = cli::ParseArguments(argc, argv);
-    cli::ReportSkippedWords(parsed);
+    // A mistake on the command line costs nothing but a message: nothing is
+    // converted, written or deleted.
+    if (!parsed.usageErrors.empty()) {
+        cli::ReportLines(parsed.usageErrors);
+        Say(kUsageHint);
+        return 2;
+    }
+    cli::ReportLines(parsed.adjusted);
     if (parsed.helpRequests > 0) std::fputs(cli::HelpText().c_str(), stdout);
     if (parsed.result == cli::ParseResult::Empty) return 0;
     if (parsed.inputArguments.empty()) {

@@ -1,8 +1,6 @@
 #include "cli/option_tables.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
 
 #include "platform/text.h"
 
@@ -10,12 +8,22 @@ namespace cli {
 namespace {
 
 using namespace engine;
+
+constexpr TypeName kTypeNames[] = {
+    {"BMP", RENDIX_FORMAT_BMP},  {"EMF", RENDIX_FORMAT_EMF}, {"WMF", RENDIX_FORMAT_WMF},
+    {"JPG", RENDIX_FORMAT_JPEG}, {"JPEG", RENDIX_FORMAT_JPEG}, {"PNG", RENDIX_FORMAT_PNG},
+    {"GIF", RENDIX_FORMAT_GIF},  {"PCX", RENDIX_FORMAT_PCX},  {"TIF", RENDIX_FORMAT_TIFF},
+    {"TIFF", RENDIX_FORMAT_TIFF},
+};
+
 constexpr CompressionName kCompressionNames[] = {
     {"NONE", CommandLineCompression_None},         {"LZW", CommandLineCompression_Lzw},
     {"JPG", CommandLineCompression_Jpeg},          {"JPEG", CommandLineCompression_Jpeg},
     {"PACKBITS", CommandLineCompression_PackBits}, {"G4", CommandLineCompression_G4},
     {"G3", CommandLineCompression_G3},             {"RLE", CommandLineCompression_Rle},
 };
+
+bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The value without its leading and trailing blanks (0x20 only; tabs stay).
 std::string Trimmed(const std::string& value) {
@@ -24,46 +32,88 @@ std::string Trimmed(const std::string& value) {
     return value.substr(first, value.find_last_not_of(' ') + 1 - first);
 }
 
-int ClampedDecimal(const std::string& value, int low, int high) {
-    return std::clamp(platform::LeadingInt(Trimmed(value)), low, high);
+// "A, B or C" from the names of a table.
+template <typename Entry>
+std::string NameList(std::span<const Entry> entries) {
+    std::string list;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == entries.size() ? " or " : ", ") + std::string(entries[i].name);
+    return list;
 }
 
-void AddInput(ParseOutcome& o, const std::string& v) { o.inputArguments.push_back(v); }
-void SetOutputFolder(ParseOutcome& o, const std::string& v) { o.options.outputFolder = v; }
-void SetLog(ParseOutcome& o, const std::string& v) {
+// A number read for option, moved into low..high; the run is told when it was moved.
+std::string ReadInRange(ParseOutcome& o, char option, const std::string& value, int low, int high, int& field) {
+    int number = 0;
+    if (!ReadWholeNumber(value, number)) return "not a whole number";
+    field = std::clamp(number, low, high);
+    if (field != number)
+        o.adjusted.push_back(ProgramLine(std::string("-") + option + " " + Trimmed(value) + " is outside " +
+                                         std::to_string(low) + " to " + std::to_string(high) + ", so " +
+                                         std::to_string(field) + " is used"));
+    return std::string();
+}
+
+// A flag, once set, stays set.
+std::string Raise(int& flag) {
+    flag = 1;
+    return std::string();
+}
+
+std::string AddInput(ParseOutcome& o, const std::string& v) {
+    o.inputArguments.push_back(v);
+    return std::string();
+}
+std::string SetOutputFolder(ParseOutcome& o, const std::string& v) {
+    o.options.outputFolder = v;
+    return std::string();
+}
+std::string SetLog(ParseOutcome& o, const std::string& v) {
     if (platform::EqualIgnoringAsciiCase(v, "off"))
         o.options.logEnabled = 0;
     else
         o.options.logFilePath = v;
+    return std::string();
 }
-void SetSubfolders(ParseOutcome& o, const std::string&) { o.options.includeSubfolders = 1; }
-void SetKeepStructure(ParseOutcome& o, const std::string&) { o.options.keepFolderStructure = 1; }
-void SetDeleteSource(ParseOutcome& o, const std::string&) { o.options.deleteSource = 1; }
-void SetOpenFolder(ParseOutcome& o, const std::string&) { o.options.openOutputFolder = 1; }
-void SetType(ParseOutcome& o, const std::string& v) {
-    const OutputFormat& format = FormatOfCommandLineName(Trimmed(v));
-    o.options.imageFormat = format.code;
-    o.options.outputExtension = format.extension;
+std::string SetSubfolders(ParseOutcome& o, const std::string&) { return Raise(o.options.includeSubfolders); }
+std::string SetKeepStructure(ParseOutcome& o, const std::string&) { return Raise(o.options.keepFolderStructure); }
+std::string SetDeleteSource(ParseOutcome& o, const std::string&) { return Raise(o.options.deleteSource); }
+std::string SetOpenFolder(ParseOutcome& o, const std::string&) { return Raise(o.options.openOutputFolder); }
+std::string SetMultiPage(ParseOutcome& o, const std::string&) { return Raise(o.options.multiPage); }
+std::string SetOverwrite(ParseOutcome& o, const std::string&) { return Raise(o.options.overwriteExisting); }
+std::string RequestHelp(ParseOutcome& o, const std::string&) {
+    ++o.helpRequests;
+    return std::string();
 }
-void SetXDpi(ParseOutcome& o, const std::string& v) { o.options.xDpi = ClampedDecimal(v, kMinDpi, kMaxDpi); }
-void SetYDpi(ParseOutcome& o, const std::string& v) { o.options.yDpi = ClampedDecimal(v, kMinDpi, kMaxDpi); }
-void SetQuality(ParseOutcome& o, const std::string& v) {
-    o.options.quality = ClampedDecimal(v, kMinQuality, kMaxQuality);
+std::string SetType(ParseOutcome& o, const std::string& v) {
+    const OutputFormat* format = LookupImageType(Trimmed(v));
+    if (!format) return "not an image type (" + NameList(TypeNames()) + ")";
+    o.options.imageFormat = format->code;
+    o.options.outputExtension = format->extension;
+    return std::string();
 }
-void SetColorDepth(ParseOutcome& o, const std::string& v) {
-    o.options.colorDepth = ColorDepthFromCode(platform::LeadingInt(v)).commandLineCode;
+std::string SetXDpi(ParseOutcome& o, const std::string& v) { return ReadInRange(o, 'x', v, kMinDpi, kMaxDpi, o.options.xDpi); }
+std::string SetYDpi(ParseOutcome& o, const std::string& v) { return ReadInRange(o, 'y', v, kMinDpi, kMaxDpi, o.options.yDpi); }
+std::string SetQuality(ParseOutcome& o, const std::string& v) {
+    return ReadInRange(o, 'q', v, kMinQuality, kMaxQuality, o.options.quality);
 }
-void SetCompression(ParseOutcome& o, const std::string& v) {
-    o.options.tiffCompression = LookupTiffCompression(v);
+std::string SetColorDepth(ParseOutcome& o, const std::string& v) {
+    int code = 0;
+    if (!ReadWholeNumber(v, code)) return "not a whole number";
+    if (ColorDepthFromCode(code).commandLineCode != code) return "not a colour depth (1, 3, 4, 7, 8 or 24)";
+    o.options.colorDepth = code;
+    return std::string();
 }
-void SetMultiPage(ParseOutcome& o, const std::string&) { o.options.multiPage = 1; }
-void SetOverwrite(ParseOutcome& o, const std::string&) { o.options.overwriteExisting = 1; }
-void RequestHelp(ParseOutcome& o, const std::string&) { ++o.helpRequests; }
+std::string SetCompression(ParseOutcome& o, const std::string& v) {
+    CommandLineCompression code{};
+    if (!LookupTiffCompression(v, code)) return "not a TIFF compression (" + NameList(CompressionNames()) + ")";
+    o.options.tiffCompression = code;
+    return std::string();
+}
 
 constexpr OptionEntry kOptionTable[] = {
     {'i', OptionKind::Value, AddInput},
     {'o', OptionKind::Value, SetOutputFolder},
-    {'g', OptionKind::ValueOrEmpty, SetLog},
+    {'g', OptionKind::Value, SetLog},
     {'d', OptionKind::Flag, SetSubfolders},
     {'#', OptionKind::Flag, SetKeepStructure},
     {'s', OptionKind::Flag, SetDeleteSource},
@@ -82,12 +132,34 @@ constexpr OptionEntry kOptionTable[] = {
 
 }  // namespace
 
+bool ReadWholeNumber(std::string_view text, int& number) {
+    while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
+    std::string_view digits = text;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    number = platform::LeadingInt(text);
+    return true;
+}
+
+std::span<const TypeName> TypeNames() { return kTypeNames; }
+
+const OutputFormat* LookupImageType(std::string_view name) {
+    for (const TypeName& entry : kTypeNames)
+        if (platform::EqualIgnoringAsciiCase(name, entry.name)) return FormatOfCode(entry.code);
+    return nullptr;
+}
+
 std::span<const CompressionName> CompressionNames() { return kCompressionNames; }
 
-CommandLineCompression LookupTiffCompression(std::string_view name) {
+bool LookupTiffCompression(std::string_view name, CommandLineCompression& code) {
     for (const CompressionName& entry : kCompressionNames)
-        if (platform::EqualIgnoringAsciiCase(name, entry.name)) return entry.code;
-    return CommandLineCompression_Jpeg;
+        if (platform::EqualIgnoringAsciiCase(name, entry.name)) {
+            code = entry.code;
+            return true;
+        }
+    return false;
 }
 
 std::span<const OptionEntry> OptionTable() { return kOptionTable; }

@@ -2,7 +2,7 @@
 // is split into words at its zero bytes). Besides memory errors (the build adds
 // AddressSanitizer and UBSan), it checks that whatever the words, every option
 // ends inside its domain, no refused value slips through and every word is
-// either used or named.
+// either used or named as a usage error.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,17 +26,21 @@ void CheckOutcome(const cli::ParseOutcome& outcome, const std::vector<std::strin
     Check(o.quality >= cli::kMinQuality && o.quality <= cli::kMaxQuality);
     Check(engine::ColorDepthFromCode(o.colorDepth).commandLineCode == o.colorDepth);
     Check(o.tiffCompression >= 0 && o.tiffCompression <= 6);
-    const engine::OutputFormat& format = engine::FormatOfCommandLineName(o.outputExtension);
-    Check(format.code == o.imageFormat && o.outputExtension == format.extension);
+    const engine::OutputFormat* format = cli::LookupImageType(o.outputExtension);
+    Check(format != nullptr && format->code == o.imageFormat && o.outputExtension == format->extension);
     for (int flag : {o.multiPage, o.includeSubfolders, o.keepFolderStructure, o.deleteSource,
                      o.overwriteExisting, o.openOutputFolder, o.logEnabled})
         Check(flag == 0 || flag == 1);
     for (const std::string* value : {&o.outputFolder, &o.logFilePath})
         Check(value->empty() || value->front() != '-');
-    for (const std::string& input : outcome.inputArguments) Check(!input.empty() && input.front() != '-');
-    // A word is used at most once: as an option, a value or an input, or named as skipped.
-    Check(outcome.inputArguments.size() + outcome.skipped.size() <= words.size());
-    for (const std::string& line : outcome.skipped) Check(line.find('\n') == std::string::npos);
+    // An input that begins with "-" comes after a "--".
+    bool ended = false;
+    for (const std::string& word : words) ended = ended || word == "--";
+    for (const std::string& input : outcome.inputArguments) Check(!input.empty() && (ended || input.front() != '-'));
+    // A word is used at most once: as an option, a value or an input, or named as a usage error.
+    Check(outcome.inputArguments.size() + outcome.usageErrors.size() <= words.size());
+    for (const auto* lines : {&outcome.usageErrors, &outcome.adjusted})
+        for (const std::string& line : *lines) Check(line.find('\n') == std::string::npos);
 }
 
 }  // namespace
@@ -60,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     defaults.outputFolder = "/fuzz";
     const cli::ParseOutcome again = cli::ParseWords(words, defaults);
     Check(again.inputArguments == outcome.inputArguments && again.helpRequests == outcome.helpRequests);
-    Check(again.skipped == outcome.skipped);
+    Check(again.usageErrors == outcome.usageErrors && again.adjusted == outcome.adjusted);
     Check(again.options.xDpi == outcome.options.xDpi && again.options.logFilePath == outcome.options.logFilePath);
     return 0;
 }

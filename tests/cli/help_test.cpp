@@ -14,12 +14,12 @@ TEST(HelpText, NamesEveryOptionAndValue) {
     EXPECT_EQ(help.rfind("Usage: morapixcli", 0), 0u);
     for (const cli::OptionEntry& entry : cli::OptionTable())
         EXPECT_NE(help.find(std::string("  -") + entry.letter + " "), std::string::npos) << entry.letter;
-    for (const engine::OutputFormat& format : engine::kOutputFormats)
-        EXPECT_NE(help.find(format.commandLineName), std::string::npos);
+    for (const cli::TypeName& name : cli::TypeNames()) EXPECT_NE(help.find(name.name), std::string::npos);
     for (const cli::CompressionName& name : cli::CompressionNames())
         EXPECT_NE(help.find(name.name), std::string::npos);
     for (const engine::ColorDepth& depth : engine::kColorDepths)
         EXPECT_NE(help.find(depth.meaning), std::string::npos) << depth.commandLineCode;
+    EXPECT_NE(help.find("  --  "), std::string::npos);
 }
 
 TEST(HelpFilePath, IsHelpHtmlInTheProgramFolder) {

@@ -45,6 +45,7 @@ TEST_F(Morapixcli, CommandLinesAsTheShellHandsThem) {
     MakePcl(in + "a.pcl", 1);
     const std::string page = ReadFile(in + "a.pcl");
     WriteFile(in + "b.pcl", page);
+    WriteFile(in + "-dash.pcl", page);
     WriteFile(in + "say \"hi\".pcl", page);
     // A 400-character path, in folders of legal length.
     const std::string deep = in + std::string(200, 'd') + "/" + std::string(400 - in.size() - 207, 'e') + "/";
@@ -66,6 +67,7 @@ TEST_F(Morapixcli, CommandLinesAsTheShellHandsThem) {
         std::string err;      // standard error, whole
         int status;
         std::string outStart = "";  // how standard output begins ("" = it is empty)
+        std::string cwd = "";       // where the program runs ("" = here)
     };
     const Case cases[] = {
         {"words after an -i value are inputs", Join({{"-i", in + "a.pcl", in + "b.pcl", "-o", "OUT"}, kQuick}),
@@ -75,21 +77,17 @@ TEST_F(Morapixcli, CommandLinesAsTheShellHandsThem) {
         {"values holding a double quote", Join({{"-i", in + "say \"hi\".pcl", "-o", "OUT/q \"o\""}, kQuick}),
          {"q \"o\""}, "", 0},
         {"a network-style folder is a folder", Join({{"-i", in + "a.pcl", "-o", "/OUT"}, kQuick}), {"a_0001.png"}, "", 0},
-        {"every unused word is named and the run goes on",
-         Join({{"stray", "-i", in + "a.pcl", "-z", "b.pcl", "-T", "-x300", "-sv", "-", "-o", "OUT", "-q"}, kQuick}),
-         {"a_0001.png"},
-         "Ignored \"stray\": not an option, nor after an -i value.\n"
-         "Ignored \"-z\": no such option (morapixcli -? lists them).\n"
-         "Ignored \"b.pcl\": not an option, nor after an -i value.\n"
-         "Ignored \"-T\": no such option (morapixcli -? lists them).\n"
-         "Ignored \"-x300\": the value follows as a word of its own (-x 300).\n"
-         "Ignored \"-sv\": each option is a word of its own.\n"
-         "Ignored \"-\": no option letter follows the \"-\".\n"
-         "Ignored \"-q\": no value follows it (a value cannot begin with \"-\").\n",
-         0},
-        {"no input named", {"report.pcl"}, {}, "Ignored \"report.pcl\": not an option, nor after an -i value.\n" + kUsage, 2},
+        {"numbers outside their range are moved in, and said so",
+         Join({{"-i", in + "a.pcl", "-o", "OUT", "-x", "30", "-y", "9999", "-q", "0"}, kQuick}), {"a_0001.png"},
+         "morapixcli: -x 30 is outside 72 to 600, so 72 is used\n"
+         "morapixcli: -y 9999 is outside 72 to 600, so 600 is used\n"
+         "morapixcli: -q 0 is outside 1 to 100, so 1 is used\n", 0},
+        {"JPEG means JPG", Join({{"-i", in + "a.pcl", "-o", "OUT"}, kQuick, {"-t", "jpeg"}}), {"a_0001.jpg"}, "", 0},
+        {"-- ends the options", Join({kQuick, {"-o", "OUT", "-i", "--", "-dash.pcl", "a.pcl"}}),
+         {"-dash_0001.png", "a_0001.png"}, "", 0, "", in},
+        {"no input named", {"report.pcl"}, {}, "morapixcli: \"report.pcl\": not an option, nor after an -i value\n" + kUsage, 2},
         {"options but no input", {"-t", "png"}, {}, kUsage, 2},
-        {"an -i without its value", {"-i", "-d"}, {}, "Ignored \"-i\": no value follows it (a value cannot begin with \"-\").\n" + kUsage, 2},
+        {"an -i without its value", {"-i", "-d"}, {}, "morapixcli: \"-i\": no value follows it\n" + kUsage, 2},
         {"no words", {}, {}, "", 0, "Usage: morapixcli"},
         {"-?", {"-?"}, {}, "", 0, "Usage: morapixcli"},
         {"-h", {"-h"}, {}, "", 0, "Usage: morapixcli"},
@@ -103,7 +101,7 @@ TEST_F(Morapixcli, CommandLinesAsTheShellHandsThem) {
         Texts words = c.words;
         for (std::string& word : words)
             if (word.rfind("OUT", 0) == 0 || word.rfind("/OUT", 0) == 0) word.replace(word.find("OUT"), 3, out.path);
-        RunResult r = Cli(words);
+        RunResult r = Cli(words, c.cwd);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out.substr(0, c.outStart.size()), c.outStart);
@@ -113,6 +111,47 @@ TEST_F(Morapixcli, CommandLinesAsTheShellHandsThem) {
         EXPECT_EQ(SortedNames(out.path), c.converted);
     }
     EXPECT_EQ(SortedNames(deep), Texts{"c.pcl"});
+}
+
+// A mistake on the command line costs nothing but a message: with -s and a
+// good input beside it, nothing is converted, written or deleted.
+TEST_F(Morapixcli, AUsageErrorStopsTheRunBeforeAnyWork) {
+    MakePcl(dir.path + "a.pcl", 1);
+    const std::string source = ReadFile(dir.path + "a.pcl");
+    const std::string out = dir.path + "out";
+    const std::string log = dir.path + "run.log";
+    const Texts good = {"-i", dir.path + "a.pcl", "-s", "-o", out, "-g", log, "-x", "72", "-y", "72"};
+    struct Case { const char* what; Texts words; std::string err; };
+    const Case cases[] = {
+        {"glued forms", {"-x300", "-tpng", "-sv"},
+         "morapixcli: \"-x300\": the value follows as a word of its own (-x 300)\n"
+         "morapixcli: \"-tpng\": the value follows as a word of its own (-t png)\n"
+         "morapixcli: \"-sv\": each option is a word of its own\n"},
+        {"an unknown letter, a lone dash and a bare word", {"-T", "-", "b.pcl"},
+         "morapixcli: \"-T\": no such option\n"
+         "morapixcli: \"-\": no option letter follows the \"-\"\n"
+         "morapixcli: \"b.pcl\": not an option, nor after an -i value\n"},
+        {"a missing value and an empty one", {"-c", "", "-q"},
+         "morapixcli: \"-c\": its value is empty\nmorapixcli: \"-q\": no value follows it\n"},
+        {"numbers that are not numbers", {"-q", "abc", "-x", "3e2", "-b", "eight"},
+         "morapixcli: -q \"abc\": not a whole number\nmorapixcli: -x \"3e2\": not a whole number\n"
+         "morapixcli: -b \"eight\": not a whole number\n"},
+        {"names and codes outside their tables", {"-t", "webp", "-c", "zip", "-b", "16"},
+         "morapixcli: -t \"webp\": not an image type (BMP, EMF, WMF, JPG, JPEG, PNG, GIF, PCX, TIF or TIFF)\n"
+         "morapixcli: -c \"zip\": not a TIFF compression (NONE, LZW, JPG, JPEG, PACKBITS, G4, G3 or RLE)\n"
+         "morapixcli: -b \"16\": not a colour depth (1, 3, 4, 7, 8 or 24)\n"},
+        {"help asked for beside a mistake", {"-?", "-z"}, "morapixcli: \"-z\": no such option\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult r = Cli(Join({good, c.words}));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err + kUsage);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(SortedNames(dir.path), Texts{"a.pcl"});
+        EXPECT_EQ(ReadFile(dir.path + "a.pcl"), source);
+        ExpectNoPagesLeft();
+    }
 }
 
 TEST_F(Morapixcli, AShellPatternAfterIConvertsEveryFileItMatches) {

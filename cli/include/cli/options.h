@@ -1,10 +1,11 @@
 // Option values of one morapixcli run and the scanner that fills them from the
 // argument vector.
 //
-// The scanner reads the words as the shell hands them and never fails on a
-// malformed word: what it cannot use it skips and names in ParseOutcome::skipped.
-// It is a pure function of its words and the defaults it is given; the program
-// keeps the returned record for the rest of the run.
+// The scanner reads the words as the shell hands them. Every word it cannot
+// use, and every value an option cannot take, is a usage error named in
+// ParseOutcome::usageErrors; the program then does nothing else. It is a pure
+// function of its words and the defaults it is given; the program keeps the
+// returned record for the rest of the run.
 #pragma once
 
 #include <span>
@@ -17,6 +18,9 @@ namespace cli {
 
 // Caption of the command-line program's messages.
 inline constexpr const char* kCommandLineCaption = "Pixmora Command Line";
+
+// A message of the program about something it names: "morapixcli: " and the text.
+std::string ProgramLine(const std::string& text);
 
 // Every field starts at its built-in default.
 struct CommandLineOptions {
@@ -57,18 +61,24 @@ struct ParseOutcome {
     // -h or --help. Parsing goes on after them, so a run may both show help
     // and convert.
     int helpRequests = 0;
-    // One line per word that was not used, naming it and why, for standard error.
-    std::vector<std::string> skipped;
+    // One line per word that cannot be used, or value an option cannot take,
+    // naming it and why (ProgramLine). Any line here stops the run before it
+    // starts.
+    std::vector<std::string> usageErrors;
+    // One line per number moved into its option's range, saying which value
+    // is used instead (ProgramLine).
+    std::vector<std::string> adjusted;
 };
 
 // Scans words (the arguments after the program's name) starting from defaults.
+// A word "--" ends the options: every word after it is an input.
 ParseOutcome ParseWords(std::span<const std::string> words, const CommandLineOptions& defaults = {});
 
 // ParseWords on argv[1..argc-1].
 ParseOutcome ParseArguments(int argc, const char* const argv[], const CommandLineOptions& defaults = {});
 
-// Shows every skipped-word line of outcome through platform::ShowMessage,
-// captioned "Pixmora Command Line" (standard error in the command-line program).
-void ReportSkippedWords(const ParseOutcome& outcome);
+// Shows each line through platform::ShowMessage, captioned "Pixmora Command
+// Line" (standard error in the command-line program).
+void ReportLines(const std::vector<std::string>& lines);
 
 }  // namespace cli
