@@ -77,7 +77,10 @@ void MonitorPage::StartOrStop() {
     }
     monitorRunning = true;
     EnableMonitorControls(0);
-    intervalSeconds = platform::LeadingInt(secondsEdit->text().toStdString());
+    // Less than a second (typed 0, or nothing) runs at the default interval, and says so.
+    intervalSeconds = IntervalSecondsOf(secondsEdit->text().toStdString());
+    if (platform::LeadingInt(secondsEdit->text().toStdString()) != intervalSeconds)
+        secondsEdit->setText(QString::number(intervalSeconds));
 
     auto m = std::make_shared<Monitoring>();
     m->run.inputFolder = monitorInputFolder;

@@ -115,6 +115,11 @@ const std::vector<SettingKey>& SettingKeys() {
 
 std::string SettingDefault(const std::string& key) { return DefaultText(Find(key)); }
 
+int IntervalSecondsOf(const std::string& text) {
+    const int seconds = platform::LeadingInt(text);
+    return seconds >= 1 ? seconds : platform::LeadingInt(SettingDefault("second"));
+}
+
 std::vector<std::string> ColorEntriesFor(int formatIndex) {
     constexpr int kJpeg = RENDIX_FORMAT_JPEG - 1, kGif = RENDIX_FORMAT_GIF - 1;
     std::vector<std::string> entries;
@@ -137,6 +142,8 @@ Settings Settings::Load(const std::string& path) {
     // The colours entry must be in the list of the type read.
     KeepWithinDomain(settings, "color", 0, static_cast<int>(ColorEntriesFor(settings.formatIndex).size()) - 1);
     if (!BeginsAPaperSize(settings.sizeType)) Assign(settings, Find("sizetype"), SettingDefault("sizetype"));
+    // Passes back to back would keep a processor busy: the interval is a second at least.
+    if (platform::LeadingInt(settings.intervalText) < 1) Assign(settings, Find("second"), SettingDefault("second"));
     return settings;
 }
 

@@ -20,7 +20,8 @@ struct Settings {
     // so does a value that no control can show (a type, colours entry,
     // compression, paper size or preferences choice that is not in its list, a check box
     // other than 0 or 1, a quality outside 0..100, a size outside 1..30000
-    // points), so that what the pages show, use and save back agree.
+    // points, a monitoring interval below one second), so that what the pages
+    // show, use and save back agree.
     static Settings Load(const std::string& path);
 
     // Writes every key to filePath in one replacement of the file. False when
@@ -99,6 +100,10 @@ const std::vector<SettingKey>& SettingKeys();
 // The key's default from the table; throws std::invalid_argument for a key
 // that is not in it.
 std::string SettingDefault(const std::string& key);
+
+// The monitoring interval's seconds as a "second" text gives them, or the
+// key's default when the text gives less than one second.
+int IntervalSecondsOf(const std::string& text);
 
 // Saves settings; a failed save shows one message naming the file, and no
 // further message until a save has succeeded again. False when it failed.

@@ -323,6 +323,40 @@ private slots:
         QCOMPARE(QString::fromStdString(Read("second")), shown);
     }
 
+    // An interval below one second, stored by hand or typed, is the default of
+    // five seconds, and the seconds box says so: passes back to back would
+    // keep a processor busy.
+    void anIntervalBelowOneSecondIsTheDefault() {
+        Write("input", Path("in/"));
+        Write("doutput", Path("out/"));
+        Write("runsec", "1");
+        for (const char* stored : {"-3", "0", "", "x"}) {
+            Write("second", stored);
+            QWidget host;
+            Settings settings = Settings::Load(settingsPath);
+            MonitorPage page(settings);
+            Prepare(page, host);
+            page.ShowPage(true);
+            QVERIFY2(Ctl<QLineEdit>(page, "secondsEdit")->text() == "5", stored);
+            page.ShowPage(false);
+            QCOMPARE(Read("second"), std::string("5"));
+        }
+
+        QWidget host;
+        Settings settings = Settings::Load(settingsPath);
+        MonitorPage page(settings);
+        Prepare(page, host);
+        page.ShowPage(true);
+        auto* seconds = Ctl<QLineEdit>(page, "secondsEdit");
+        seconds->setText("0");
+        auto* button = Ctl<QToolButton>(page, "startButton");
+        button->click();
+        QCOMPARE(page.IntervalSeconds(), 5);
+        QCOMPARE(seconds->text(), QString("5"));
+        button->click();
+        QVERIFY(WaitUntilIdle(page));
+    }
+
     // A worker thread that cannot be started leaves the page idle, not stuck in
     // "Stop" with the main window busy for ever.
     void workerStartFailureLeavesThePageIdle() {
