@@ -11,7 +11,7 @@ PageRun::~PageRun() { Finish(); }
 
 bool PageRun::Start(std::function<void(PageRun&)> job, const WorkerStarter& starter) {
     if (running_) return false;
-    stopRequested_.store(0);
+    stopRequested_.Clear();
     prompter_.Reopen();
     const int generation = ++generation_;
     std::function<void()> run = [this, generation, job = std::move(job)] {

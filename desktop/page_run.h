@@ -6,10 +6,10 @@
 
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <functional>
 #include <thread>
 
+#include "engine/conversion/stop_signal.h"
 #include "save_as.h"
 
 namespace desktop {
@@ -31,10 +31,10 @@ public:
     // True from Start until finished has been sent.
     bool Running() const { return running_; }
 
-    // Asks the job to stop at its next check; any thread.
-    void RequestStop() { stopRequested_.store(1); }
-    bool StopRequested() const { return stopRequested_.load() != 0; }
-    const std::atomic<int>& StopFlag() const { return stopRequested_; }
+    // Asks the job to stop at its next check, and wakes it if it waits; any thread.
+    void RequestStop() { stopRequested_.Request(); }
+    bool StopRequested() const { return stopRequested_.Requested(); }
+    const engine::StopSignal& StopFlag() const { return stopRequested_; }
 
     // Ends a run that is going on: asks it to stop, answers its pending and
     // later questions with nothing, and waits for its thread; then sends
@@ -71,7 +71,7 @@ private:
     void JobEnded(int generation);
 
     SaveAsPrompter prompter_;
-    std::atomic<int> stopRequested_{0};
+    engine::StopSignal stopRequested_;
     bool running_ = false;
     int generation_ = 0;  // of the latest run
     std::thread thread_;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <regex>
 #include <thread>
 
@@ -60,19 +61,21 @@ protected:
         hooks.convert = [this](const std::string& path, RunOutputs& passOutputs) {
             // A source whose name says "empty" has no pages.
             interpreter.pages = path.find("empty") != std::string::npos ? 0 : 1;
+            interpreter.result = 0;
+            for (const auto& [word, result] : interpreterResults)
+                if (path.find(word) != std::string::npos) interpreter.result = result;
             converted.push_back(path);
             contents.push_back(ReadFile(path));
             if (onConvert) onConvert(path);
-            MonitorOptions monitor{run.inputFolder, run.outputFolder, keepStructure, deleteSource, run.intervalMode};
+            MonitorOptions monitor{run.inputFolder, run.outputFolder, keepStructure, deleteSource,
+                                   run.intervalMode, existingPolicy, askSaveAs};
             ConversionSettings settings;
             settings.formatIndex = 4;
             ConversionServices services{interpreter.Entry(), &fakes::FakeEncoderApi(), temp.path, &passOutputs};
+            services.afterRender = afterRender;
             return ConvertFile(path, MonitorPolicy(settings, monitor), services, log);
         };
-        hooks.status = [this](const std::string& text) {
-            statuses.push_back(text);
-            ++statusCalls;
-        };
+        hooks.status = [this](const std::string& text) { statuses.push_back(text); };
         hooks.flushLog = [this] { events.push_back("flush " + std::to_string(log.Text().size())); };
         hooks.afterConversion = [this](const std::string& folder) { events.push_back("after " + folder); };
         hooks.waitASecond = [this] {
@@ -91,8 +94,11 @@ protected:
     MonitorRunSettings run;
     bool keepStructure = false;
     bool deleteSource = false;
-    std::atomic<int> stop{0};
-    std::atomic<int> statusCalls{0};  // read while a run goes on
+    std::map<std::string, int> interpreterResults;  // what the interpreter returns for a source whose name holds the word
+    ExistingFilePolicy existingPolicy = ExistingFilePolicy_CreateNewFile;
+    SaveAsPrompt askSaveAs;
+    std::function<void(const std::string&)> afterRender;  // each conversion's, once its interpreter has run
+    StopSignal stop;
     LogBuffer log;
     Texts converted, contents, statuses, events;
     std::function<void(const std::string&)> onConvert;
@@ -222,13 +228,41 @@ TEST_F(MonitorTest, ASourceThatCannotLeaveIsPassedOverForTheRestOfTheRunAndLogge
     ASSERT_NE(text.find(skipped), std::string::npos) << text;
     EXPECT_EQ(text.find(skipped), text.rfind(skipped));
     EXPECT_EQ(text.find("[Time]"), text.rfind("[Time]"));  // passes that convert nothing add no record
+}
 
-    // An interpreter failure is tried again on the next pass, as the file may be fine later.
-    interpreter.result = -1;
-    const std::string b = Source("b.pcl");
-    worker.Pass();
-    worker.Pass();
-    EXPECT_EQ(converted, (Texts{a, b, b}));
+// A file that fails in a way that would come again, the same, is tried once
+// and then passed over until its size or time changes: the interpreter
+// refused it, crashed on it or was stopped by its watchdog (all a failed
+// interpreter call here), or its print data ends in an error after a page.
+TEST_F(MonitorTest, AFailedFileIsTriedOncePerChange) {
+    run.intervalMode = true;
+    interpreterResults = {{"refused", -1}, {"crashing", -1}, {"hanging", -1}, {"print-error", 1}};
+    const Texts failing = {Source("crashing.pcl"), Source("hanging.pcl"), Source("print-error.pcl"),
+                           Source("refused.pcl")};
+    const std::string good = Source("good.pcl");
+    MonitorWorker worker = Worker();
+    for (int pass = 0; pass < 3; ++pass) worker.Pass();
+    Texts once = failing;
+    once.insert(once.begin() + 1, good);
+    EXPECT_EQ(converted, once);
+    EXPECT_EQ(Outputs(), (Texts{"good_0001.png", "print-error_0001.png"}));
+    const std::string& text = log.Text();
+    for (const std::string& path : failing) {
+        const std::string skipped = "[Skipped]: " + path + " failed: passed over until it changes\r\n";
+        ASSERT_NE(text.find(skipped), std::string::npos) << text;
+        EXPECT_EQ(text.find(skipped), text.rfind(skipped));
+    }
+    EXPECT_NE(text.find("[State]: Failed\r\n[Reason]: The interpreter could not process the file"),
+              std::string::npos) << text;
+    for (const std::string& path : failing) EXPECT_TRUE(platform::IsRegularFile(path)) << path;
+
+    // A new time, or more data, and the file is tried once again.
+    converted.clear();
+    Age(failing[0], 120);
+    WriteFile(failing[3], "PCL, corrected");
+    Age(failing[3]);
+    for (int pass = 0; pass < 2; ++pass) worker.Pass();
+    EXPECT_EQ(converted, (Texts{failing[0], failing[3]}));
 }
 
 TEST_F(MonitorTest, AFileStillBeingWrittenIsConvertedOnceWholeOnALaterPass) {
@@ -263,15 +297,50 @@ TEST_F(MonitorTest, AFileStillBeingWrittenIsConvertedOnceWholeOnALaterPass) {
     EXPECT_EQ(converted, (Texts{fresh}));
 }
 
+// A file appended to while it is converted is not concluded: the outputs of
+// that conversion go, it counts neither way, and a later pass converts it once
+// it has stayed the same. One set of outputs is left, and "Ask always" has
+// nothing to ask, as no earlier output holds the name.
+TEST_F(MonitorTest, AFileAppendedToDuringItsConversionEndsWithOneSetOfOutputs) {
+    run.intervalMode = true;
+    existingPolicy = ExistingFilePolicy_AskAlways;
+    int questions = 0;
+    askSaveAs = [&](const std::string&, RendixFormat) -> std::optional<std::string> {
+        ++questions;
+        return std::nullopt;
+    };
+    const std::string chunky = Source("chunky.pcl", "first part");
+    afterRender = [&](const std::string& input) {
+        if (converted.size() == 1) WriteFile(input, "first part, second part");
+    };
+    MonitorWorker worker = Worker();
+    worker.Pass();
+    EXPECT_TRUE(Outputs().empty());
+    EXPECT_EQ(statuses.back(), "");  // no failure to show
+    EXPECT_TRUE(platform::IsRegularFile(chunky));
+    EXPECT_NE(log.Text().find("[Reason]: The source changed while it was converted"), std::string::npos) << log.Text();
+
+    worker.Pass();  // changed just now: not yet quiet
+    EXPECT_EQ(converted.size(), 1u);
+
+    Age(chunky);
+    worker.Pass();
+    worker.Pass();
+    EXPECT_EQ(contents, (Texts{"first part", "first part, second part"}));
+    EXPECT_EQ(Outputs(), (Texts{"chunky_0001.png"}));
+    EXPECT_EQ(ReadFile(In("_converted/chunky.pcl")), "first part, second part");
+    EXPECT_EQ(questions, 0);
+}
+
 TEST_F(MonitorTest, AStopDuringAConversionFinishesThatFileOnly) {
     for (bool interval : {false, true}) {
         SCOPED_TRACE(interval ? "interval" : "single run");
-        stop = 0;
+        stop.Clear();
         converted.clear();
         events.clear();
         run.intervalMode = interval;
         const std::string a = Source("a.pcl"), b = Source("b.pcl");
-        onConvert = [&](const std::string&) { stop = 1; };
+        onConvert = [&](const std::string&) { stop.Request(); };
         Worker().Run();
         EXPECT_EQ(converted, (Texts{a}));
         EXPECT_TRUE(events.empty());  // no action after a stopped run
@@ -285,28 +354,54 @@ TEST_F(MonitorTest, AStopDuringTheWaitEndsTheRunAfterTheSecondUnderWay) {
     run.intervalSeconds = 30;
     int seconds = 0;
     onSecond = [&] {
-        if (++seconds == 2) stop = 1;
+        if (++seconds == 2) stop.Request();
     };
     Worker().Run();
     EXPECT_EQ(events, (Texts{"second", "second"}));  // the stop is seen before a third second
     EXPECT_EQ(statuses.size(), 1u);                  // no further pass
 }
 
-TEST_F(MonitorTest, IntervalPassesFollowEachOtherWithoutAWaitAtZeroAndNoneAfterAnEarlyStop) {
+// Passes are a second apart at least, however short the interval asked for:
+// back to back they would keep a processor busy on an unchanged folder.
+TEST_F(MonitorTest, IntervalPassesAreASecondApartAtLeastAndNoneFollowAnEarlyStop) {
     run.intervalMode = true;
-    stop = 1;
+    stop.Request();
     Worker().Run();
     EXPECT_TRUE(statuses.empty());
 
-    stop = 0;
-    run.intervalSeconds = 0;
-    MonitorWorker worker = Worker();
-    std::thread runner([&] { worker.Run(); });
-    while (statusCalls < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    stop = 1;
-    runner.join();
-    EXPECT_GE(statuses.size(), 3u);
-    EXPECT_TRUE(events.empty());  // no second waited between the passes
+    struct Case { int interval; std::vector<std::size_t> passesAtEachSecond; };
+    const Case cases[] = {
+        {0, {1, 2, 3}},
+        {-3, {1, 2, 3}},
+        {2, {1, 1, 2, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interval);
+        stop.Clear();
+        statuses.clear();
+        run.intervalSeconds = c.interval;
+        std::vector<std::size_t> passesAtEachSecond;
+        onSecond = [&] {
+            passesAtEachSecond.push_back(statuses.size());  // each pass of the empty folder says so once
+            if (statuses.size() == 3) stop.Request();
+        };
+        Worker().Run();
+        EXPECT_EQ(passesAtEachSecond, c.passesAtEachSecond);
+        EXPECT_EQ(statuses.size(), 3u);
+    }
+}
+
+// The wait between passes ends at the stop request, not at the end of its time.
+TEST(StopSignal, ARequestWakesAWaitingThread) {
+    StopSignal stop;
+    EXPECT_FALSE(stop.WaitFor(std::chrono::milliseconds(0)));
+    bool woken = false;
+    std::thread waiter([&] { woken = stop.WaitFor(std::chrono::hours(1)); });
+    stop.Request();
+    waiter.join();
+    EXPECT_TRUE(woken);
+    stop.Clear();
+    EXPECT_FALSE(stop.Requested());
 }
 
 }  // namespace

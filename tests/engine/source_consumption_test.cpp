@@ -63,16 +63,18 @@ protected:
 
 // A source is deleted or moved only while its name holds the file that was
 // converted, unchanged: the name taken over by another job, or the file
-// grown meanwhile, keeps it where it is, and the run says why.
+// grown meanwhile, keeps it where it is, and the run says why. The interval
+// monitor also removes the outputs of such a conversion, which show a file
+// that is no longer there, and leaves the file for a later pass.
 TEST_F(SourceConsumption, ASourceReplacedOrChangedDuringItsConversionIsKept) {
     enum class Change { ReplacedByAnotherJob, AppendedTo };
     struct Case { const char* name; std::function<ConvertPolicy()> policy; Change change; const char* logLine; };
     const Case cases[] = {
         {"-s, replaced", [&] { return CommandLineDeleting(); }, Change::ReplacedByAnotherJob, "Source=kept, "},
-        {"monitor delete, replaced", [&] { return Monitor(true); }, Change::ReplacedByAnotherJob, "[Source]: kept, "},
-        {"monitor move, replaced", [&] { return Monitor(false); }, Change::ReplacedByAnotherJob, "[Source]: kept, "},
+        {"monitor delete, replaced", [&] { return Monitor(true); }, Change::ReplacedByAnotherJob, nullptr},
+        {"monitor move, replaced", [&] { return Monitor(false); }, Change::ReplacedByAnotherJob, nullptr},
         {"-s, appended to", [&] { return CommandLineDeleting(); }, Change::AppendedTo, "Source=kept, "},
-        {"monitor move, appended to", [&] { return Monitor(false); }, Change::AppendedTo, "[Source]: kept, "},
+        {"monitor move, appended to", [&] { return Monitor(false); }, Change::AppendedTo, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,26 +96,40 @@ TEST_F(SourceConsumption, ASourceReplacedOrChangedDuringItsConversionIsKept) {
             }
         };
         const ConvertResult result = ConvertFile(source, c.policy(), services, log);
-        EXPECT_TRUE(result.Succeeded());
+        const bool monitor = c.logLine == nullptr;
         EXPECT_TRUE(result.sourceChanged);
         EXPECT_EQ(result.movedSourceTo, "");
         EXPECT_NE(ReadFile(source).find(c.change == Change::AppendedTo ? "the rest" : "job 2"), std::string::npos);
         EXPECT_TRUE(platform::ListFileNames(In("_converted/")).empty());
-        EXPECT_NE(messages.find(source + ": the source was kept: it was replaced or changed while it was converted"),
-                  std::string::npos) << messages;
-        EXPECT_NE(log.Text().find(c.logLine), std::string::npos) << log.Text();
+        if (monitor) {
+            EXPECT_EQ(result.outcome, ConvertOutcome::SourceChanged);
+            EXPECT_TRUE(result.outputs.empty());
+            EXPECT_TRUE(platform::ListFileNames(data.path + "out/").empty());
+            EXPECT_NE(log.Text().find("[State]: Failed\r\n[Reason]: The source changed while it was converted: its "
+                                      "outputs were removed"),
+                      std::string::npos) << log.Text();
+        } else {
+            EXPECT_TRUE(result.Succeeded());
+            EXPECT_EQ(platform::ListFileNames(data.path + "out/").size(), 1u);
+            EXPECT_NE(messages.find(source + ": the source was kept: it was replaced or changed while it was converted"),
+                      std::string::npos) << messages;
+            EXPECT_NE(log.Text().find(c.logLine), std::string::npos) << log.Text();
+        }
         platform::DeleteFile(source);
+        for (const std::string& name : platform::ListFileNames(data.path + "out/"))
+            platform::DeleteFile(data.path + "out/" + name);
     }
 }
 
 // The interval monitor takes a source kept that way again on a later pass,
-// as it is then, and moves it once that conversion is whole.
+// as it is then, and moves it once that conversion is whole: one output in
+// the end, that of the file moved.
 TEST_F(SourceConsumption, TheIntervalMonitorTakesAReplacedSourceAgain) {
     const std::string source = In("job.pcl");
     WriteFile(source, "job 1");
     struct timespec old[2] = {{0, UTIME_OMIT}, {time(nullptr) - 60, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, source.c_str(), old, 0), 0);
-    std::atomic<int> stop{0};
+    StopSignal stop;
     Texts contents;
     MonitorHooks hooks;
     hooks.convert = [&](const std::string& path, RunOutputs& outputs) {
@@ -135,7 +151,7 @@ TEST_F(SourceConsumption, TheIntervalMonitorTakesAReplacedSourceAgain) {
     worker.Pass();
     EXPECT_EQ(contents, (Texts{"job 1", "job 2"}));
     EXPECT_EQ(ReadFile(In("_converted/job.pcl")), "job 2");
-    EXPECT_EQ(testsupport::SortedNames(data.path + "out"), (Texts{"job_0001.png", "job_0001001.png"}));
+    EXPECT_EQ(testsupport::SortedNames(data.path + "out"), (Texts{"job_0001.png"}));
 }
 
 // A source still open for writing is not consumed, even unchanged since it
@@ -190,7 +206,7 @@ TEST_F(SourceConsumption, ALinkedConvertedFolderIsRefused) {
 
     // The monitor passes over the files beside such a link without converting
     // them, and says so once.
-    std::atomic<int> stop{0};
+    StopSignal stop;
     int conversions = 0;
     MonitorHooks hooks;
     hooks.convert = [&](const std::string& path, RunOutputs&) {
@@ -215,7 +231,7 @@ TEST_F(SourceConsumption, TheIntervalMonitorPassesOverAFailingFileUntilItChanges
     WriteFile(source, "three good pages, then an error");
     interpreter.pages = 3;
     interpreter.result = 1;  // an error in the print data
-    std::atomic<int> stop{0};
+    StopSignal stop;
     int conversions = 0;
     MonitorHooks hooks;
     hooks.convert = [&](const std::string& path, RunOutputs& outputs) {
@@ -251,7 +267,7 @@ TEST_F(SourceConsumption, TheMonitorWaitsForAWriterThatHoldsTheFileOpen) {
     fflush(writer);
     struct timespec old[2] = {{0, UTIME_OMIT}, {time(nullptr) - 60, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, source.c_str(), old, 0), 0);  // quiet for a minute
-    std::atomic<int> stop{0};
+    StopSignal stop;
     Texts contents;
     MonitorHooks hooks;
     hooks.convert = [&](const std::string& path, RunOutputs&) {

@@ -124,6 +124,9 @@ private:
     enum class SourceStep { Delete, MoveToConverted, MoveToFailed };
     void ConsumeSource(SourceStep step);
     void KeepSource(const std::string& why, bool changed);
+    bool SourceChangedMeanwhile() const;
+    bool ToRetake() const { return policy_.retakeChangedSource && SourceChangedMeanwhile(); }
+    ConvertResult Retake();
     ConvertResult Fail(ConvertOutcome outcome);
     void NoteReason(std::string reason);
 
@@ -241,6 +244,7 @@ ConvertResult FileConversion::Run() {
         // What the jobs wrote goes with the page folder: nothing was named.
         if (jobs_) jobs_->Finish();
         if (takeError_) std::rethrow_exception(takeError_);
+        if (ToRetake()) return Retake();
         NoteReason("The interpreter could not process the file" + (lastMessage_.empty() ? "" : ": " + lastMessage_));
         return Fail(ConvertOutcome::InterpreterFailed);
     }
@@ -255,6 +259,7 @@ ConvertResult FileConversion::Run() {
         lines_.Output(result_.outputFolder);
     }
     if (result_.pages == 0) {
+        if (ToRetake()) return Retake();
         if (policy_.moveFailedSourceToFailed) ConsumeSource(SourceStep::MoveToFailed);
         NoteReason("The print data holds no page");
         return Fail(ConvertOutcome::NoPages);
@@ -431,6 +436,7 @@ void FileConversion::EncodeMultiPageTiff(const std::vector<std::string>& pages) 
 // The file's outcome after its outputs; on success the source is kept,
 // deleted or moved as the policy says.
 ConvertResult FileConversion::Conclude(int interpreterStatus) {
+    if (ToRetake()) return Retake();
     // The pages before an error in the print data are written, but the file
     // has failed: its source stays where it is.
     if (interpreterStatus > 0) {
@@ -446,6 +452,8 @@ ConvertResult FileConversion::Conclude(int interpreterStatus) {
     }
     if (policy_.afterSuccess == SourceAfterSuccess::Delete) ConsumeSource(SourceStep::Delete);
     if (policy_.afterSuccess == SourceAfterSuccess::MoveToConverted) ConsumeSource(SourceStep::MoveToConverted);
+    // The source may change between the look above and its step.
+    if (policy_.retakeChangedSource && result_.sourceChanged) return Retake();
     result_.outcome = ConvertOutcome::Succeeded;
     lines_.State(true);
     progress_.Complete();
@@ -475,6 +483,27 @@ void FileConversion::ConsumeSource(SourceStep step) {
                        (error == ELOOP ? std::string("that is a link") : platform::ErrorText(error)),
                    false);
     }
+}
+
+// Whether the source is no longer the file the interpreter was given, as it
+// was then: its name holds another file or a modified one, or a writer has
+// it open. A source gone altogether was converted as it was.
+bool FileConversion::SourceChangedMeanwhile() const {
+    platform::FileLook now;
+    if (!platform::LookAtFile(inputPath_, now)) return false;
+    return !(now == source_) || platform::HeldOpenForWriting(inputPath_);
+}
+
+// The outputs of a source that changed while it was converted show a file
+// that is no longer there: they are removed, and the file ends neither
+// converted nor failed, for the caller to take again once it stays the same.
+ConvertResult FileConversion::Retake() {
+    for (const std::string& output : result_.outputs) platform::DeleteFile(output);
+    result_.outputs.clear();
+    result_.sourceChanged = true;
+    reason_ = "The source changed while it was converted: its outputs were removed, and it is converted again once "
+              "it stays the same";
+    return Fail(ConvertOutcome::SourceChanged);
 }
 
 void FileConversion::KeepSource(const std::string& why, bool changed) {

@@ -1,7 +1,7 @@
 #include "engine/conversion/monitor.h"
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
 #include <utility>
 
 #include "engine/files/input_files.h"
@@ -26,10 +26,14 @@ bool SourceShouldHaveLeft(ConvertOutcome outcome) {
            outcome == ConvertOutcome::OutputsMissing;
 }
 
-// Failures that leave the source in place after writing some of its outputs:
-// tried again unchanged, it would only write another set of them.
-bool FailedWithOutputs(ConvertOutcome outcome) {
-    return outcome == ConvertOutcome::PrintDataError || outcome == ConvertOutcome::NoOutputSpace;
+// Failures that leave the source in place and would come again, the same,
+// if it were tried again unchanged: the interpreter refused it, crashed on it,
+// ran out of memory or was stopped by its watchdog (and each try of a file
+// that hangs it holds up the run that long), or its print data holds an error
+// after pages whose outputs were written, or there was no room for them.
+bool FailsAgainUnchanged(ConvertOutcome outcome) {
+    return outcome == ConvertOutcome::InterpreterFailed || outcome == ConvertOutcome::PrintDataError ||
+           outcome == ConvertOutcome::NoOutputSpace;
 }
 
 }  // namespace
@@ -45,7 +49,7 @@ std::string MonitorSummaryText(int converted, int failed, const std::string& las
     return failed > 0 ? counts + ". " + LastFailureText(lastFailure) : counts;
 }
 
-MonitorWorker::MonitorWorker(MonitorRunSettings settings, MonitorHooks hooks, const std::atomic<int>& stopRequested,
+MonitorWorker::MonitorWorker(MonitorRunSettings settings, MonitorHooks hooks, const StopSignal& stopRequested,
                              LogBuffer& log)
     : settings_(std::move(settings)), hooks_(std::move(hooks)), stopRequested_(stopRequested), log_(log) {}
 
@@ -59,14 +63,16 @@ void MonitorWorker::Run() {
         return;
     }
     if (Stopped()) return;
+    // Passes back to back would keep a processor busy on an unchanged folder.
+    const int seconds = std::max(settings_.intervalSeconds, kLeastIntervalSeconds);
     for (;;) {
         Pass();
-        for (int i = 0; i < settings_.intervalSeconds; ++i) {
+        for (int i = 0; i < seconds; ++i) {
             if (Stopped()) return;
             if (hooks_.waitASecond)
                 hooks_.waitASecond();
             else
-                std::this_thread::sleep_for(std::chrono::seconds(1));
+                stopRequested_.WaitFor(std::chrono::seconds(1));
         }
         if (Stopped()) return;
     }
@@ -128,6 +134,10 @@ void MonitorWorker::ConvertEntry(std::size_t index, bool& timeWritten) {
     if (hooks_.status) hooks_.status(MonitorStatusText(path));
     if (!hooks_.convert) return;
     const ConvertResult result = hooks_.convert(path, passOutputs_);
+    // A source that changed while it was converted left no output: it is
+    // neither converted nor failed, and a later pass takes it once it has
+    // stayed the same for the quiet time.
+    if (result.outcome == ConvertOutcome::SourceChanged) return;
     if (result.Succeeded()) {
         ++passConverted_;
     } else {
@@ -143,12 +153,11 @@ void MonitorWorker::ConvertEntry(std::size_t index, bool& timeWritten) {
     if (SourceShouldHaveLeft(result.outcome) && platform::NameTaken(path)) {
         passedOver_.insert(path);
         log_.AppendLog(DesktopLogLine("[Skipped]", EscapeLogText(path) + " could not leave the monitored folder"));
-    } else if (FailedWithOutputs(result.outcome)) {
-        platform::FileLook look;
-        if (platform::LookAtFile(path, look)) {
-            failed_[path] = look;
-            log_.AppendLog(DesktopLogLine("[Skipped]", EscapeLogText(path) + " failed: passed over until it changes"));
-        }
+    } else if (FailsAgainUnchanged(result.outcome)) {
+        // As it was when its conversion started: a change since then, however
+        // early, makes the next pass try it again.
+        failed_[path] = looks_[index];
+        log_.AppendLog(DesktopLogLine("[Skipped]", EscapeLogText(path) + " failed: passed over until it changes"));
     }
 }
 

@@ -46,6 +46,7 @@ ConvertPolicy MonitorPolicy(const ConversionSettings& settings, MonitorOptions m
                           : monitor.intervalMode ? SourceAfterSuccess::MoveToConverted
                                                  : SourceAfterSuccess::Keep;
     policy.moveFailedSourceToFailed = monitor.intervalMode;
+    policy.retakeChangedSource = monitor.intervalMode;
     return policy;
 }
 

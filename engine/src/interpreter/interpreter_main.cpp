@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -55,24 +56,31 @@ void LimitMemory() {
 
 // Test hook: PIXMORA_TEST_FAULT="crash:PATH" makes the call over the input
 // PATH end with SIGSEGV once it has run, "hang:PATH" makes it wait for ever
-// before reading it. Inputs are compared by their resolved paths.
+// before reading it; several such entries go on lines of their own. Inputs
+// are compared by their resolved paths.
 enum class Fault { None, Crash, Hang };
 
 Fault FaultFor(const char* input) {
     const char* hook = std::getenv("PIXMORA_TEST_FAULT");
     if (hook == nullptr || input == nullptr) return Fault::None;
-    const std::string_view text(hook);
-    const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos) return Fault::None;
-    const std::string target(text.substr(colon + 1));
-    char* a = ::realpath(target.c_str(), nullptr);
-    char* b = ::realpath(input, nullptr);
-    const bool same = a != nullptr && b != nullptr && std::string_view(a) == b;
-    ::free(a);
-    ::free(b);
-    if (!same) return Fault::None;
-    if (text.substr(0, colon) == "crash") return Fault::Crash;
-    if (text.substr(0, colon) == "hang") return Fault::Hang;
+    char* resolvedInput = ::realpath(input, nullptr);
+    if (resolvedInput == nullptr) return Fault::None;
+    const std::string inputPath(resolvedInput);
+    ::free(resolvedInput);
+    std::string_view rest(hook);
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view entry = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        const std::size_t colon = entry.find(':');
+        if (colon == std::string_view::npos) continue;
+        char* target = ::realpath(std::string(entry.substr(colon + 1)).c_str(), nullptr);
+        const bool same = target != nullptr && inputPath == target;
+        ::free(target);
+        if (!same) continue;
+        if (entry.substr(0, colon) == "crash") return Fault::Crash;
+        if (entry.substr(0, colon) == "hang") return Fault::Hang;
+    }
     return Fault::None;
 }
 

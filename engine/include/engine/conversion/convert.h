@@ -76,6 +76,11 @@ struct ConvertPolicy {
     // Monitor in interval mode: a source without pages, or whose outputs were
     // not all written, moves into "_failed" so the next pass does not find it.
     bool moveFailedSourceToFailed = false;
+    // Monitor in interval mode: a source that changed while it was converted
+    // (its name holds another or a modified file, or a writer has it open) has
+    // the outputs of that conversion removed; the file is not concluded, so
+    // that the monitor converts it again once it stays the same.
+    bool retakeChangedSource = false;
 };
 
 enum class ConvertOutcome {
@@ -86,6 +91,7 @@ enum class ConvertOutcome {
     PrintDataError,     // a job of the print data ended with an error; its earlier pages were written
     NoOutputSpace,      // an output would have eaten into the output file system's free-space reserve
     OutputsMissing,     // an output was not written (no job handle, or the run failed)
+    SourceChanged,      // the source changed while it was converted; no output was kept (retakeChangedSource)
 };
 
 struct ConvertResult {
@@ -97,7 +103,8 @@ struct ConvertResult {
     std::string reason;                // why the file failed, in words; empty on success
     // Why a source that was to be deleted or moved was kept ("" otherwise);
     // sourceChanged when it was kept because the name no longer holds the
-    // file converted, unchanged, or a writer still has it open.
+    // file converted, unchanged, or a writer still has it open, and with the
+    // outcome SourceChanged.
     std::string sourceKept;
     bool sourceChanged = false;
     bool Succeeded() const { return outcome == ConvertOutcome::Succeeded; }

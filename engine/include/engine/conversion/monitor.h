@@ -4,7 +4,6 @@
 // window's part is reached only through the hooks.
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <set>
@@ -15,6 +14,7 @@
 #include "engine/conversion/log.h"
 #include "engine/files/naming.h"
 #include "engine/conversion/records.h"
+#include "engine/conversion/stop_signal.h"
 #include "platform/files.h"
 
 namespace engine {
@@ -25,6 +25,9 @@ inline constexpr const char* kNoSupportedFilesText = "Please add more supported 
 // The subfolders handled sources move into; a tree scan never enters them.
 inline constexpr const char* kConvertedFolder = "_converted";
 inline constexpr const char* kFailedFolder = "_failed";
+
+// The least wait between two interval passes: a shorter one is taken as this.
+inline constexpr int kLeastIntervalSeconds = 1;
 
 // The status line's text for a pass's message or file: "Current: %s", or ""
 // for an empty text.
@@ -41,7 +44,7 @@ struct MonitorRunSettings {
     std::string outputFolder;   // handed to the after-conversion action, as typed
     bool intervalMode = false;  // passes repeat until a stop request
     bool includeSubfolders = false;
-    int intervalSeconds = 0;    // one-second waits between passes; 0 or less: none
+    int intervalSeconds = 0;    // one-second waits between passes; below kLeastIntervalSeconds: that many
     // In interval mode a file whose size or time changed between the scan and
     // its conversion, that was modified less than this long ago, or that a
     // process holds open for writing, is still being written: it is left for
@@ -61,17 +64,18 @@ struct MonitorHooks {
     // the run's output folder.
     std::function<void(const std::string& outputFolder)> afterConversion;
     // One second of the wait between interval passes (a stop request is
-    // looked at after each); empty: the thread sleeps for a second.
+    // looked at after each); empty: the thread sleeps for a second, or until
+    // the stop request wakes it.
     std::function<void()> waitASecond;
 };
 
 class MonitorWorker {
 public:
-    MonitorWorker(MonitorRunSettings settings, MonitorHooks hooks, const std::atomic<int>& stopRequested,
-                  LogBuffer& log);
+    MonitorWorker(MonitorRunSettings settings, MonitorHooks hooks, const StopSignal& stopRequested, LogBuffer& log);
 
     // The run: one pass (and the after-conversion action unless stopped), or in
-    // interval mode passes with one-second stop checks until a stop request.
+    // interval mode passes with one-second stop checks until a stop request;
+    // the passes are at least kLeastIntervalSeconds apart.
     void Run();
 
     // One scan-and-convert pass over the input folder.
@@ -82,7 +86,7 @@ public:
     const MonitorRunSettings& Settings() const { return settings_; }
 
 private:
-    bool Stopped() const { return stopRequested_.load() == 1; }
+    bool Stopped() const { return stopRequested_.Requested(); }
     // Appends the supported files of the input folder (and, with subfolders,
     // of the folders below it; "_converted" and "_failed" in any case are not
     // entered) to Files(). In interval mode every folder visited gets its
@@ -96,13 +100,13 @@ private:
 
     MonitorRunSettings settings_;
     MonitorHooks hooks_;
-    const std::atomic<int>& stopRequested_;
+    const StopSignal& stopRequested_;
     LogBuffer& log_;
     std::vector<FileEntry> files_;
     std::vector<platform::FileLook> looks_;  // first look at each entry, taken by the scan
     std::set<std::string> passedOver_;      // sources that could not leave the input folder
-    // Sources that failed after writing outputs, as they were then: passed
-    // over until their size or time changes.
+    // Sources whose failure would come again, as they were when it began:
+    // passed over until their size or time changes.
     std::map<std::string, platform::FileLook> failed_;
     std::set<std::string> linkedFolders_;   // "_converted" or "_failed" links found (logged once)
     RunOutputs passOutputs_;                // output names of the current pass
