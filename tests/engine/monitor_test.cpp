@@ -330,6 +330,14 @@ TEST_F(MonitorTest, AFileAppendedToDuringItsConversionEndsWithOneSetOfOutputs) {
     EXPECT_EQ(Outputs(), (Texts{"chunky_0001.png"}));
     EXPECT_EQ(ReadFile(In("_converted/chunky.pcl")), "first part, second part");
     EXPECT_EQ(questions, 0);
+
+    // A file removed while it is converted has not changed: its outputs are
+    // the only ones it will have.
+    const std::string gone = Source("gone.pcl");
+    afterRender = [&](const std::string& input) { platform::DeleteFile(input); };
+    worker.Pass();
+    EXPECT_EQ(Outputs(), (Texts{"chunky_0001.png", "gone_0001.png"}));
+    EXPECT_FALSE(platform::NameTaken(gone));
 }
 
 TEST_F(MonitorTest, AStopDuringAConversionFinishesThatFileOnly) {

@@ -453,7 +453,7 @@ ConvertResult FileConversion::Conclude(int interpreterStatus) {
     if (policy_.afterSuccess == SourceAfterSuccess::Delete) ConsumeSource(SourceStep::Delete);
     if (policy_.afterSuccess == SourceAfterSuccess::MoveToConverted) ConsumeSource(SourceStep::MoveToConverted);
     // The source may change between the look above and its step.
-    if (policy_.retakeChangedSource && result_.sourceChanged) return Retake();
+    if (result_.sourceChanged && ToRetake()) return Retake();
     result_.outcome = ConvertOutcome::Succeeded;
     lines_.State(true);
     progress_.Complete();
