@@ -498,11 +498,17 @@ bool FileConversion::SourceChangedMeanwhile() const {
 // that is no longer there: they are removed, and the file ends neither
 // converted nor failed, for the caller to take again once it stays the same.
 ConvertResult FileConversion::Retake() {
-    for (const std::string& output : result_.outputs) platform::DeleteFile(output);
-    result_.outputs.clear();
+    std::vector<std::string> kept;
+    std::string unremoved;
+    for (const std::string& output : result_.outputs) {
+        if (platform::DeleteFile(output)) continue;
+        unremoved += "; " + EscapeLogText(output) + " could not be removed: " + platform::ErrorText(errno);
+        kept.push_back(output);
+    }
+    result_.outputs = std::move(kept);
     result_.sourceChanged = true;
     reason_ = "The source changed while it was converted: its outputs were removed, and it is converted again once "
-              "it stays the same";
+              "it stays the same" + unremoved;
     return Fail(ConvertOutcome::SourceChanged);
 }
 
