@@ -202,16 +202,15 @@ void Job::WriteTiff(PixelLayout layout) {
     std::unique_ptr<TiffDocument> document = std::move(appended_);
     if (!document) {
         // All pages are known: the file is a BigTIFF from the start when
-        // they could pass 4 GB uncompressed.
-        double rawBytes = 0;
+        // they pass the limit uncompressed.
+        double knownBytes = 0;
         for (const std::string& path : images_) {
             const auto bmp = OpenBmp(path);
-            const double w = SidePixels(shape_.width, ChosenDpi(shape_.xDpi, bmp->XDpi()), bmp->Width());
-            const double h = SidePixels(shape_.height, ChosenDpi(shape_.yDpi, bmp->YDpi()), bmp->Height());
-            rawBytes += w * h * 3;
+            const int w = SidePixels(shape_.width, ChosenDpi(shape_.xDpi, bmp->XDpi()), bmp->Width());
+            const int h = SidePixels(shape_.height, ChosenDpi(shape_.yDpi, bmp->YDpi()), bmp->Height());
+            knownBytes += PageBytesBound(w, h, layout, RENDIX_TIFF_NONE);
         }
-        document = std::make_unique<TiffDocument>(outputPath_, images_.size() > 1,
-                                                  rawBytes > TiffDocument::kBigTiffLimit);
+        document = std::make_unique<TiffDocument>(outputPath_, images_.size() > 1, knownBytes);
     }
     const int count = static_cast<int>(images_.size());
     const auto prepare = [&](int i) { return PreparePage(images_[static_cast<std::size_t>(i)], shape_, layout); };

@@ -1,5 +1,6 @@
 #include "tiff_document.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -7,8 +8,48 @@
 
 namespace rendix {
 
-TiffDocument::TiffDocument(std::string path, bool numbered, bool bigTiff, double bigTiffLimit)
-    : path_(std::move(path)), numbered_(numbered), bigTiff_(bigTiff), bigTiffLimit_(bigTiffLimit) {
+double PageBytesBound(int width, int height, PixelLayout layout, int compression) {
+    const double pixels = static_cast<double>(width) * height;
+    const double rows = height;
+    const double stored = rows * static_cast<double>(PackedBytes(width, layout.bits));
+    double data = stored;
+    // Strips hold at least one row (at least eight with JPEG): each may add
+    // its entries in the strip tables (8 bytes each in a BigTIFF) and its
+    // codec's start and end; fax rows add their line codes and padding.
+    double perRow = 32;
+    switch (compression) {
+        case RENDIX_TIFF_NONE: break;
+        // Every LZW code (12 bits at most) stands for one byte or more; the
+        // table is cleared at most once every few thousand bytes.
+        case RENDIX_TIFF_LZW: data = stored * 1.5 + stored / 256; break;
+        // A literal byte costs itself and at most one header byte; a run of
+        // two bytes or more costs two.
+        case RENDIX_TIFF_PACKBITS: data = stored * 2; break;
+        // No fax code spends more than 8 bits on a pixel, but for the run
+        // that may start a row.
+        case RENDIX_TIFF_CCITT_RLE:
+        case RENDIX_TIFF_CCITT_G3:
+        case RENDIX_TIFF_CCITT_G4: data = pixels; break;
+        case RENDIX_TIFF_JPEG: {
+            // Each 8 x 8 block of every component in the padded image: 64
+            // coefficients of at most 27 bits (16-bit code, 11-bit value),
+            // every byte of them possibly stuffed; colour counted without
+            // its subsampling. Each strip is a stream with its own markers.
+            const auto padded = [](int side) { return std::ceil(side / 16.0) * 16; };
+            const double components = layout.bits == 24 ? 3 : 1;
+            data = components * padded(width) * padded(height) / 64 * 432;
+            perRow += 4096.0 / 8;
+            break;
+        }
+        default: Fail(RENDIX_ERROR_OPTIONS, "unknown TIFF compression");
+    }
+    // The directory, a colour map, JPEG tables, the file's header.
+    constexpr double kPerPage = 64 * 1024;
+    return data + rows * perRow + kPerPage;
+}
+
+TiffDocument::TiffDocument(std::string path, bool numbered, double knownBytes, double bigTiffLimit)
+    : path_(std::move(path)), numbered_(numbered), bigTiff_(knownBytes > bigTiffLimit), bigTiffLimit_(bigTiffLimit) {
     output_ = platform::AtomicOutputFile::Create(path_);
     if (!output_) Fail(RENDIX_ERROR_WRITE, "cannot create the output file");
     descriptor_ = Descriptor(output_->DetachDescriptor());
@@ -18,10 +59,15 @@ TiffDocument::TiffDocument(std::string path, bool numbered, bool bigTiff, double
 
 void TiffDocument::AddPage(const ConvertedPage& page, const WriteSettings& settings) {
     if (!writer_) Fail(RENDIX_ERROR_INTERNAL, "the TIFF file has ended");
-    const double rawBytes = static_cast<double>(page.Width()) * page.Height() * 3;
-    if (!bigTiff_ && rawBytes_ + rawBytes > bigTiffLimit_) SwitchToBigTiff();
+    if (!bigTiff_) {
+        // libtiff has written every page so far: the file's size is where
+        // this one starts.
+        const long long written = platform::OpenFileSize(descriptor_.Get());
+        if (written < 0) Fail(RENDIX_ERROR_WRITE, "cannot read back the TIFF file");
+        const double bound = PageBytesBound(page.Width(), page.Height(), page.Layout(), settings.compression);
+        if (static_cast<double>(written) + bound > bigTiffLimit_) SwitchToBigTiff();
+    }
     writer_->AddPage(page, settings, numbered_ ? pages_ : -1);
-    rawBytes_ += rawBytes;
     ++pages_;
 }
 
@@ -112,7 +158,7 @@ void WritePageCount(int descriptor, int pageCount) {
         Fail(RENDIX_ERROR_WRITE, "not a TIFF file");
     }
 
-    const auto total = static_cast<std::uint16_t>(pageCount);
+    const std::uint16_t total = PageNumberValue(pageCount);
     const std::uint8_t totalBytes[2] = {
         static_cast<std::uint8_t>(shape.bigEndian ? total >> 8 : total & 0xFF),
         static_cast<std::uint8_t>(shape.bigEndian ? total & 0xFF : total >> 8)};

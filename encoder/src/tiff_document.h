@@ -14,19 +14,26 @@
 
 namespace rendix {
 
+// An upper bound of the bytes a page of width x height pixels stored at
+// layout's depth adds to a TIFF file with compression (RendixTiffCompression):
+// its rows at the most the compression can make of them, its strips' tables
+// and its directory. With RENDIX_TIFF_NONE: the page as stored uncompressed.
+double PageBytesBound(int width, int height, PixelLayout layout, int compression);
+
 class TiffDocument {
 public:
-    // Classic TIFF offsets end at 4 GB: pages that could pass this many bytes
-    // uncompressed go into a BigTIFF file.
+    // Classic TIFF offsets end at 4 GB: a file that could pass this many
+    // bytes is a BigTIFF.
     static constexpr double kBigTiffLimit = 3.5e9;
 
     // Starts the file beside path; nothing is at path before Finish, and a
     // document destroyed unfinished leaves nothing. numbered marks every
-    // page as one page of several. bigTiff starts a BigTIFF file; otherwise
-    // the file starts classic and becomes a BigTIFF before a page that would
-    // take the pages' uncompressed bytes (width x height x 3 each) past
-    // bigTiffLimit.
-    TiffDocument(std::string path, bool numbered, bool bigTiff, double bigTiffLimit = kBigTiffLimit);
+    // page as one page of several. knownBytes is what the pages known before
+    // the first is written hold uncompressed (PageBytesBound with
+    // RENDIX_TIFF_NONE, summed): past bigTiffLimit the file starts as a
+    // BigTIFF. Otherwise it starts classic and becomes a BigTIFF before a
+    // page whose bound would take the file's bytes past bigTiffLimit.
+    TiffDocument(std::string path, bool numbered, double knownBytes = 0, double bigTiffLimit = kBigTiffLimit);
     TiffDocument(const TiffDocument&) = delete;
     TiffDocument& operator=(const TiffDocument&) = delete;
 
@@ -35,9 +42,6 @@ public:
     // Ends the file: writes the page count into every numbered page, then
     // puts the file at its path.
     void Finish();
-
-    int PageCount() const { return pages_; }
-    bool IsBigTiff() const { return bigTiff_; }
 
 private:
     // An open descriptor, closed when it goes.
@@ -64,7 +68,6 @@ private:
     bool numbered_;
     bool bigTiff_;
     double bigTiffLimit_;
-    double rawBytes_ = 0;
     int pages_ = 0;
     // Declared in the order that closes the writer first and removes the
     // unfinished file last.

@@ -1,5 +1,6 @@
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <vector>
 
@@ -97,6 +98,10 @@ void CopyPageTags(TIFF* from, TIFF* to) {
 
 }  // namespace
 
+std::uint16_t PageNumberValue(int value) {
+    return static_cast<std::uint16_t>(std::clamp(value, 0, 0xFFFF));
+}
+
 void TiffWriter::Closer::operator()(TIFF* tiff) const { TIFFClose(tiff); }
 
 TiffWriter::TiffWriter(int descriptor, const std::string& name, bool bigTiff)
@@ -179,7 +184,7 @@ void TiffWriter::AddPage(const ConvertedPage& page, const WriteSettings& setting
     TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     if (pageIndex >= 0) {
         TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-        TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<std::uint16_t>(pageIndex), std::uint16_t{0});
+        TIFFSetField(t, TIFFTAG_PAGENUMBER, PageNumberValue(pageIndex), std::uint16_t{0});
     }
     const bool ccitt = compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTFAX3 ||
                        compression == COMPRESSION_CCITTFAX4;

@@ -35,6 +35,10 @@ void WritePng(const ConvertedPage& page, const WriteSettings& settings, std::FIL
 void WriteGif(const ConvertedPage& page, const WriteSettings& settings, std::FILE* out);
 void WritePcx(const ConvertedPage& page, const WriteSettings& settings, std::FILE* out);
 
+// A page index or page total as PageNumber holds it (16 bits): one past
+// 65535 stays 65535 rather than starting again at 0.
+std::uint16_t PageNumberValue(int value);
+
 // A TIFF file written page by page: each AddPage writes one directory and
 // lets go of the page before the next is converted.
 class TiffWriter {
@@ -45,7 +49,8 @@ public:
 
     // pageIndex >= 0 marks the page as that page of several (SubfileType
     // page, PageNumber (pageIndex, 0): the count is written when the file
-    // ends); a negative pageIndex leaves it unmarked.
+    // ends; both are PageNumberValue); a negative pageIndex leaves it
+    // unmarked.
     void AddPage(const ConvertedPage& page, const WriteSettings& settings, int pageIndex);
     // Copies the pageCount pages of the TIFF file open on descriptor (taken
     // over and closed) as they are stored: their compressed strips and every

@@ -94,6 +94,12 @@ int DuplicateDescriptor(int descriptor) { return ::fcntl(descriptor, F_DUPFD_CLO
 
 bool SeekToStart(int descriptor) { return ::lseek(descriptor, 0, SEEK_SET) == 0; }
 
+long long OpenFileSize(int descriptor) {
+    struct stat st;
+    if (::fstat(descriptor, &st) != 0) return -1;
+    return static_cast<long long>(st.st_size);
+}
+
 bool ReadAt(int descriptor, std::uint64_t offset, void* buffer, std::size_t count) {
     auto* out = static_cast<unsigned char*>(buffer);
     while (count > 0) {

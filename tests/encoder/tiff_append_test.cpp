@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -107,7 +108,23 @@ std::vector<Image> FourPages() {
     return pages;
 }
 
-double RawBytes(const Image& page) { return static_cast<double>(page.width) * page.height * 3; }
+// The pages through the library's TIFF file directly, with knownBytes
+// (what the pages known before the first hold) and bigTiffLimit.
+void WriteTiffDocument(const std::vector<std::string>& bmps, rendix::PixelLayout layout, int compression,
+                       double knownBytes, double bigTiffLimit, const std::string& output) {
+    rendix::WriteSettings settings;
+    settings.xDpi = kXDpi;
+    settings.yDpi = kYDpi;
+    settings.quality = 80;
+    settings.compression = compression;
+    rendix::TiffDocument document(output, true, knownBytes, bigTiffLimit);
+    for (const std::string& path : bmps) {
+        const auto bmp = rendix::BmpPageSource::OpenFile(path);
+        ASSERT_TRUE(bmp);
+        document.AddPage(*rendix::ConvertedPage::Create(*bmp, layout), settings);
+    }
+    document.Finish();
+}
 
 class SamePagesEveryWay : public testing::TestWithParam<DepthCase> {
 protected:
@@ -139,27 +156,37 @@ protected:
         rendixRelease(job);
     }
 
-    // Through the library's TIFF file directly, with a BigTIFF limit the
-    // third page crosses.
-    void WriteThroughBigTiffSwitch(const std::vector<std::string>& bmps, double limit, const std::string& output) {
+    rendix::PixelLayout Layout() const {
         const DepthCase& c = GetParam();
         rendix::JobRequest request;
         request.compression = c.compression;
         request.bits = c.bits;
         request.grey = c.grey;
-        rendix::WriteSettings settings;
-        settings.xDpi = kXDpi;
-        settings.yDpi = kYDpi;
-        settings.quality = 80;
-        settings.compression = c.compression;
-        rendix::TiffDocument document(output, true, false, limit);
-        for (std::size_t i = 0; i < bmps.size(); ++i) {
-            const auto bmp = rendix::BmpPageSource::OpenFile(bmps[i]);
-            ASSERT_TRUE(bmp);
-            document.AddPage(*rendix::ConvertedPage::Create(*bmp, rendix::ChooseLayout(request)), settings);
-            EXPECT_EQ(document.IsBigTiff(), i >= 2) << "after page " << i;
-        }
-        document.Finish();
+        return rendix::ChooseLayout(request);
+    }
+
+    void WriteDocument(const std::vector<std::string>& bmps, std::size_t pageCount, double bigTiffLimit,
+                       const std::string& output) {
+        WriteTiffDocument({bmps.begin(), bmps.begin() + static_cast<std::ptrdiff_t>(pageCount)}, Layout(),
+                          GetParam().compression, 0, bigTiffLimit, output);
+    }
+
+    // The pages through the library's TIFF file directly, with a BigTIFF
+    // limit that the bound of the third page takes the file past: the first
+    // two are written into a classic file, then copied into the BigTIFF.
+    void WriteThroughBigTiffSwitch(const std::vector<std::string>& bmps, const std::vector<Image>& images,
+                                   const std::string& output) {
+        // The file as the first two pages leave it, from the same pages
+        // written alone.
+        const std::string twoPages = output + ".two.tif";
+        WriteDocument(bmps, 2, rendix::TiffDocument::kBigTiffLimit, twoPages);
+        const auto written = static_cast<double>(std::filesystem::file_size(twoPages));
+        const double limit =
+            written + rendix::PageBytesBound(images[2].width, images[2].height, Layout(), GetParam().compression) - 1;
+        WriteDocument(bmps, 2, limit, twoPages);
+        EXPECT_EQ(TiffVersion(twoPages), 42) << "the first two pages alone stay in a classic file";
+        std::filesystem::remove(twoPages);
+        WriteDocument(bmps, bmps.size(), limit, output);
     }
 };
 
@@ -174,7 +201,7 @@ TEST_P(SamePagesEveryWay, AppendedAndSwitchedToBigTiffMatchAllAtOnce) {
     const std::size_t descriptors = OpenDescriptors();
     WriteAllAtOnce(bmps, atOnce);
     WriteAppended(bmps, appended);
-    WriteThroughBigTiffSwitch(bmps, RawBytes(images[0]) + RawBytes(images[1]) + RawBytes(images[2]) / 2, switched);
+    WriteThroughBigTiffSwitch(bmps, images, switched);
     EXPECT_EQ(OpenDescriptors(), descriptors);
 
     EXPECT_EQ(TiffVersion(atOnce), 42);
@@ -230,6 +257,39 @@ TEST_P(SamePagesEveryWay, AppendedAndSwitchedToBigTiffMatchAllAtOnce) {
     }
 }
 
+// Pages that compress badly: noise, and single pixels alternating black and
+// white. Large enough that the bound's allowance for tags and strips alone
+// cannot cover the growth a wrong factor for the compression would miss.
+TEST_P(SamePagesEveryWay, NoPageTakesMoreThanItsBound) {
+    TempDir dir;
+    // For palettes, noise of 16 colours, which they hold as they are (a
+    // palette of noise would take most of the test's time).
+    const bool palette = (GetParam().bits == 4 || GetParam().bits == 8) && !GetParam().grey;
+    Image noise(800, 600);
+    std::uint32_t state = 12345;
+    const auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    for (int y = 0; y < noise.height; ++y)
+        for (int x = 0; x < noise.width; ++x) {
+            if (palette) {
+                const auto i = static_cast<std::uint8_t>(next() >> 28);
+                noise.Set(x, y, i * 17, 255 - i * 17, (i * 7 % 16) * 17);
+            } else {
+                noise.Set(x, y, next() >> 24, next() >> 24, next() >> 24);
+            }
+        }
+    Image checkers(800, 600);
+    for (int y = 0; y < checkers.height; ++y)
+        for (int x = (y & 1); x < checkers.width; x += 2) checkers.Set(x, y, 0, 0, 0);
+    for (const auto& [name, image] : {std::pair{"noise", &noise}, std::pair{"checkers", &checkers}}) {
+        SCOPED_TRACE(name);
+        const std::string output = dir.path + name + ".tif";
+        WriteDocument({WriteBmp(dir, std::string(name) + ".bmp", *image)}, 1, rendix::TiffDocument::kBigTiffLimit,
+                      output);
+        EXPECT_LE(static_cast<double>(std::filesystem::file_size(output)),
+                  rendix::PageBytesBound(image->width, image->height, Layout(), GetParam().compression));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     CompressionsAndDepths, SamePagesEveryWay,
     testing::Values(DepthCase{"None24", RENDIX_TIFF_NONE, 24, false}, DepthCase{"Lzw24", RENDIX_TIFF_LZW, 24, false},
@@ -244,6 +304,118 @@ INSTANTIATE_TEST_SUITE_P(
                     DepthCase{"Jpeg24", RENDIX_TIFF_JPEG, 24, false},
                     DepthCase{"JpegGrey", RENDIX_TIFF_JPEG, 8, true}),
     [](const testing::TestParamInfo<DepthCase>& info) { return std::string(info.param.name); });
+
+// A fax document: 40 pages of A4 at 600 dpi in black and white with G4, its
+// pages appended one by one as a converter does while the pages are being
+// rendered, or all added before the run. The pages' colour pixels would
+// pass 4 GB, their fax codes take a few MB: the file stays a classic TIFF,
+// which fax programs read.
+class FaxDocument : public testing::TestWithParam<bool> {};
+
+TEST_P(FaxDocument, StaysAClassicTiff) {
+    const bool appended = GetParam();
+    TempDir dir;
+    Image page(4960, 7016);
+    // Lines of words down the page, a rule, a signature-like block.
+    for (int line = 0; line < 60; ++line)
+        for (int x = 300, word = 0; x < 4500; x += 260 + 90 * (word++ % 5))
+            page.Fill(x, 400 + line * 100, x + 200 + 90 * (word % 5), 440 + line * 100, 0, 0, 0);
+    page.Fill(300, 6600, 4660, 6608, 0, 0, 0);
+    page.Fill(3600, 6700, 4400, 6900, 0, 0, 0);
+    const std::string bmp = WriteBmp(dir, "page.bmp", page, {false, 600, 600});
+    const std::string output = dir.path + "fax.tif";
+    constexpr int kPages = 40;
+    const int job = rendixCreate();
+    rendixSetOption(job, RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH, output.c_str(), 0, 0);
+    rendixSetOption(job, RENDIX_OPTION_MULTIPAGE, nullptr, 1, 0);
+    rendixSetOption(job, RENDIX_OPTION_FORMAT, nullptr, RENDIX_FORMAT_TIFF, 0);
+    rendixSetOption(job, RENDIX_OPTION_COMPRESSION, nullptr, RENDIX_TIFF_CCITT_G4, 0);
+    rendixSetOption(job, RENDIX_OPTION_BITS_PER_PIXEL, nullptr, 1, 0);
+    for (int i = 0; i < kPages; ++i) {
+        if (appended) {
+            ASSERT_EQ(rendixAppendImage(job, bmp.c_str()), RENDIX_OK) << "page " << i;
+        } else {
+            rendixAddImage(job, bmp.c_str());
+        }
+    }
+    ASSERT_EQ(rendixRun(job), RENDIX_OK);
+    rendixRelease(job);
+
+    EXPECT_EQ(TiffVersion(output), 42);
+    EXPECT_LT(std::filesystem::file_size(output), 20u * 1000 * 1000);
+    const std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff(TIFFOpen(output.c_str(), "r"), TIFFClose);
+    ASSERT_TRUE(tiff);
+    EXPECT_EQ(TIFFNumberOfDirectories(tiff.get()), static_cast<tdir_t>(kPages));
+    ASSERT_TRUE(TIFFSetDirectory(tiff.get(), kPages - 1));
+    std::uint16_t index = 0, total = 0, compression = 0;
+    std::uint32_t width = 0;
+    TIFFGetField(tiff.get(), TIFFTAG_PAGENUMBER, &index, &total);
+    TIFFGetField(tiff.get(), TIFFTAG_COMPRESSION, &compression);
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+    EXPECT_EQ(index, kPages - 1);
+    EXPECT_EQ(total, kPages);
+    EXPECT_EQ(compression, COMPRESSION_CCITTFAX4);
+    EXPECT_EQ(width, 4960u);
+}
+
+INSTANTIATE_TEST_SUITE_P(AppendedOrAddedAtOnce, FaxDocument, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Appended" : "AddedAtOnce");
+                         });
+
+// Pages all known before the first is written: past the limit uncompressed
+// the file is a BigTIFF from the start, else a classic file that holds them
+// all without becoming a BigTIFF part way (their uncompressed bounds cover
+// what the file really holds).
+TEST(KnownPages, AFileIsBigTiffFromTheStartExactlyWhenThePagesPassTheLimit) {
+    TempDir dir;
+    const std::vector<Image> images = FourPages();
+    std::vector<std::string> bmps;
+    double knownBytes = 0;
+    const rendix::PixelLayout layout{24, false};
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        bmps.push_back(WriteBmp(dir, "p" + std::to_string(i) + ".bmp", images[i]));
+        knownBytes += rendix::PageBytesBound(images[i].width, images[i].height, layout, RENDIX_TIFF_NONE);
+    }
+    struct Case {
+        double limit;
+        int version;
+    };
+    for (const Case& c : {Case{knownBytes, 42}, Case{knownBytes - 1, 43}}) {
+        SCOPED_TRACE(c.limit);
+        const std::string output = dir.path + "out.tif";
+        WriteTiffDocument(bmps, layout, RENDIX_TIFF_NONE, knownBytes, c.limit, output);
+        EXPECT_EQ(TiffVersion(output), c.version);
+        EXPECT_EQ(ReadPages(output).size(), images.size());
+    }
+}
+
+// PageNumber's two 16-bit values stop at 65535 rather than start again at 0
+// after 65535 pages.
+TEST(PageNumbers, StopAtTheLargestSixteenBitValue) {
+    struct Case {
+        int value;
+        std::uint16_t stored;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{65534, 65534}, Case{65535, 65535}, Case{65536, 65535},
+                          Case{65537, 65535}, Case{131072, 65535}, Case{INT_MAX, 65535}, Case{-1, 0}}) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(rendix::PageNumberValue(c.value), c.stored);
+    }
+    // A page written as the 70 001st.
+    TempDir dir;
+    const std::string path = dir.path + "page.tif";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const auto bmp = rendix::BmpPageSource::OpenFile(WriteBmp(dir, "page.bmp", ColourBlocks()));
+    ASSERT_TRUE(bmp);
+    rendix::TiffWriter writer(fd, path, false);
+    writer.AddPage(*rendix::ConvertedPage::Create(*bmp, {1, true}), rendix::WriteSettings{}, 70000);
+    writer.Finish();
+    const std::vector<ReadPage> pages = ReadPages(path);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].pageIndex, 65535);
+}
 
 // A job for out.tif in dir with LZW compression, as the engine sets one up
 // before its first page.

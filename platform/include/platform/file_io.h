@@ -37,6 +37,8 @@ int WriteAll(int descriptor, const void* data, std::size_t size);
 int DuplicateDescriptor(int descriptor);
 // Moves descriptor's file position to the start; false when it cannot.
 bool SeekToStart(int descriptor);
+// The size in bytes of the file open on descriptor; -1 when it cannot be read.
+long long OpenFileSize(int descriptor);
 
 // Reads exactly count bytes at offset of descriptor, or writes them there,
 // without moving its file position, resuming after interruptions and short
