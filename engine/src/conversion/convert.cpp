@@ -17,13 +17,15 @@
 #include "engine/conversion/formats.h"
 #include "engine/files/free_space.h"
 #include "engine/files/page_files.h"
+#include "encoder_job.h"
 #include "file_report.h"
 #include "interpreter_run.h"
+#include "multi_page_tiff.h"
 #include "ordered_jobs.h"
+#include "output_placement.h"
 #include "platform/file_io.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/signal_cleanup.h"  // ReservedOutput holds one
 #include "platform/text.h"
 
 namespace engine {
@@ -63,39 +65,12 @@ std::variant<std::string, int> MoveSource(const std::string& inputPath, const pl
     return error;
 }
 
-class EncoderJob {
-public:
-    explicit EncoderJob(const EncoderApi& api) : api_(api), handle_(api.create ? api.create() : 0) {}
-    ~EncoderJob() {
-        if (handle_ > 0) api_.release(handle_);
-    }
-    EncoderJob(const EncoderJob&) = delete;
-    EncoderJob& operator=(const EncoderJob&) = delete;
-    int Handle() const { return handle_; }
-    bool Run() { return api_.run(handle_) >= 0; }
-    // What the job's output may take, counted against the free space until
-    // it is written.
-    std::uint64_t unwrittenBytes = 0;
-
-private:
-    const EncoderApi& api_;
-    int handle_;
-};
-
 // What the outputs of these page files may take at most: the raw pages.
 std::uint64_t PagesBytes(const std::vector<std::string>& pages) {
     std::uint64_t bytes = 0;
     for (const std::string& page : pages)
         if (auto file = platform::RandomAccessFile::Open(page)) bytes += file->Size();
     return bytes;
-}
-
-// Whether file and the folder that is to hold target are on one file system.
-bool SameFileSystem(const std::string& file, const std::string& target) {
-    const std::string folder = platform::SplitPath(target).folder;
-    platform::FileIdentity a, b;
-    return platform::IdentifyFile(file, a) && platform::IdentifyFile(folder.empty() ? "." : folder, b) &&
-           a.device == b.device;
 }
 
 // One input's conversion, a step a method: the page folder is opened, the
@@ -114,8 +89,6 @@ private:
     int RenderPages();
     void TakePages(int pagesWritten);
     void SubmitPage(const std::string& page);
-    void HoldForTiff(const std::string& page);
-    void AppendToTiff(const std::string& page);
     void SettlePages();
     void EncodePages(const std::vector<std::string>& pages);
     void EncodeMultiPageTiff(const std::vector<std::string>& pages);
@@ -136,6 +109,7 @@ private:
     void AddImages(const EncoderJob& job, const std::vector<std::string>& images);
     void SendOptions(const EncoderJob& job);
     std::string TiffStagedPath() const;
+    MultiPageTiff::Steps TiffSteps();
     bool RoomToWrite(const std::string& where, std::uint64_t bytes);
     const std::string& OutputFolder();
     void Report(const std::string& text);
@@ -163,7 +137,7 @@ private:
     // The desktop's output folder is worked out (and made, when it mirrors the
     // input's) when the first output needs it.
     std::optional<std::string> outputFolder_;
-    bool allWritten_ = true;
+    OutputPlacement placement_;
     // Set once the file system that is to take bytes more has no room left
     // above its reserve (reported once); no output is started after that.
     bool outOfSpace_ = false;
@@ -191,17 +165,7 @@ private:
     std::set<std::string> taken_;  // page files already given to a job
     std::exception_ptr takeError_;
 
-    // The multi-page TIFF takes each page as soon as the next one is complete:
-    // the page is appended to the job and its file removed, so that a long
-    // document holds a few pages in the page folder. The last page is held
-    // until the interpreter has finished, and joins the job when it runs; a
-    // document of one page thus makes a file of one page. The job opens with
-    // the first page appended; once an append fails (or finds no room) the
-    // job writes nothing more.
-    std::string heldPage_;
-    bool tiffStarted_ = false;
-    bool tiffBroken_ = false;
-    std::shared_ptr<EncoderJob> tiffJob_;
+    MultiPageTiff tiff_;
     // Last, so that it goes first: its threads and done steps use the above.
     std::optional<OrderedJobs> jobs_;
 };
@@ -222,7 +186,12 @@ FileConversion::FileConversion(const std::string& inputPath, const ConvertPolicy
       runOutputs_(services.runOutputs ? *services.runOutputs : ownOutputs_),
       lines_(log, policy.logStyle),
       progress_(policy.status),
-      pageFolder_(services.tempFolder) {}
+      pageFolder_(services.tempFolder),
+      placement_(
+          policy, services, runOutputs_,
+          [this](const std::string& folder, std::uint64_t bytes) { return RoomToWrite(folder, bytes); },
+          [this](std::string reason) { NoteReason(std::move(reason)); }),
+      tiff_(TiffSteps()) {}
 
 ConvertResult FileConversion::Run() {
     if (commandLine_) {
@@ -308,7 +277,7 @@ void FileConversion::TakePages(int pagesWritten) {
             if (!platform::IsRegularFile(page)) continue;
             const std::string& taken = *taken_.insert(std::move(page)).first;
             if (policy_.multiPageTiff)
-                HoldForTiff(taken);
+                tiff_.Take(taken);
             else
                 SubmitPage(taken);
         }
@@ -338,29 +307,6 @@ void FileConversion::SubmitPage(const std::string& page) {
         });
 }
 
-void FileConversion::HoldForTiff(const std::string& page) {
-    if (!heldPage_.empty()) AppendToTiff(heldPage_);
-    heldPage_ = page;
-}
-
-// Appends a page to the multi-page TIFF, opening its job with the first, and
-// removes the page file.
-void FileConversion::AppendToTiff(const std::string& page) {
-    if (!tiffStarted_) {
-        tiffStarted_ = true;
-        tiffJob_ = OpenJob(TiffStagedPath(), RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH);
-        // The job writes each page as it comes, so it needs its options first.
-        if (tiffJob_) SendOptions(*tiffJob_);
-    }
-    if (tiffJob_ && !tiffBroken_) {
-        // The file grows by about a page at most; the page folder is private,
-        // so the temporary folder it lies in names its file system.
-        tiffBroken_ = !RoomToWrite(TempFolderOrDefault(services_.tempFolder), PagesBytes({page})) ||
-                      api_.appendImage(tiffJob_->Handle(), page.c_str()) != RENDIX_OK;
-    }
-    platform::DeleteFile(page);
-}
-
 // Names and moves the finished outputs, in page order, once the interpreter
 // has finished (pageTotal_ is known).
 void FileConversion::SettlePages() {
@@ -372,32 +318,12 @@ void FileConversion::SettlePages() {
     }
 }
 
-// Gives an output written in the page folder its name in the output folder
-// (chosen and claimed now, on the caller's thread) and moves it there; the
-// move never replaces a file that took the claimed name meanwhile.
+// Gives an output written in the page folder its name in the output folder.
 void FileConversion::PlaceOutput(bool encoded, const std::string& staged, const std::string& candidate) {
-    if (!encoded) {
-        allWritten_ = false;
-        return;
-    }
-    ReservedOutput name = ReserveOutputPath(OutputFolder() + candidate, policy_.existingFilePolicy, &runOutputs_,
-                                            policy_.askSaveAs, policy_.outputFormat);
-    // An output whose name is on another file system than the page folder is
-    // copied there, so it needs room there too.
-    if (!SameFileSystem(staged, name.Path()) &&
-        !RoomToWrite(platform::SplitPath(name.Path()).folder,
-                     static_cast<std::uint64_t>(std::max(0LL, platform::FileSize(staged))))) {
-        allWritten_ = false;
-        return;
-    }
-    if (services_.afterClaim) services_.afterClaim(name.Path());
-    const int error = name.Commit(staged);
-    if (error != 0) {
-        allWritten_ = false;
-        NoteReason("Cannot write " + name.Path() + ": " + platform::ErrorText(error));
-        return;
-    }
-    result_.outputs.push_back(name.Path());
+    if (encoded)
+        placement_.Place(staged, OutputFolder() + candidate);
+    else
+        placement_.Missing();
 }
 
 // The pages not yet given to a job get theirs; then every output is settled.
@@ -416,21 +342,13 @@ void FileConversion::EncodePages(const std::vector<std::string>& pages) {
 void FileConversion::EncodeMultiPageTiff(const std::vector<std::string>& pages) {
     std::vector<std::string> rest;
     for (const std::string& page : pages)
-        if (!taken_.contains(page) || page == heldPage_) rest.push_back(page);
-    if (!tiffStarted_) {
-        tiffJob_ = PrepareJob(TiffStagedPath(), RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH, rest);
-    } else if (tiffJob_ && !tiffBroken_) {
-        tiffBroken_ = !RoomToWrite(TempFolderOrDefault(services_.tempFolder), PagesBytes(rest));
-        if (!tiffBroken_) AddImages(*tiffJob_, rest);
-    }
-    const bool opened = tiffJob_ != nullptr;
-    const bool encoded = opened && !tiffBroken_ && tiffJob_->Run();
-    tiffJob_.reset();
+        if (!taken_.contains(page) || page == tiff_.Held()) rest.push_back(page);
+    const MultiPageTiff::Outcome tiff = tiff_.Finish(rest);
     const std::string staged = TiffStagedPath();
     const std::string candidate = input_.baseName + "." + FormatOfCode(RENDIX_FORMAT_TIFF)->extension;
-    if (!encoded) NoteReason(opened ? "The encoder could not write " + OutputFolder() + candidate
-                                 : std::string("The encoder could not take the pages"));
-    PlaceOutput(encoded, staged, candidate);
+    if (!tiff.written) NoteReason(tiff.opened ? "The encoder could not write " + OutputFolder() + candidate
+                                              : std::string("The encoder could not take the pages"));
+    PlaceOutput(tiff.written, staged, candidate);
 }
 
 // The file's outcome after its outputs; on success the source is kept,
@@ -444,7 +362,7 @@ ConvertResult FileConversion::Conclude(int interpreterStatus) {
         return Fail(ConvertOutcome::PrintDataError);
     }
     if (outOfSpace_) return Fail(ConvertOutcome::NoOutputSpace);
-    if (!allWritten_) {
+    if (!placement_.AllWritten()) {
         // In interval mode the source leaves the monitored folder, or every
         // later pass would convert it again.
         if (policy_.moveFailedSourceToFailed) ConsumeSource(SourceStep::MoveToFailed);
@@ -455,6 +373,7 @@ ConvertResult FileConversion::Conclude(int interpreterStatus) {
     // The source may change between the look above and its step.
     if (result_.sourceChanged && ToRetake()) return Retake();
     result_.outcome = ConvertOutcome::Succeeded;
+    result_.outputs = placement_.Written();
     lines_.State(true);
     progress_.Complete();
     return result_;
@@ -498,14 +417,7 @@ bool FileConversion::SourceChangedMeanwhile() const {
 // that is no longer there: they are removed, and the file ends neither
 // converted nor failed, for the caller to take again once it stays the same.
 ConvertResult FileConversion::Retake() {
-    std::vector<std::string> kept;
-    std::string unremoved;
-    for (const std::string& output : result_.outputs) {
-        if (platform::DeleteFile(output)) continue;
-        unremoved += "; " + EscapeLogText(output) + " could not be removed: " + platform::ErrorText(errno);
-        kept.push_back(output);
-    }
-    result_.outputs = std::move(kept);
+    const std::string unremoved = placement_.RemoveWritten();
     result_.sourceChanged = true;
     reason_ = "The source changed while it was converted: its outputs were removed, and it is converted again once "
               "it stays the same" + unremoved;
@@ -527,6 +439,7 @@ void FileConversion::Report(const std::string& text) {
 
 ConvertResult FileConversion::Fail(ConvertOutcome outcome) {
     result_.outcome = outcome;
+    result_.outputs = placement_.Written();
     result_.reason = reason_;
     progress_.Fail();
     lines_.State(false);
@@ -581,6 +494,28 @@ void FileConversion::SendOptions(const EncoderJob& job) {
 }
 
 std::string FileConversion::TiffStagedPath() const { return pageFolder_.Path() + kStagedOutputName + "tiff"; }
+
+// The multi-page TIFF is written in the page folder too; the page folder is
+// private, so the temporary folder it lies in names its file system, and its
+// file grows by about the pages it takes at most.
+MultiPageTiff::Steps FileConversion::TiffSteps() {
+    return {
+        .open =
+            [this] {
+                auto job = OpenJob(TiffStagedPath(), RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH);
+                // The job writes each page as it comes, so it needs its options first.
+                if (job) SendOptions(*job);
+                return job;
+            },
+        .prepare = [this](const std::vector<std::string>& pages) {
+            return PrepareJob(TiffStagedPath(), RENDIX_OPTION_MULTIPAGE_OUTPUT_PATH, pages);
+        },
+        .add = [this](const EncoderJob& job, const std::vector<std::string>& pages) { AddImages(job, pages); },
+        .room = [this](const std::vector<std::string>& pages) {
+            return RoomToWrite(TempFolderOrDefault(services_.tempFolder), PagesBytes(pages));
+        },
+    };
+}
 
 // False once the file system that is to take bytes more has no room left
 // above its reserve; the first such answer is reported.
