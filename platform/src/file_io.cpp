@@ -10,6 +10,7 @@
 #include <stdio.h>
 
 #include <cerrno>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -128,17 +129,6 @@ bool WriteAt(int descriptor, std::uint64_t offset, const void* data, std::size_t
 
 namespace {
 
-std::string RandomSuffix();
-
-// "." + the target's name + "." + a random suffix + ".tmp", beside the target;
-// the name is cut so that it fits where the target's name fits.
-std::string HiddenName(const std::string& targetPath) {
-    const std::size_t slash = targetPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : targetPath.substr(0, slash + 1);
-    const std::string name = (slash == std::string::npos ? targetPath : targetPath.substr(slash + 1)).substr(0, 200);
-    return folder + "." + name + "." + RandomSuffix() + ".tmp";
-}
-
 std::string RandomSuffix() {
     static thread_local std::mt19937_64 engine{std::random_device{}()};
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -147,7 +137,29 @@ std::string RandomSuffix() {
     return s;
 }
 
+// A hidden partial copy of targetPath.
+std::string HiddenName(const std::string& targetPath) { return HiddenNameBeside(targetPath, "tmp"); }
+
 }  // namespace
+
+std::string HiddenNameBeside(const std::string& path, const char* suffix) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = (slash == std::string::npos ? path : path.substr(slash + 1)).substr(0, 200);
+    return folder + "." + name + "." + RandomSuffix() + "." + suffix;
+}
+
+bool IsHiddenNameOf(const std::string& entry, const std::string& name, const char* suffix) {
+    const std::string prefix = "." + name.substr(0, 200) + ".";
+    const std::string end = std::string(".") + suffix;
+    if (entry.size() != prefix.size() + 8 + end.size() || !entry.starts_with(prefix) || !entry.ends_with(end))
+        return false;
+    for (std::size_t i = prefix.size(); i < prefix.size() + 8; ++i) {
+        const char c = entry[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
 
 std::unique_ptr<AtomicOutputFile> AtomicOutputFile::Create(const std::string& targetPath) {
     if (targetPath.empty() || targetPath.back() == '/') return nullptr;
@@ -271,18 +283,55 @@ int WriteAll(int descriptor, const void* data, std::size_t size) {
     return 0;
 }
 
-int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+int RenameNoReplace(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
     // The file system cannot do an exclusive rename: link fails with EEXIST
     // when the target is there, so nothing is ever replaced.
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
-    if (::unlink(from.c_str()) != 0) {
+    if (::link(from, to) != 0) return errno;
+    if (::unlink(from) != 0) {
         const int error = errno;
-        ::unlink(to.c_str());
+        ::unlink(to);
         return error;
     }
     return 0;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) { return RenameNoReplace(from.c_str(), to.c_str()); }
+
+namespace {
+// to + ".kept-" + n, into out (of capacity bytes); false when it does not fit.
+bool KeptName(const char* to, unsigned n, char* out, std::size_t capacity) {
+    static const char kTag[] = ".kept-";
+    char digits[12];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0 && count < sizeof digits);
+    const std::size_t length = std::strlen(to);
+    if (length + sizeof kTag - 1 + count + 1 > capacity) return false;
+    std::memcpy(out, to, length);
+    std::memcpy(out + length, kTag, sizeof kTag - 1);
+    char* at = out + length + sizeof kTag - 1;
+    while (count > 0) *at++ = digits[--count];
+    *at = '\0';
+    return true;
+}
+}  // namespace
+
+int PutBackUnderName(const char* from, const char* to, char* wentTo, std::size_t capacity) {
+    int error = RenameNoReplace(from, to);
+    if (error == 0) {
+        if (std::strlen(to) < capacity) std::memcpy(wentTo, to, std::strlen(to) + 1);
+        return 0;
+    }
+    for (unsigned n = 1; error == EEXIST && n <= 999; ++n) {
+        if (!KeptName(to, n, wentTo, capacity)) return ENAMETOOLONG;
+        error = RenameNoReplace(from, wentTo);
+    }
+    if (error != 0 && capacity > 0) wentTo[0] = '\0';
+    return error;
 }
 
 }  // namespace platform

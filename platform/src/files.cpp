@@ -419,6 +419,73 @@ int MoveIntoFolder(const std::string& from, const std::string& folder, const std
     return error;
 }
 
+FileSetAside::FileSetAside(const std::string& path) : path_(path) {
+    // A stop that has begun finishes without us; one that comes later waits
+    // until the file is consumed or back. This thread takes no stop meanwhile,
+    // so the wait cannot be for itself.
+    stopWaits_.emplace();
+    if (!stopWaits_->Started()) {
+        stopWaits_.reset();
+        error_ = EINTR;
+        return;
+    }
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string aside = HiddenNameBeside(path, "aside");
+        // Registered first: a stop on another thread finds the file under
+        // either name, and puts back only what is under the hidden one.
+        onStop_.emplace(aside, path);
+        error_ = RenameNoReplace(path, aside);
+        if (error_ == 0) {
+            aside_ = std::move(aside);
+            return;
+        }
+        onStop_.reset();
+        if (error_ != EEXIST) break;
+    }
+}
+
+FileSetAside::~FileSetAside() {
+    if (!aside_.empty()) PutBack();
+    onStop_.reset();
+    stopWaits_.reset();
+}
+
+int FileSetAside::Delete() {
+    if (aside_.empty()) return ENOENT;
+    if (::unlink(aside_.c_str()) != 0) return errno;
+    aside_.clear();
+    onStop_.reset();
+    return 0;
+}
+
+int FileSetAside::MoveInto(const std::string& folder, const std::string& name) {
+    if (aside_.empty()) return ENOENT;
+    const int error = MoveIntoFolder(aside_, folder, name);
+    if (error != 0) return error;
+    aside_.clear();
+    onStop_.reset();
+    return 0;
+}
+
+int FileSetAside::Restore() {
+    if (aside_.empty()) return ENOENT;
+    const int error = RenameNoReplace(aside_, path_);
+    if (error != 0) return error;
+    aside_.clear();
+    onStop_.reset();
+    return 0;
+}
+
+std::string FileSetAside::PutBack() {
+    if (aside_.empty()) return "";
+    std::string wentTo(path_.size() + 32, '\0');
+    if (PutBackUnderName(aside_.c_str(), path_.c_str(), wentTo.data(), wentTo.size()) != 0) return "";
+    wentTo.resize(std::strlen(wentTo.c_str()));
+    aside_.clear();
+    onStop_.reset();
+    return wentTo;
+}
+
 bool WriteWholeFile(const std::string& path, const std::string& bytes, bool append) {
     FILE* file = std::fopen(path.c_str(), append ? "ab" : "wb");
     if (!file) return false;

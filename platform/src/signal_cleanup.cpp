@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_io.h"
+
 namespace platform {
 namespace {
 
@@ -25,7 +27,9 @@ enum : int { kFree = 0, kWriting = 1, kActive = 2 };
 struct Slot {
     std::atomic<int> state{kFree};
     RemoveOnSignal::Kind kind = RemoveOnSignal::Kind::File;
+    bool putBack = false;  // PutBackOnSignal: path goes back to name instead
     char path[kPathBytes] = {};
+    char name[kPathBytes] = {};
 };
 Slot gSlots[kSlots];
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -85,6 +89,11 @@ void OnStopSignal(int signal) {
         if (const int pid = child.load(); pid > 0) ::kill(pid, SIGKILL);
     for (Slot& slot : gSlots) {
         if (slot.state.load(std::memory_order_acquire) != kActive) continue;
+        if (slot.putBack) {
+            char wentTo[kPathBytes];
+            PutBackUnderName(slot.path, slot.name, wentTo, sizeof wentTo);
+            continue;
+        }
         struct stat st;
         switch (slot.kind) {
         case RemoveOnSignal::Kind::File:
@@ -152,22 +161,40 @@ StopWaitsForThis::~StopWaitsForThis() {
     if (started_) gUnstoppable.fetch_sub(1);
 }
 
-RemoveOnSignal::RemoveOnSignal(const std::string& path, Kind kind) {
-    if (path.empty() || path.size() >= kPathBytes) return;
+namespace {
+
+// A free slot filled with path (and name, for a put-back); -1 when every
+// slot is taken or a text is too long.
+int TakeSlot(const std::string& path, RemoveOnSignal::Kind kind, const std::string* name) {
+    if (path.empty() || path.size() >= kPathBytes || (name && (name->empty() || name->size() >= kPathBytes)))
+        return -1;
     for (int i = 0; i < kSlots; ++i) {
         int expected = kFree;
         if (!gSlots[i].state.compare_exchange_strong(expected, kWriting)) continue;
         gSlots[i].kind = kind;
+        gSlots[i].putBack = name != nullptr;
         std::memcpy(gSlots[i].path, path.c_str(), path.size() + 1);
+        if (name) std::memcpy(gSlots[i].name, name->c_str(), name->size() + 1);
         gSlots[i].state.store(kActive, std::memory_order_release);
-        slot_ = i;
-        return;
+        return i;
     }
+    return -1;
 }
 
-RemoveOnSignal::~RemoveOnSignal() {
-    if (slot_ >= 0) gSlots[slot_].state.store(kFree, std::memory_order_release);
+void FreeSlot(int slot) {
+    if (slot >= 0) gSlots[slot].state.store(kFree, std::memory_order_release);
 }
+
+}  // namespace
+
+RemoveOnSignal::RemoveOnSignal(const std::string& path, Kind kind) : slot_(TakeSlot(path, kind, nullptr)) {}
+
+RemoveOnSignal::~RemoveOnSignal() { FreeSlot(slot_); }
+
+PutBackOnSignal::PutBackOnSignal(const std::string& path, const std::string& name)
+    : slot_(TakeSlot(path, RemoveOnSignal::Kind::File, &name)) {}
+
+PutBackOnSignal::~PutBackOnSignal() { FreeSlot(slot_); }
 
 KillOnSignal::KillOnSignal(int pid) {
     if (pid <= 0) return;

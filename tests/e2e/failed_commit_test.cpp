@@ -1,7 +1,9 @@
 // morapixcli when the system fails it while an output is given its name: a
 // disk that cannot sync, a rename or link that is refused, and a stop in the
-// middle of a copy onto a file system without unnamed temporary files. The
-// calls are made to fail by a small preloaded library (syscall_faults.c).
+// middle of a copy onto a file system without unnamed temporary files; and
+// when another job comes in under a source's name as -s deletes it. The
+// calls are made to fail or pause by a small preloaded library
+// (syscall_faults.c).
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -109,22 +111,15 @@ TEST_F(Morapixcli, AFailedCallWhileAnOutputIsNamedFailsTheInputAndLeavesNoOutput
 }
 
 // Without unnamed temporary files (FUSE, NFS, SMB) a copy is written under a
-// hidden name in the output folder; a stop during that copy removes it along
-// with the claim and the page folder.
-TEST_F(Morapixcli, AStopDuringACopyWithoutUnnamedFilesLeavesNoHiddenPartialFile) {
+// hidden name in the output folder. A stop during that copy removes it along
+// with the claim and the page folder; a kill leaves both, and the next run
+// sweeps them with the claim and writes the output whole.
+TEST_F(Morapixcli, AStopOrKillDuringACopyWithoutUnnamedFilesLeavesNoHiddenPartialFile) {
     ShmFolder shm;
     if (!shm.OnAnotherFileSystemThan(dir.path)) GTEST_SKIP() << "no tmpfs on /dev/shm beside " << dir.path;
     const std::string input = dir.path + "a.pcl";
     MakePcl(input, 1);
     const std::string out = dir.path + "out/";
-    fs::create_directories(out);
-    // An uncompressed BMP of about 6 MB: a hundred slowed writes of the copy.
-    StartedProgram run = StartProgram({kCli, "-i", input, "-o", out, "-t", "bmp", "-g", "off"}, "",
-                                      Faults({{"TMPDIR", shm.path},
-                                              {"FAULT_NO_TMPFILE", "1"},
-                                              {"FAULT_SLOW_WRITE_UNDER", out},
-                                              {"FAULT_SLOW_WRITE_MS", "50"}}),
-                                      RunLimits{.wallSeconds = 120});
     auto partialCopy = [&out] {
         for (const fs::directory_entry& e : fs::directory_iterator(out)) {
             const std::string name = e.path().filename().string();
@@ -132,18 +127,84 @@ TEST_F(Morapixcli, AStopDuringACopyWithoutUnnamedFilesLeavesNoHiddenPartialFile)
         }
         return false;
     };
-    bool copying = false;
-    for (int i = 0; i < 1200 && !copying; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        copying = partialCopy();
+    const Texts args = {kCli, "-i", input, "-o", out, "-t", "bmp", "-g", "off"};
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(out);
+        fs::create_directories(out);
+        // An uncompressed BMP of about 6 MB: a hundred slowed writes of the copy.
+        StartedProgram run = StartProgram(args, "",
+                                          Faults({{"TMPDIR", shm.path},
+                                                  {"FAULT_NO_TMPFILE", "1"},
+                                                  {"FAULT_SLOW_WRITE_UNDER", out},
+                                                  {"FAULT_SLOW_WRITE_MS", "50"}}),
+                                          RunLimits{.wallSeconds = 120});
+        bool copying = false;
+        for (int i = 0; i < 1200 && !copying; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            copying = partialCopy();
+        }
+        ASSERT_TRUE(copying) << "no hidden partial copy appeared in " << out;
+        kill(run.pid, signal);
+        RunResult r = WaitProgram(run);
+        EXPECT_NE(r.status, 0) << r.err;
+        if (signal == SIGTERM) {
+            EXPECT_EQ(SortedNames(out), Texts{});
+            ExpectEmptyOrGone(PageParentIn(shm.path));
+        } else {
+            EXPECT_EQ(SortedNames(out).size(), 2u);  // the claim and the partial copy
+        }
+        EXPECT_TRUE(Exists(input));
+
+        r = RunProgram(args, "", Faults({{"TMPDIR", shm.path}, {"FAULT_NO_TMPFILE", "1"}}));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(SortedNames(out), Texts{"a_0001.bmp"});
+        ExpectEmptyOrGone(PageParentIn(shm.path));
     }
-    ASSERT_TRUE(copying) << "no hidden partial copy appeared in " << out;
-    kill(run.pid, SIGTERM);
-    RunResult r = WaitProgram(run);
-    EXPECT_NE(r.status, 0) << r.err;
-    EXPECT_EQ(SortedNames(out), Texts{});
-    ExpectEmptyOrGone(PageParentIn(shm.path));
-    EXPECT_TRUE(Exists(input));
+}
+
+// -s deletes the file it converted and nothing else. Another job renamed in
+// over the source at the last moment is kept: just before the source is taken
+// from its name, it is the file taken, found not to be the one converted, and
+// put back; just before the delete, it is not touched at all.
+TEST_F(Morapixcli, ASourceRenamedOverJustBeforeItsDeleteIsKept) {
+    struct Case {
+        const char* pausedCall;
+        bool told;  // the run says the source was kept
+    };
+    const Case cases[] = {{"renameat2", true}, {"unlink", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pausedCall);
+        TempDir run;
+        const std::string in = run.path + "in/", out = run.path + "out/", mark = run.path + "paused";
+        MakePcl(in + "job.pcl", 1);
+        MakePcl(in + "next.tmp", 2);
+        const std::string next = ReadFile(in + "next.tmp");
+        fs::create_directories(out);
+        StartedProgram cli = StartProgram({kCli, "-i", in + "job.pcl", "-o", out, "-s", "-t", "png", "-g", "off"}, "",
+                                          Faults({{"TMPDIR", tmp.path},
+                                                  {"FAULT_PAUSE_CALL", c.pausedCall},
+                                                  {"FAULT_PAUSE_UNDER", in},
+                                                  {"FAULT_PAUSE_MARK", mark}}),
+                                          RunLimits{.wallSeconds = 120});
+        bool paused = false;
+        for (int i = 0; i < 1200 && !paused; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            paused = Exists(mark);
+        }
+        ASSERT_TRUE(paused) << "the run never reached " << c.pausedCall;
+        ASSERT_EQ(rename((in + "next.tmp").c_str(), (in + "job.pcl").c_str()), 0);
+        ASSERT_EQ(unlink(mark.c_str()), 0);
+        RunResult r = WaitProgram(cli);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(SortedNames(in), Texts{"job.pcl"});
+        EXPECT_EQ(ReadFile(in + "job.pcl"), next);
+        EXPECT_EQ(r.err.find(in + "job.pcl: the source was kept: it was replaced or changed while it was converted") !=
+                      std::string::npos,
+                  c.told)
+            << r.err;
+        EXPECT_EQ(SortedNames(out), Texts{"job_0001.png"});
+    }
 }
 
 }  // namespace

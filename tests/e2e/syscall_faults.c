@@ -8,7 +8,11 @@
  *   rename, so that link is the call that commits.
  *   FAULT_NO_TMPFILE=1    open(..., O_TMPFILE) fails with EOPNOTSUPP.
  *   FAULT_SLOW_WRITE_UNDER=folder  each write to a file under folder first
- *   sleeps FAULT_SLOW_WRITE_MS milliseconds. */
+ *   sleeps FAULT_SLOW_WRITE_MS milliseconds.
+ *   FAULT_PAUSE_CALL=unlink|renameat2  the first such call on a path under
+ *   FAULT_PAUSE_UNDER (the removed name; the new name of a rename) first
+ *   creates the file FAULT_PAUSE_MARK and waits (up to 20 s) until the test
+ *   removes it: the test acts at exactly that moment. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -47,6 +51,23 @@ static int FaultErrno(void) {
 
 #define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
+static void PauseBefore(const char* call, const char* path) {
+    static int paused = 0;
+    const char* chosen = getenv("FAULT_PAUSE_CALL");
+    const char* mark = getenv("FAULT_PAUSE_MARK");
+    if (paused || !chosen || strcmp(chosen, call) != 0 || !mark || !Under(path, "FAULT_PAUSE_UNDER")) return;
+    paused = 1;
+    const int fd = NEXT(open)(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) close(fd);
+    const struct timespec step = {0, 5000000L};
+    for (int waited = 0; waited < 4000 && access(mark, F_OK) == 0; ++waited) nanosleep(&step, NULL);
+}
+
+int unlink(const char* path) {
+    PauseBefore("unlink", path);
+    return NEXT(unlink)(path);
+}
+
 int fsync(int fd) {
     if (Faulted("fsync") && DescriptorUnder(fd, "FAULT_UNDER")) {
         errno = FaultErrno();
@@ -64,6 +85,7 @@ int rename(const char* from, const char* to) {
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
+    PauseBefore("renameat2", to);
     if ((Faulted("renameat2") || Faulted("link")) && Under(to, "FAULT_UNDER")) {
         errno = Faulted("link") ? EINVAL : FaultErrno();
         return -1;

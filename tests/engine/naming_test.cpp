@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "fakes.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/process_mark.h"
 
 using namespace engine;
 using fakes::TempDir;
@@ -150,6 +152,115 @@ TEST(ReserveOutputPath, ClaimsOfProcessesThatEndedAreSweptLivingOnesStand) {
     ReservedOutput a = ReserveOutputPath(dir.path + longA, ExistingFilePolicy_CreateNewFile, nullptr);
     ReservedOutput b = ReserveOutputPath(dir.path + longB, ExistingFilePolicy_CreateNewFile, nullptr);
     EXPECT_EQ(b.Path(), dir.path + longB);
+}
+
+namespace {
+
+// A process that has ended (reaped), so its id names no process.
+pid_t EndedProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+std::string HostName() {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    return host;
+}
+
+// A claim as this build writes it: "<pid> <host> <boot id> <start ticks> <pid namespace>".
+std::string ClaimText(const platform::ProcessMark& mark) {
+    return std::to_string(mark.pid) + " " + HostName() + " " + mark.boot + " " + std::to_string(mark.startTicks) +
+           " " + mark.pidNamespace + "\n";
+}
+
+}  // namespace
+
+// A claim is swept only when its owner is known to be gone: by its boot, its
+// id or its start time. Claims of the build before, with the id and host
+// alone, are judged by the id.
+TEST(SweepAbandonedClaims, AClaimGoesOnlyWhenItsOwnerIsKnownToBeGone) {
+    const platform::ProcessMark own = platform::OwnProcessMark();
+    const pid_t ended = EndedProcess();
+    auto mark = [&](auto change) {
+        platform::ProcessMark m = own;
+        change(m);
+        return ClaimText(m);
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        bool swept;
+    };
+    const Case cases[] = {
+        {"this process", ClaimText(own), false},
+        {"this id, started at another time", mark([](auto& m) { m.startTicks += 7; }), true},
+        {"this id, another boot", mark([](auto& m) { m.boot = "6f0e4c8a-0000-4000-8000-000000000000"; }), true},
+        {"an ended process", mark([&](auto& m) { m.pid = ended; }), true},
+        {"another id namespace", mark([&](auto& m) { m.pid = ended; m.pidNamespace = "pid:[4026530000]"; }), false},
+        {"another host", std::to_string(ended) + " another-host " + own.boot + " 1 " + own.pidNamespace + "\n", false},
+        {"earlier build, living id", std::to_string(own.pid) + " " + HostName() + "\n", false},
+        {"earlier build, ended id", std::to_string(ended) + " " + HostName() + "\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteFile(ClaimFileOf(dir.path + "x.png"), c.text);
+        SweepAbandonedClaims(dir.path);
+        EXPECT_EQ(SortedNames(dir.path), c.swept ? std::vector<std::string>{} : std::vector<std::string>{".x.png.claim"});
+    }
+}
+
+// Two sweepers judge one stale claim abandoned; the second removes it and a
+// fresh claim takes the name before the first acts. The first then finds the
+// fresh claim, not the stale one, and leaves it.
+TEST(SweepAbandonedClaims, TwoSweepersNeverRemoveTheFreshClaimThatFollowsAStaleOne) {
+    TempDir dir;
+    const std::string name = dir.path + "x.png";
+    WriteFile(ClaimFileOf(name), std::to_string(EndedProcess()) + " " + HostName() + "\n");
+    ReservedOutput fresh;
+    int judged = 0;
+    SweepAbandonedClaims(dir.path, [&](const std::string& claimFile) {
+        ++judged;
+        EXPECT_EQ(claimFile, ClaimFileOf(name));
+        SweepAbandonedClaims(dir.path);  // the other sweeper, all the way through
+        EXPECT_EQ(ReservedOutput::Claim(name, fresh), 0);
+    });
+    EXPECT_EQ(judged, 1);
+    EXPECT_EQ(SortedNames(dir.path), std::vector<std::string>{".x.png.claim"});
+    EXPECT_EQ(ReadFile(ClaimFileOf(name)), ClaimText(platform::OwnProcessMark()));
+    // The fresh claim still holds the name against another claimer.
+    ReservedOutput other;
+    EXPECT_EQ(ReservedOutput::Claim(name, other), EEXIST);
+}
+
+// A run killed while copying an output where the file system has no unnamed
+// files leaves a hidden partial copy beside its claim; the sweep takes both,
+// but no partial copy of a name that is still claimed or still being written.
+TEST(SweepAbandonedClaims, APartialCopyGoesWithTheClaimOfAnOwnerThatIsGone) {
+    TempDir dir;
+    const std::string dead = std::to_string(EndedProcess()) + " " + HostName() + "\n";
+    const std::string longName = std::string(230, 'n') + ".png";
+    WriteFile(ClaimFileOf(dir.path + "x.png"), dead);
+    WriteFile(dir.path + ".x.png.k3v9x0qa.tmp", "half an image");
+    WriteFile(ClaimFileOf(dir.path + longName), dead);
+    WriteFile(platform::HiddenNameBeside(dir.path + longName, "tmp"), "half an image");
+    WriteFile(ClaimFileOf(dir.path + "y.png"), ClaimText(platform::OwnProcessMark()));
+    WriteFile(dir.path + ".y.png.abcd1234.tmp", "being copied by a living run");
+    // Not partial copies: another pattern, and the user's own hidden file.
+    WriteFile(dir.path + ".x.png.notes.tmp", "x");
+    WriteFile(dir.path + ".x.png.backup", "x");
+    // Being written by someone who took the name without a claim.
+    const std::string writing = dir.path + ".x.png.w0w0w0w0.tmp";
+    FILE* writer = fopen(writing.c_str(), "wb");
+    ASSERT_NE(writer, nullptr);
+    SweepAbandonedClaims(dir.path);
+    fclose(writer);
+    EXPECT_EQ(SortedNames(dir.path), (std::vector<std::string>{".x.png.backup", ".x.png.notes.tmp",
+                                                               ".x.png.w0w0w0w0.tmp", ".y.png.abcd1234.tmp",
+                                                               ".y.png.claim"}));
 }
 
 TEST(ReserveOutputPath, ARunsOwnNamesAreTakenWhateverThePolicy) {

@@ -49,7 +49,7 @@ std::string OutputFolderFor(const ConvertPolicy& policy, const platform::PathPar
 // the first free numbered form of it when that name is taken; the move never
 // replaces a file already there, and never follows a link planted in place of
 // the subfolder. The path it went to, or the errno value of the move.
-std::variant<std::string, int> MoveSource(const std::string& inputPath, const platform::PathParts& input,
+std::variant<std::string, int> MoveSource(platform::FileSetAside& source, const platform::PathParts& input,
                                           const char* subfolder) {
     const std::string folder = input.folder + subfolder + "/";
     const std::string ownName = input.baseName + input.extension;
@@ -57,7 +57,7 @@ std::variant<std::string, int> MoveSource(const std::string& inputPath, const pl
     int error = 0;
     // Another process may take the free name first: try the next one a few times.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        error = platform::MoveIntoFolder(inputPath, folder, name);
+        error = source.MoveInto(folder, name);
         if (error == 0) return folder + name;
         if (error != EEXIST) break;
         name = platform::SplitPath(MakeNumberedPath(folder + ownName)).baseName + input.extension;
@@ -97,6 +97,7 @@ private:
     enum class SourceStep { Delete, MoveToConverted, MoveToFailed };
     void ConsumeSource(SourceStep step);
     void KeepSource(const std::string& why, bool changed);
+    void PutSourceBack(platform::FileSetAside& source, const std::string& why, bool changed);
     bool SourceChangedMeanwhile() const;
     bool ToRetake() const { return policy_.retakeChangedSource && SourceChangedMeanwhile(); }
     ConvertResult Retake();
@@ -379,29 +380,49 @@ ConvertResult FileConversion::Conclude(int interpreterStatus) {
     return result_;
 }
 
-// Deletes or moves the source, unless a writer still holds it open or its
-// name no longer holds the file that was converted, unchanged (another job
-// moved in under the same name, or more was written to it): that file was
-// not converted as it is now, so it stays, and the caller is told why.
+// Deletes or moves the source, unless a writer still holds it open or it is
+// no longer the file that was converted, unchanged (another job moved in
+// under the same name, or more was written to it): that file was not
+// converted as it is now, so it stays, and the caller is told why. The file
+// is renamed aside before it is looked at, so what is deleted or moved is
+// the file that passed the look, whatever comes in under the name meanwhile.
 void FileConversion::ConsumeSource(SourceStep step) {
-    platform::FileLook now;
+    const char* subfolder = step == SourceStep::MoveToConverted ? "_converted" : "_failed";
+    auto cannot = [&](int error) {
+        if (step == SourceStep::Delete) return "it can't be deleted: " + platform::ErrorText(error);
+        return std::string("it can't be moved into ") + subfolder + ": " +
+               (error == ELOOP ? std::string("that is a link") : platform::ErrorText(error));
+    };
+    const std::string changed = "it was replaced or changed while it was converted";
     if (platform::HeldOpenForWriting(inputPath_)) return KeepSource("it is still open for writing", true);
-    if (!platform::LookAtFile(inputPath_, now) || !(now == source_))
-        return KeepSource("it was replaced or changed while it was converted", true);
+    platform::FileSetAside source(inputPath_);
+    if (source.Error() == ENOENT) return KeepSource(changed, true);
+    if (source.Error() != 0) return KeepSource(cannot(source.Error()), false);
+    platform::FileLook now;
+    if (platform::HeldOpenForWriting(source.AsidePath()))
+        return PutSourceBack(source, "it is still open for writing", true);
+    if (!platform::LookAtFile(source.AsidePath(), now) || !(now == source_))
+        return PutSourceBack(source, changed, true);
     if (step == SourceStep::Delete) {
-        if (!platform::DeleteFile(inputPath_)) KeepSource("it can't be deleted: " + platform::ErrorText(errno), false);
+        if (const int error = source.Delete(); error != 0) PutSourceBack(source, cannot(error), false);
         return;
     }
-    const char* subfolder = step == SourceStep::MoveToConverted ? "_converted" : "_failed";
-    const std::variant<std::string, int> moved = MoveSource(inputPath_, input_, subfolder);
-    if (const std::string* to = std::get_if<std::string>(&moved)) {
+    const std::variant<std::string, int> moved = MoveSource(source, input_, subfolder);
+    if (const std::string* to = std::get_if<std::string>(&moved))
         result_.movedSourceTo = *to;
-    } else {
-        const int error = std::get<int>(moved);
-        KeepSource(std::string("it can't be moved into ") + subfolder + ": " +
-                       (error == ELOOP ? std::string("that is a link") : platform::ErrorText(error)),
-                   false);
-    }
+    else
+        PutSourceBack(source, cannot(std::get<int>(moved)), false);
+}
+
+// A source set aside and then kept goes back under its name; where another
+// file took that name meanwhile, it stays beside it under a name that says
+// it was kept, and the reason says where.
+void FileConversion::PutSourceBack(platform::FileSetAside& source, const std::string& why, bool changed) {
+    const std::string aside = source.AsidePath();
+    const std::string wentTo = source.PutBack();
+    if (wentTo == inputPath_) return KeepSource(why, changed);
+    if (wentTo.empty()) return KeepSource(why + "; it can't be put back and stays as " + aside, changed);
+    KeepSource(why + "; another file took its name meanwhile, so it is kept as " + wentTo, changed);
 }
 
 // Whether the source is no longer the file the interpreter was given, as it

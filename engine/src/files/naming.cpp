@@ -12,6 +12,7 @@
 #include "platform/file_io.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/process_mark.h"
 #include "platform/signal_cleanup.h"
 
 namespace engine {
@@ -57,8 +58,8 @@ void RunOutputs::Add(const std::string& path) { names_.insert(Key(path)); }
 namespace {
 
 constexpr const char* kClaimSuffix = ".claim";
-// An empty claim is one whose owner died between making it and writing its
-// pid; left this long, it is taken as abandoned.
+// An empty claim is one whose owner died between making it and writing who
+// it is; left this long, it is taken as abandoned.
 constexpr long long kEmptyClaimAbandonedNs = 10LL * 60 * 1000000000LL;
 
 std::string HostName() {
@@ -67,8 +68,16 @@ std::string HostName() {
     return name;
 }
 
-// "<pid> <host>\n": who holds a claim.
-std::string ClaimOwnerText() { return std::to_string(::getpid()) + " " + HostName() + "\n"; }
+// A field of a claim: "-" stands for an unknown value.
+std::string Field(const std::string& value) { return value.empty() ? "-" : value; }
+
+// "<pid> <host> <boot id> <start ticks> <pid namespace>\n": who holds a
+// claim. Builds before the last three fields wrote the first two only.
+std::string ClaimOwnerText() {
+    const platform::ProcessMark own = platform::OwnProcessMark();
+    return std::to_string(own.pid) + " " + Field(HostName()) + " " + Field(own.boot) + " " +
+           std::to_string(own.startTicks) + " " + Field(own.pidNamespace) + "\n";
+}
 
 bool ClaimAbandoned(const std::string& claimFile) {
     std::string text;
@@ -77,12 +86,55 @@ bool ClaimAbandoned(const std::string& claimFile) {
         platform::FileLook look;
         return platform::LookAtFile(claimFile, look) && platform::WallClockNs() - look.modifiedNs > kEmptyClaimAbandonedNs;
     }
-    long long pid = 0;
-    char host[256] = {};
-    if (std::sscanf(text.c_str(), "%lld %255s", &pid, host) < 1 || pid <= 0) return false;
+    platform::ProcessMark owner;
+    char host[256] = {}, boot[64] = {}, pidNamespace[64] = {};
+    const int fields = std::sscanf(text.c_str(), "%lld %255s %63s %llu %63s", &owner.pid, host, boot,
+                                   &owner.startTicks, pidNamespace);
+    if (fields < 1 || owner.pid <= 0) return false;
     // Another host's processes cannot be asked: their claims stand.
-    if (host != HostName()) return false;
-    return !platform::ProcessExists(static_cast<int>(pid));
+    if (fields >= 2 && host != Field(HostName())) return false;
+    if (fields >= 3 && std::string(boot) != "-") owner.boot = boot;
+    if (fields < 4) owner.startTicks = 0;
+    if (fields >= 5 && std::string(pidNamespace) != "-") owner.pidNamespace = pidNamespace;
+    return platform::ProcessMarkGone(owner);
+}
+
+// The name a claim file holds, as far as it tells it (a long name's first 200
+// characters and its hash).
+std::string ClaimedName(const std::string& claimName) {
+    return claimName.substr(1, claimName.size() - 1 - std::char_traits<char>::length(kClaimSuffix));
+}
+
+bool IsClaimName(const std::string& name) {
+    return name.size() > 1 + std::char_traits<char>::length(kClaimSuffix) && name[0] == '.' &&
+           name.ends_with(kClaimSuffix);
+}
+
+// Removes the claim file when its owner is gone, and with it the hidden
+// partial copies of the name it held that no one is still writing. The claim
+// is renamed aside and judged once more before it goes: two sweepers that
+// both judged one stale claim cannot remove the fresh claim that one of them
+// made after the other removed the stale one. True when it went.
+bool RemoveIfAbandoned(const std::string& claimFile, const ClaimSweepHook& judged) {
+    if (!ClaimAbandoned(claimFile)) return false;
+    if (judged) judged(claimFile);
+    platform::FileSetAside aside(claimFile);
+    if (aside.Error() != 0) return false;
+    if (!ClaimAbandoned(aside.AsidePath())) {
+        // A live claim; where a third process claimed the name meanwhile,
+        // that one holds it and this copy goes.
+        if (aside.Restore() == EEXIST) aside.Delete();
+        return false;
+    }
+    aside.Delete();
+    const platform::PathParts parts = platform::SplitPath(claimFile);
+    const std::string name = ClaimedName(parts.baseName + parts.extension);
+    for (const std::string& entry : platform::ListFileNames(parts.folder.empty() ? "." : parts.folder)) {
+        const std::string partial = parts.folder + entry;
+        if (platform::IsHiddenNameOf(entry, name, "tmp") && !platform::HeldOpenForWriting(partial))
+            platform::DeleteFile(partial);
+    }
+    return true;
 }
 
 }  // namespace
@@ -102,14 +154,10 @@ std::string ClaimFileOf(const std::string& path) {
     return folder + "." + name + kClaimSuffix;
 }
 
-void SweepAbandonedClaims(const std::string& folder) {
+void SweepAbandonedClaims(const std::string& folder, const ClaimSweepHook& judged) {
     const std::string base = platform::WithTrailingSlash(folder);
-    for (const std::string& name : platform::ListFileNames(base)) {
-        if (name.size() <= 1 + std::char_traits<char>::length(kClaimSuffix) || name[0] != '.' ||
-            !name.ends_with(kClaimSuffix))
-            continue;
-        if (ClaimAbandoned(base + name)) platform::DeleteFile(base + name);
-    }
+    for (const std::string& name : platform::ListFileNames(base))
+        if (IsClaimName(name)) RemoveIfAbandoned(base + name, judged);
 }
 
 ReservedOutput::ReservedOutput(std::string path, bool replace) : path_(std::move(path)), replace_(replace) {}
@@ -119,10 +167,8 @@ int ReservedOutput::Claim(const std::string& name, ReservedOutput& claim) {
     // The claim file and its removal on a stop signal come into being together.
     platform::HoldStopSignals hold;
     int error = platform::CreateFileExclusive(claimFile, ClaimOwnerText());
-    if (error == EEXIST && ClaimAbandoned(claimFile)) {
-        platform::DeleteFile(claimFile);
+    if (error == EEXIST && RemoveIfAbandoned(claimFile, {}))
         error = platform::CreateFileExclusive(claimFile, ClaimOwnerText());
-    }
     if (error != 0) return error;
     if (platform::NameTaken(name)) {
         platform::DeleteFile(claimFile);

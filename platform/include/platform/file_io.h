@@ -25,6 +25,21 @@ enum class AtTarget {
 // unlink where the file system lacks it. 0, or the errno value (EEXIST when
 // to is taken).
 int RenameNoReplace(const std::string& from, const std::string& to);
+// The same for C texts, safe to call in a signal handler.
+int RenameNoReplace(const char* from, const char* to);
+
+// Renames from back to to, never replacing: where to was taken meanwhile, to
+// the first free "<to>.kept-<n>" (n from 1) instead. The name it went to is
+// left in wentTo (capacity bytes; "" when it stayed). 0, or the errno value
+// of the last rename. Safe to call in a signal handler.
+int PutBackUnderName(const char* from, const char* to, char* wentTo, std::size_t capacity);
+
+// A fresh hidden name beside path, in its folder: "." + its name (the first
+// 200 characters) + "." + 8 random letters and digits + "." + suffix. A
+// partial copy that AtomicOutputFile writes under a name has the suffix "tmp".
+std::string HiddenNameBeside(const std::string& path, const char* suffix);
+// True when entry (a name in a folder) is a HiddenNameBeside of name with suffix.
+bool IsHiddenNameOf(const std::string& entry, const std::string& name, const char* suffix);
 
 // Writes all size bytes of data to descriptor, resuming after interruptions
 // and short writes. 0, or the errno value of the write that failed (EIO when

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/signal_cleanup.h"
 
 namespace platform {
 
@@ -164,6 +166,49 @@ bool HeldOpenForWriting(const std::string& path);
 // that name and refusing a folder that is a symbolic link (ELOOP): a link
 // planted there cannot lead the move elsewhere. 0, or the errno value.
 int MoveIntoFolder(const std::string& from, const std::string& folder, const std::string& name);
+
+// A file taken from its name before it is deleted or moved, so that what goes
+// is the file that was looked at: between a look at a name and an act on it
+// another file can be renamed in under the name, but the file renamed aside
+// stays the one it is. Taken, it has a hidden name in its folder
+// (HiddenNameBeside, suffix "aside"). A stop signal waits for a delete or move
+// under way and then puts the file back (PutBack's rule); so does the object
+// when it goes while it still holds the file.
+class FileSetAside {
+public:
+    // Renames path aside, never replacing. Stop signals are held back on this
+    // thread while the object lives.
+    explicit FileSetAside(const std::string& path);
+    ~FileSetAside();
+    FileSetAside(const FileSetAside&) = delete;
+    FileSetAside& operator=(const FileSetAside&) = delete;
+
+    // 0 when the file was taken, else the errno value of the rename (ENOENT:
+    // nothing was there; EINTR: a stop is under way).
+    int Error() const { return error_; }
+    // The hidden name while the file is held; "" otherwise.
+    const std::string& AsidePath() const { return aside_; }
+    // Deletes the file. 0, or the errno value (it is then still held).
+    int Delete();
+    // Moves it into folder under name, as MoveIntoFolder. 0, or the errno
+    // value (it is then still held).
+    int MoveInto(const std::string& folder, const std::string& name);
+    // Renames it back under its name, never replacing. 0, or the errno value
+    // (EEXIST when the name was taken meanwhile; it is then still held).
+    int Restore();
+    // Renames it back under its name, never replacing: where the name was
+    // taken meanwhile, to the first free "<name>.kept-<n>". The name it went
+    // to; "" when neither could be made (it then stays under its hidden name).
+    std::string PutBack();
+
+private:
+    std::string path_;
+    std::string aside_;
+    int error_ = 0;
+    HoldStopSignals hold_;
+    std::optional<StopWaitsForThis> stopWaits_;
+    std::optional<PutBackOnSignal> onStop_;
+};
 
 // The wall-clock time in nanoseconds since the epoch, as file times count it.
 long long WallClockNs();

@@ -52,6 +52,20 @@ private:
     int slot_ = -1;  // -1 when every slot was taken or the path too long
 };
 
+// Puts a file set aside under the hidden name path back under name on a stop
+// signal while the object lives, never replacing: where name was taken
+// meanwhile, the file goes to the first free "<name>.kept-<n>" instead.
+class PutBackOnSignal {
+public:
+    PutBackOnSignal(const std::string& path, const std::string& name);
+    ~PutBackOnSignal();
+    PutBackOnSignal(const PutBackOnSignal&) = delete;
+    PutBackOnSignal& operator=(const PutBackOnSignal&) = delete;
+
+private:
+    int slot_ = -1;  // -1 when every slot was taken or a path too long
+};
+
 // Ends a child process at once (SIGKILL) on a stop signal while the object
 // lives, before the registered paths are removed, so that it writes nothing
 // more into them.

@@ -104,9 +104,15 @@ private:
 // name is cut and given a hash of the whole, so the claim name still fits).
 std::string ClaimFileOf(const std::string& path);
 
-// Removes, in folder, the claim files of processes of this host that no
-// longer exist (and empty ones left for a long time).
-void SweepAbandonedClaims(const std::string& folder);
+// Called by a sweep with a claim file it has judged abandoned, before it
+// removes it (a test seam).
+using ClaimSweepHook = std::function<void(const std::string& claimFile)>;
+
+// Removes, in folder, the claim files whose owners are gone (processes of
+// this host that no longer run, of an earlier boot, or whose id now names a
+// process started at another time; and empty ones left for a long time), with
+// the hidden partial copies of the names they held.
+void SweepAbandonedClaims(const std::string& folder, const ClaimSweepHook& judged = {});
 
 // The name to write for candidate, claimed: the candidate itself when it is
 // free (neither there nor claimed by a living process); otherwise by policy
