@@ -36,8 +36,6 @@ public:
 
     bool Running() const { return pid_ > 0; }
     int Pid() const { return pid_; }
-    // The read end of the report pipe (-1 when the child did not start).
-    int ReportPipe() const { return pipe_; }
     // Reads what the child has reported, waiting at most timeoutMs: the bytes
     // read (appended to into), 0 once the child has closed the pipe, -1 when
     // the time ran out with nothing to read.
