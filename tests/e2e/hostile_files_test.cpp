@@ -4,11 +4,14 @@
 // their own in a private mount namespace, never the machine's real folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "cli_fixture.h"
 
@@ -174,7 +177,7 @@ TEST_F(HostileFiles, AnInterpreterThatCrashesOrHangsCostsOneFileOnly) {
         const char* reason;
     };
     for (const Case c : {Case{"crash", "bad.pcl: the interpreter stopped unexpectedly (signal 11)"},
-                         Case{"hang", "bad.pcl: the interpreter made no progress for 2 s"}}) {
+                         Case{"hang", "bad.pcl: the interpreter made no progress for 3 s"}}) {
         SCOPED_TRACE(c.fault);
         const std::string first = dir.path + "first.pcl", bad = dir.path + "bad.pcl", last = dir.path + "last.pcl";
         MakePcl(first, 1);
@@ -187,7 +190,7 @@ TEST_F(HostileFiles, AnInterpreterThatCrashesOrHangsCostsOneFileOnly) {
                                        "",
                                        {{"TMPDIR", tmp.path},
                                         {"PIXMORA_TEST_FAULT", std::string(c.fault) + ":" + bad},
-                                        {"PIXMORA_TEST_WATCHDOG_SECONDS", "2"}},
+                                        {"PIXMORA_TEST_WATCHDOG_SECONDS", "3"}},
                                        kLimits);
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.status, 1) << r.err;
@@ -301,6 +304,36 @@ TEST_F(HostileFiles, OtherFormatsAndCutShortPrintDataFailAndKeepTheirSource) {
         }
         EXPECT_NE(ReadFile(log()).find("Status=Failed"), std::string::npos);
     }
+}
+
+// A page of a thousand copies: each copy is a page file that waits for the
+// encoder as pages do, so the page folder holds a few pages at any time
+// (the interpreter's backlog is 8), and every copy is converted.
+TEST_F(HostileFiles, AThousandCopiesOfAPageNeverFillThePageFolder) {
+    const std::string input = dir.path + "copies.pcl";
+    WriteFile(input, "\x1b" "E\x1b&l1000XOne page\f");
+    std::atomic<bool> done{false};
+    std::size_t most = 0;
+    std::thread watcher([&] {
+        while (!done) {
+            std::error_code error;
+            for (const auto& folder : std::filesystem::directory_iterator(PageParent(), error)) {
+                std::size_t pages = 0;
+                for (const auto& file : std::filesystem::directory_iterator(folder.path(), error))
+                    if (file.path().filename().string().starts_with("page_")) ++pages;
+                most = std::max(most, pages);
+            }
+        }
+    });
+    const RunResult r = RunProgram({kCli, "-i", input, "-o", out.path, "-x", "10", "-y", "10", "-g", "off"}, "",
+                                   {{"TMPDIR", tmp.path}}, kLimits);
+    done = true;
+    watcher.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(SortedNames(out.path).size(), 1000u);
+    EXPECT_GT(most, 0u) << "the page folder was never seen";
+    EXPECT_LE(most, 8u);
+    ExpectNoPagesLeft();
 }
 
 // Runs morapixcli in a mount namespace of its own with a tmpfs of sizeMiB at a

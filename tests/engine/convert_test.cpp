@@ -414,6 +414,62 @@ TEST_F(ConvertFileTest, InterpreterMessagesNameTheInputNotItsLink) {
               "The interpreter could not process the file: not a PCL or PCL XL print file");
 }
 
+// A file can make the interpreter repeat itself without end: the first
+// hundred lines of its messages go on, then how many more were left out, then
+// the last line (the reason); a line without end is cut, so nothing piles up.
+TEST_F(ConvertFileTest, AFilesMessagesAreBoundedAndKeepTheirLastLine) {
+    const std::string input = Input("loud.pcl");
+    ConversionServices services = Services();
+    Texts heard;
+    services.interpreterMessages = [&](std::string_view text) { heard.emplace_back(text); };
+    struct Case {
+        int lines;  // said before the last one
+        Texts tail;  // what follows the first hundred
+    };
+    const Case cases[] = {
+        {99, {"the reason\n"}},
+        {100, {"the reason\n"}},
+        {101, {input + ": 1 more lines of messages were left out\n", "the reason\n"}},
+        {5000, {input + ": 4900 more lines of messages were left out\n", "the reason\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        heard.clear();
+        services.interpreter = [&c](int argc, char** argv, int*, int*, const InterpreterMessageSink& messages) {
+            // Each line in two pieces, split within the input's link.
+            const std::string link = argv[argc - 1];
+            for (int i = 0; i < c.lines; ++i) {
+                messages(link.substr(0, 3));
+                messages(link.substr(3) + ": warning " + std::to_string(i) + "\n");
+            }
+            messages("the reason\n");
+            return -1;
+        };
+        const ConvertResult result = ConvertFile(input, ConvertPagePolicy(Settings(4), PageChoices()), services, log);
+        EXPECT_EQ(result.reason, "The interpreter could not process the file: the reason");
+        const std::size_t passed = std::min(c.lines, 100);
+        ASSERT_EQ(heard.size(), passed + c.tail.size());
+        for (std::size_t i = 0; i < passed; ++i) EXPECT_EQ(heard[i], input + ": warning " + std::to_string(i) + "\n");
+        EXPECT_EQ(Texts(heard.begin() + static_cast<long>(passed), heard.end()), c.tail);
+    }
+
+    // Megabytes without a line break: cut into lines of a few kilobytes,
+    // bounded like any others.
+    heard.clear();
+    services.interpreter = [](int, char**, int*, int*, const InterpreterMessageSink& messages) {
+        for (int i = 0; i < 10; ++i) messages(std::string(1'000'000, 'w'));
+        messages("\nthe reason\n");
+        return -1;
+    };
+    EXPECT_EQ(ConvertFile(input, ConvertPagePolicy(Settings(4), PageChoices()), services, log).reason,
+              "The interpreter could not process the file: the reason");
+    ASSERT_EQ(heard.size(), 102u);
+    for (const std::string& line : heard) EXPECT_LE(line.size(), 4096u);
+    EXPECT_TRUE(heard.front() == std::string(4095, 'w') + "\n") << heard.front().size();
+    EXPECT_NE(heard[100].find(" more lines of messages were left out\n"), std::string::npos);
+    EXPECT_EQ(heard.back(), "the reason\n");
+}
+
 TEST_F(ConvertFileTest, AnErrorInThePrintDataWritesItsPagesButFailsInEveryCaller) {
     interpreter.pages = 2;  // the pages before the error
     interpreter.result = 1;

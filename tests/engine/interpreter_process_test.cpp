@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -12,9 +13,14 @@
 #include <vector>
 
 #include "argument_vector.h"
+#include "engine/conversion/convert.h"
+#include "engine/conversion/log.h"
 #include "engine/conversion/interpreter_process.h"
 #include "engine/files/page_files.h"
 #include "interpreter_fixtures.h"
+#include "platform/child_process.h"
+#include "platform/paths.h"
+#include "reports.h"
 
 namespace {
 using fixtures::TempDir;
@@ -92,6 +98,32 @@ TEST(RunInterpreterProcess, TellsOfEachCompletePageAsItIsWritten) {
     EXPECT_EQ(fileNumber, 2);
 }
 
+// The interpreter program tells how far it has read its input as it reads:
+// the watchdog counts that as progress, with or without /proc.
+TEST(RunInterpreterProcess, TheInterpreterTellsHowMuchInputItHasRead) {
+    TempDir in, out;
+    const std::string input = in.path + "long.pcl";
+    fixtures::WriteFile(input, fixtures::PclPagesAfterLongPreambles(3));
+    const auto size = static_cast<engine::reports::InputRead>(std::filesystem::file_size(input));
+    ASSERT_GT(size, 3 * 8192) << "the input fits in one read";
+    const std::string program = platform::ProgramFolder() + engine::kInterpreterProgramName;
+    platform::ChildProcess child(program, {program, "pcl", "-dNOPAUSE", "-sDEVICE=bmp16m",
+                                           "-sOutputFile=" + out.path + "page_%04d.bmp", "-r72", input});
+    ASSERT_TRUE(child.Running());
+    std::string pending;
+    while (child.Read(pending, 10000) > 0) {
+    }
+    EXPECT_EQ(child.Wait().code, 0);
+    std::vector<engine::reports::InputRead> told;
+    bool malformed = false;
+    while (auto record = engine::reports::TakeRecord(pending, malformed))
+        if (record->kind == engine::reports::Kind::Input) told.push_back(engine::reports::InputReadOf(record->payload));
+    EXPECT_FALSE(malformed);
+    ASSERT_GE(told.size(), 3u) << "not told as it read";
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), size);
+}
+
 // A build under AddressSanitizer runs the interpreter without its data limit
 // (the sanitizer's shadow memory would not fit in it).
 #ifdef __SANITIZE_ADDRESS__
@@ -126,7 +158,6 @@ TEST(RunInterpreterProcess, ACrashOrAHangFailsTheCallWithItsReason) {
     TempDir in;
     const std::string input = in.path + "input.pcl";
     fixtures::WriteFile(input, fixtures::PclPages(1));
-    const ScopedEnvironment watchdog("PIXMORA_TEST_WATCHDOG_SECONDS", "1");
     struct Case {
         const char* fault;
         std::string reason;
@@ -136,6 +167,8 @@ TEST(RunInterpreterProcess, ACrashOrAHangFailsTheCallWithItsReason) {
         SCOPED_TRACE(c.fault);
         TempDir out;
         const ScopedEnvironment fault("PIXMORA_TEST_FAULT", std::string(c.fault) + ":" + input);
+        // Only the hang is to meet the watchdog: the crash comes once the page is rendered.
+        const ScopedEnvironment watchdog("PIXMORA_TEST_WATCHDOG_SECONDS", std::string(c.fault) == "hang" ? "1" : "");
         auto argv = Arguments(out.path, "-r72", input);
         std::string messages, limit;
         std::thread watcher;
@@ -150,6 +183,40 @@ TEST(RunInterpreterProcess, ACrashOrAHangFailsTheCallWithItsReason) {
         EXPECT_EQ(result, -1);
         EXPECT_NE(messages.find(c.reason), std::string::npos) << messages;
     }
+}
+
+// An interpreter that sends messages without end, and neither reads input
+// nor finishes a page, is stopped by the watchdog all the same; of its
+// messages the file passes on a bounded few, then the reason.
+TEST(RunInterpreterProcess, AnInterpreterThatOnlyTalksIsStoppedWithItsMessagesBounded) {
+    TempDir in, out, temp;
+    const std::string input = in.path + "loud.pcl";
+    fixtures::WriteFile(input, fixtures::PclPages(1));
+    const ScopedEnvironment watchdog("PIXMORA_TEST_WATCHDOG_SECONDS", "1");
+    const ScopedEnvironment fault("PIXMORA_TEST_FAULT", "chatter:" + input);
+    engine::ConversionServices services;
+    services.interpreter = [](int argc, char** argv, int* pageCount, int* fileNumber,
+                              const engine::InterpreterMessageSink& messages) {
+        return engine::RunInterpreterProcess(argc, argv, pageCount, fileNumber, messages);
+    };
+    services.tempFolder = temp.path;
+    std::vector<std::string> lines;
+    std::size_t bytes = 0;
+    services.interpreterMessages = [&](std::string_view text) {
+        lines.emplace_back(text);
+        bytes += text.size();
+    };
+    engine::LogBuffer log;
+    const engine::ConvertResult result =
+        engine::ConvertFile(input, engine::CommandLinePolicy({.outputFolder = out.path}), services, log);
+    EXPECT_EQ(result.outcome, engine::ConvertOutcome::InterpreterFailed);
+    EXPECT_EQ(result.reason, "The interpreter could not process the file: the interpreter made no progress for 1 s");
+    ASSERT_EQ(lines.size(), 102u);
+    EXPECT_EQ(lines.front(), input + ": Warning without end\n");
+    EXPECT_NE(lines[100].find(input + ": "), std::string::npos);
+    EXPECT_NE(lines[100].find(" more lines of messages were left out\n"), std::string::npos) << lines[100];
+    EXPECT_EQ(lines.back(), input + ": the interpreter made no progress for 1 s\n");
+    EXPECT_LT(bytes, 64u * 1024);
 }
 
 }  // namespace

@@ -252,7 +252,7 @@ bool FileConversion::OpenPageFolder() {
 // Its messages go on to the caller's sink; the last one is kept as the reason
 // of a failure.
 int FileConversion::RenderPages() {
-    PagesWrittenListener listener([this](int pagesWritten) { TakePages(pagesWritten); });
+    PagesWrittenListener listener([this](int pagesWritten) { TakePages(pagesWritten); }, true);
     ConversionServices services = services_;
     services.interpreterMessages = [this](std::string_view text) {
         std::string_view line = text;

@@ -1,5 +1,6 @@
 // engine::RunInterpreterProcess: one interpreter call in a child process (the
 // morapix-interpreter program beside ours), its reports relayed as they come.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -23,10 +24,11 @@ int WatchdogSeconds() {
 }
 
 // A failure of the process itself, said as the interpreter's own message:
-// after the input's name when the call has one (the last argument).
-int Failed(int argc, char** argv, const InterpreterMessageSink& messages, const std::string& reason) {
+// after the input's name when the call has one (the last argument), on a
+// line of its own.
+int Failed(int argc, char** argv, const InterpreterMessageSink& messages, bool midLine, const std::string& reason) {
     const std::string input = argc > 1 && argv[argc - 1] != nullptr ? std::string(argv[argc - 1]) + ": " : "";
-    ReportMessage(messages, input + reason + "\n");
+    ReportMessage(messages, (midLine ? "\n" : "") + input + reason + "\n");
     return -1;
 }
 
@@ -45,35 +47,56 @@ int RunInterpreterProcess(int argc, char** argv, int* pageCount, int* fileNumber
     std::vector<std::string> args = {program};
     for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
     platform::ChildProcess child(program, args);
-    if (!child.Running()) return Failed(argc, argv, messages, "the interpreter could not be started (" + program + ")");
+    if (!child.Running())
+        return Failed(argc, argv, messages, false, "the interpreter could not be started (" + program + ")");
 
-    const int watchdog = WatchdogSeconds();
+    // Progress is a page finished or more read, and nothing else: a child
+    // that only talks is stopped like one that is silent. What the child has
+    // read is seen in /proc (its start-up reads its fonts, too), or else as
+    // it reports its input read. The clock is looked at after every read of
+    // the pipe, whatever it brought.
+    const auto watchdog = std::chrono::seconds(WatchdogSeconds());
     auto lastProgress = Clock::now();
+    reports::InputRead inputRead = 0;
     long long bytesRead = child.BytesRead();
+    auto lastLook = lastProgress;
     std::string pending;
     bool malformed = false;
     bool finished = false;
+    bool midLine = false;  // the last message did not end its line
     int result = -1;
     for (;;) {
-        const long got = child.Read(pending, 1000);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(lastProgress + watchdog - Clock::now());
+        if (left.count() <= 0) {
+            child.Kill();
+            child.Wait();
+            return Failed(argc, argv, messages, midLine,
+                          "the interpreter made no progress for " + std::to_string(watchdog.count()) + " s");
+        }
+        const long got = child.Read(pending, static_cast<int>(std::min<long long>(left.count(), 1000)));
         if (got == 0) break;  // the child closed its end: it has ended
-        if (got < 0) {
-            const long long nowRead = child.BytesRead();
-            if (nowRead != bytesRead) {
-                bytesRead = nowRead;
-                lastProgress = Clock::now();
-            } else if (Clock::now() - lastProgress >= std::chrono::seconds(watchdog)) {
-                child.Kill();
-                child.Wait();
-                return Failed(argc, argv, messages,
-                              "the interpreter made no progress for " + std::to_string(watchdog) + " s");
+        if (Clock::now() - lastLook >= std::chrono::milliseconds(250)) {
+            lastLook = Clock::now();
+            if (const long long now = child.BytesRead(); now > bytesRead) {
+                bytesRead = now;
+                lastProgress = lastLook;
             }
-            continue;
         }
         while (auto record = reports::TakeRecord(pending, malformed)) {
-            if (record->kind == reports::Kind::Message) {
+            switch (record->kind) {
+            case reports::Kind::Message:
                 ReportMessage(messages, record->payload);
+                if (!record->payload.empty()) midLine = record->payload.back() != '\n';
                 continue;
+            case reports::Kind::Input:
+                if (const reports::InputRead now = reports::InputReadOf(record->payload); now > inputRead) {
+                    inputRead = now;
+                    lastProgress = Clock::now();
+                }
+                continue;
+            case reports::Kind::Pages:
+            case reports::Kind::Result:
+                break;
             }
             const reports::Counters counters = reports::CountersOf(record->payload);
             *pageCount = counters.pageCount;
@@ -89,15 +112,15 @@ int RunInterpreterProcess(int argc, char** argv, int* pageCount, int* fileNumber
         if (malformed) {
             child.Kill();
             child.Wait();
-            return Failed(argc, argv, messages, "the interpreter sent a report that cannot be read");
+            return Failed(argc, argv, messages, midLine, "the interpreter sent a report that cannot be read");
         }
     }
     const platform::ChildExit end = child.Wait();
     if (end.signal != 0)
-        return Failed(argc, argv, messages,
+        return Failed(argc, argv, messages, midLine,
                       "the interpreter stopped unexpectedly (signal " + std::to_string(end.signal) + ")");
     if (!finished || !end.exited || end.code != 0)
-        return Failed(argc, argv, messages,
+        return Failed(argc, argv, messages, midLine,
                       "the interpreter stopped unexpectedly (exit status " + std::to_string(end.code) + ")");
     return result;
 }

@@ -93,6 +93,10 @@ typedef struct {
     int data_errors;       /* a job ended with an error in its print data */
     int page_refused;      /* the page check refused a page: stop at once */
     long pages_told;       /* the pages written that pages_written has heard of */
+    int copy_width, copy_height; /* the page last checked: its size, */
+    int copies, copies_opened;   /* its copies, and the files opened for them */
+    long pages_before_copies;    /* the pages written before its first copy */
+    int hush_line;         /* drop the library's next message line */
 } TopLevel;
 
 /* ---------------- input reader ---------------- */
@@ -143,16 +147,20 @@ ReportFileFault(const TopLevel *top, const char *what, const char *detail)
  * pages written since it was last told: the device closes each page file
  * before it counts the page. */
 static void
-UpdatePageCount(TopLevel *top)
+TellPagesWritten(TopLevel *top, long written)
 {
-    long written = pl_main_get_page_count(top->minst);
-
     *top->page_count = (int)(written - top->file_start_pages);
     if (written > top->pages_told) {
         top->pages_told = written;
         if (pages_written != NULL)
             pages_written(pages_written_data, written);
     }
+}
+
+static void
+UpdatePageCount(TopLevel *top)
+{
+    TellPagesWritten(top, pl_main_get_page_count(top->minst));
 }
 
 static pl_interp_implementation_t *
@@ -490,9 +498,38 @@ CheckPage(void *data, gx_device *dev, int copies)
     TopLevel *top = data;
 
     UpdatePageCount(top);
-    if (page_check == NULL || page_check(page_check_data, dev->width, dev->height, copies) >= 0)
+    top->copies = 0;
+    if (page_check == NULL || page_check(page_check_data, dev->width, dev->height, copies) >= 0) {
+        top->copy_width = dev->width;
+        top->copy_height = dev->height;
+        top->copies = copies;
+        top->copies_opened = 0;
+        top->pages_before_copies = pl_main_get_page_count(top->minst);
+        return 0;
+    }
+    top->page_refused = 1;
+    return gs_note_error(gs_error_ioerror);
+}
+
+/* The device writes every copy of a page in one go, each a page file of its
+ * own: before each further copy's file is opened, the program hears of the
+ * copies written so far, and the check runs again as for a page of one copy,
+ * so that copies wait for the program as pages do. */
+static int
+CheckFurtherCopy(TopLevel *top)
+{
+    if (top == NULL || top->copies_opened >= top->copies || top->copies_opened++ == 0)
+        return 0;
+    /* The device counts the copies in a page count of its own until the
+     * page is done: the copies before this one are complete. */
+    TellPagesWritten(top, top->pages_before_copies + top->copies_opened - 1);
+    if (page_check == NULL || page_check(page_check_data, top->copy_width, top->copy_height, 1) >= 0)
         return 0;
     top->page_refused = 1;
+    top->copies = 0;
+    /* The library names the file it could not open: the private page
+     * folder, while the check has said why already. */
+    top->hush_line = 1;
     return gs_note_error(gs_error_ioerror);
 }
 
@@ -519,11 +556,14 @@ static int
 OpenPageFile(const gs_memory_t *mem, void *secret, const char *fname, int binary_mode, gp_file **file)
 {
     FILE *f;
+    int code;
 
-    (void)secret;
     *file = NULL;
     if (fname[0] == '|')
         return 0;
+    code = CheckFurtherCopy(secret);
+    if (code < 0)
+        return code;
     *file = gp_file_FILE_alloc(mem);
     if (*file == NULL)
         return gs_error_VMerror;
@@ -544,9 +584,13 @@ static gs_fs_t kPageFiles = {NULL, NULL, NULL, OpenPageFile, NULL};
 static int GSDLLCALL
 WriteMessage(void *handle, const char *text, int length)
 {
-    const GpclMessages *messages = handle;
+    TopLevel *top = handle;
 
-    messages->write(messages->context, text, length);
+    if (top->hush_line) {
+        top->hush_line = memchr(text, '\n', (size_t)length) == NULL;
+        return length;
+    }
+    top->messages.write(top->messages.context, text, length);
     return length;
 }
 
@@ -584,9 +628,9 @@ GpclRun(int argc, char **argv, int *page_count, int *file_number, const char *fo
     }
     if (top.messages.write != NULL) {
         heap->gs_lib_ctx->core->stderr_fn = WriteMessage;
-        heap->gs_lib_ctx->core->std_caller_handle = &top.messages;
+        heap->gs_lib_ctx->core->std_caller_handle = &top;
     }
-    top.minst = gs_add_fs(heap, &kPageFiles, NULL) < 0 ? NULL : pl_main_alloc_instance(top.mem);
+    top.minst = gs_add_fs(heap, &kPageFiles, &top) < 0 ? NULL : pl_main_alloc_instance(top.mem);
     if (top.minst == NULL) {
         gs_malloc_release(gs_memory_chunk_unwrap(top.mem));
         pjl_set_resident_font_folder(NULL);

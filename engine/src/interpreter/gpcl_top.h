@@ -31,8 +31,10 @@ int GpclRun(int argc, char **argv, int *page_count, int *file_number,
 size_t GpclMemoryLimit(void);
 
 /* Called before every page is written, with its size in pixels and its number
- * of copies. A negative result refuses the page and ends the call with -1; the
- * check reports its own message. NULL: no check. Process-wide, like GpclRun. */
+ * of copies, and again with copies 1 before each further copy's page file is
+ * opened (the pages written so far told first). A negative result refuses
+ * the page and ends the call with -1; the check reports its own message.
+ * NULL: no check. Process-wide, like GpclRun. */
 typedef int GpclPageCheck(void *data, int width, int height, int copies);
 void GpclSetPageCheck(GpclPageCheck *check, void *data);
 

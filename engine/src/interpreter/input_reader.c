@@ -5,6 +5,15 @@
 
 #include "platform/input_file.h"
 
+static InputReadListener *read_listener = NULL;
+static long long bytes_read = 0;
+
+void
+InputReaderSetListener(InputReadListener *listener)
+{
+    read_listener = listener;
+}
+
 int
 InputReaderOpen(InputReader *r, const char *name, size_t block)
 {
@@ -58,6 +67,10 @@ InputReaderFill(InputReader *r)
     if (got == 0) {
         r->at_eof = 1;
         r->read_error = ferror(r->file) != 0;
+    } else {
+        bytes_read += (long long)got;
+        if (read_listener != NULL)
+            read_listener(bytes_read);
     }
     r->end += got;
     return got;

@@ -5,6 +5,10 @@
 
 #include <stdio.h>
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 typedef struct {
     FILE *file;
     int owns_file;          /* 0 for standard input */
@@ -32,5 +36,15 @@ size_t InputReaderFill(InputReader *r);
 long InputReaderOffset(const InputReader *r);
 
 void InputReaderClose(InputReader *r);
+
+/* Told, on the reading thread, of the bytes all readers of this process have
+ * read so far, each time a read brings more: how far the input has gone,
+ * whatever the interpreter makes of it. NULL: nobody is told. */
+typedef void InputReadListener(long long bytes);
+void InputReaderSetListener(InputReadListener *listener);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

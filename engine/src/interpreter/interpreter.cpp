@@ -47,19 +47,20 @@ struct PageSpace {
     std::string folder;
     std::string input;  // the last argument
     const InterpreterMessageSink& messages;
-    PageBacklog backlog{folder};
+    PageBacklog backlog{folder, PagesWrittenListener::TakesPages()};
 };
 
-// The message names the input and the temporary folder whose file system is
-// short of room (the page folder inside it is private).
+// Before a page file is written: the backlog is waited for, then the room for
+// the page with its copies (a further copy of a page comes with copies 1) is
+// judged with the page files still on disk. The message names the input and
+// the temporary folder whose file system is short of room (the page folder
+// inside it is private).
 extern "C" int CheckPageSpace(void* data, int width, int height, int copies) {
     auto& space = *static_cast<PageSpace*>(data);
+    const std::string temp = TempFolderOfPageFolder(space.folder);
+    const std::uint64_t bytes = PageFileBytes(width, height) * static_cast<std::uint64_t>(copies > 0 ? copies : 1);
     std::string message;
-    if (RoomFor(TempFolderOfPageFolder(space.folder),
-                PageFileBytes(width, height) * static_cast<std::uint64_t>(copies > 0 ? copies : 1), message)) {
-        space.backlog.WaitBeforePage(copies);
-        return 0;
-    }
+    if (space.backlog.WaitBeforePageFile([&] { return RoomFor(temp, bytes, message); })) return 0;
     ReportMessage(space.messages, space.input + ": " + message + "\n");
     return -1;
 }

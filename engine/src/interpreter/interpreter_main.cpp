@@ -2,8 +2,8 @@
 // (engine::RunInterpreterProcess) in a process of its own, so that a crash, a
 // hang or a blow-up of the interpreter costs the program one file. Its
 // arguments are the interpreter's argument vector; it reports the messages,
-// each rise of the pages written and the result on descriptor 3
-// (interpreter_reports.h).
+// each rise of the pages written and of the input read, and the result on
+// descriptor 3 (reports.h).
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -18,6 +18,7 @@
 #include "engine/interpreter/entry.h"
 #include "engine/files/page_files.h"
 #include "gpcl_top.h"
+#include "input_reader.h"
 #include "reports.h"
 #include "platform/child_process.h"
 
@@ -54,11 +55,16 @@ void LimitMemory() {
 #endif
 }
 
+// How far the input has been read: the program's watchdog counts it as
+// progress.
+void SendInputRead(long long bytes) { Send(engine::reports::Record(engine::reports::InputRead{bytes})); }
+
 // Test hook: PIXMORA_TEST_FAULT="crash:PATH" makes the call over the input
 // PATH end with SIGSEGV once it has run, "hang:PATH" makes it wait for ever
-// before reading it; several such entries go on lines of their own. Inputs
-// are compared by their resolved paths.
-enum class Fault { None, Crash, Hang };
+// before reading it, "chatter:PATH" makes it send message lines without end
+// instead; several such entries go on lines of their own. Inputs are
+// compared by their resolved paths.
+enum class Fault { None, Crash, Hang, Chatter };
 
 Fault FaultFor(const char* input) {
     const char* hook = std::getenv("PIXMORA_TEST_FAULT");
@@ -80,6 +86,7 @@ Fault FaultFor(const char* input) {
         if (!same) continue;
         if (entry.substr(0, colon) == "crash") return Fault::Crash;
         if (entry.substr(0, colon) == "hang") return Fault::Hang;
+        if (entry.substr(0, colon) == "chatter") return Fault::Chatter;
     }
     return Fault::None;
 }
@@ -93,12 +100,18 @@ int main(int argc, char** argv) {
     LimitMemory();
     const Fault fault = FaultFor(argv[argc - 1]);
     while (fault == Fault::Hang) ::pause();
+    const std::string chatter = std::string(argv[argc - 1]) + ": Warning without end\n";
+    while (fault == Fault::Chatter) Send(engine::reports::Record(Kind::Message, chatter));
+    InputReaderSetListener(SendInputRead);
 
     int pageCount = 0;
     int fileNumber = 0;
-    engine::PagesWrittenListener listener([&](int pagesWritten) {
-        Send(engine::reports::Record(Kind::Pages, engine::reports::Counters{pagesWritten, pageCount, fileNumber}));
-    });
+    // The programs that run this one take the pages as they come.
+    engine::PagesWrittenListener listener(
+        [&](int pagesWritten) {
+            Send(engine::reports::Record(Kind::Pages, engine::reports::Counters{pagesWritten, pageCount, fileNumber}));
+        },
+        true);
     const int result = engine::RunInterpreter(argc - 1, argv + 1, &pageCount, &fileNumber, [](std::string_view text) {
         Send(engine::reports::Record(Kind::Message, text));
     });

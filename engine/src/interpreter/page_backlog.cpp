@@ -7,23 +7,39 @@
 
 namespace engine {
 
-PageBacklog::PageBacklog(std::string pageFolder, int limit, std::chrono::milliseconds patience)
-    : folder_(std::move(pageFolder)), limit_(limit), patience_(patience) {}
+PageBacklog::PageBacklog(std::string pageFolder, bool takesPages, int limit, std::chrono::milliseconds patience)
+    : folder_(std::move(pageFolder)), limit_(limit), patience_(patience), taking_(takesPages) {}
 
 int PageBacklog::Waiting() const { return static_cast<int>(CollectPageFiles(folder_).size()); }
 
-void PageBacklog::WaitBeforePage(int copies) {
+bool PageBacklog::WaitBeforePageFile(const std::function<bool()>& fits) {
     int waiting = Waiting();
     if (waiting < written_) taking_ = true;
     auto lastTaken = std::chrono::steady_clock::now();
-    while (taking_ && waiting >= limit_ && std::chrono::steady_clock::now() - lastTaken < patience_) {
+    bool room;
+    for (;;) {
+        // Room is judged once the backlog is below its limit, on what is
+        // still on disk then. Without room, the pages waiting are worth
+        // waiting for even before the program was seen taking any: the file
+        // fails otherwise.
+        const bool full = taking_ && waiting >= limit_;
+        room = !full && fits();
+        const bool patient = std::chrono::steady_clock::now() - lastTaken < patience_;
+        if (room || waiting == 0 || !patient) {
+            if (full) room = fits();
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const int now = Waiting();
-        if (now < waiting) lastTaken = std::chrono::steady_clock::now();
+        if (now < waiting) {
+            lastTaken = std::chrono::steady_clock::now();
+            taking_ = true;
+        }
         waiting = now;
     }
-    // What is there now, and this page's files, are the ones written so far.
-    written_ = waiting + (copies > 0 ? copies : 1);
+    // What is there now, and this file, are the ones written so far.
+    written_ = waiting + 1;
+    return room;
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@ enum class Kind : char {
     Message = 'M',  // text the interpreter wrote (any piece of a line)
     Pages = 'P',    // counters: pages written, pages of the current file, file number
     Result = 'R',   // counters: the call's result, pages of the current file, file number
+    Input = 'I',    // bytes of input read so far (InputRead), each time it rises
 };
 
 // A message longer than this is cut by the writer; a longer record is a fault.
@@ -40,6 +41,13 @@ inline std::string Record(Kind kind, const Counters& counters) {
     return Record(kind, std::string_view(reinterpret_cast<const char*>(&counters), sizeof counters));
 }
 
+// The bytes the call has read from its input files so far.
+using InputRead = std::int64_t;
+
+inline std::string Record(InputRead bytes) {
+    return Record(Kind::Input, std::string_view(reinterpret_cast<const char*>(&bytes), sizeof bytes));
+}
+
 struct Parsed {
     Kind kind;
     std::string payload;
@@ -55,8 +63,8 @@ inline std::optional<Parsed> TakeRecord(std::string& buffer, bool& malformed) {
     std::uint32_t length;
     std::memcpy(&length, buffer.data() + 1, sizeof length);
     const bool counters = kind == Kind::Pages || kind == Kind::Result;
-    if ((kind != Kind::Message && !counters) || length > kLongestRecord ||
-        (counters && length != sizeof(Counters))) {
+    if ((kind != Kind::Message && kind != Kind::Input && !counters) || length > kLongestRecord ||
+        (counters && length != sizeof(Counters)) || (kind == Kind::Input && length != sizeof(InputRead))) {
         malformed = true;
         return std::nullopt;
     }
@@ -70,6 +78,12 @@ inline Counters CountersOf(const std::string& payload) {
     Counters counters;
     std::memcpy(&counters, payload.data(), sizeof counters);
     return counters;
+}
+
+inline InputRead InputReadOf(const std::string& payload) {
+    InputRead bytes;
+    std::memcpy(&bytes, payload.data(), sizeof bytes);
+    return bytes;
 }
 
 }  // namespace engine::reports

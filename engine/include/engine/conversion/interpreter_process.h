@@ -19,8 +19,9 @@ inline constexpr int kInterpreterWatchdogSeconds = 120;
 // What goes wrong in that process costs this call only: a crash returns -1
 // with the message "the interpreter stopped unexpectedly (signal N)", and a
 // call that finishes no page and reads no input for
-// kInterpreterWatchdogSeconds is stopped and returns -1 with "the interpreter
-// made no progress for 120 s" (each after the input's name). The process's
+// kInterpreterWatchdogSeconds, whatever messages it sends meanwhile, is
+// stopped and returns -1 with "the interpreter made no progress for 120 s"
+// (each after the input's name, on a line of its own). The process's
 // data is limited to the interpreter's memory bound and the program's own
 // needs. Calls from several threads run side by side.
 int RunInterpreterProcess(int argc, char** argv, int* pageCount, int* fileNumber,
