@@ -148,6 +148,7 @@ protected:
     void VisibilityChanged(bool show) override;
     void Finish() override;
     void StoreControls() override;
+    void WriteOutRunLog() override { run_.WriteOutLog(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -42,9 +42,6 @@ struct Batch {
     int existingFilePolicy = 2;
     int afterAction = 0;
     engine::ConversionSettings settings;
-    bool logEnabled = false;
-    std::string logFolder;
-    Edition edition = Edition::Image;
     const engine::EncoderApi* encoder = nullptr;  // null: nothing is converted
 };
 
@@ -71,7 +68,7 @@ std::string FailureText(const std::string& reason, const std::vector<std::string
 }
 
 void ConvertRow(PageRun& run, const Batch& batch, int row, const std::string& destinationFolder,
-                engine::RunOutputs& outputs, engine::LogBuffer& log) {
+                engine::RunOutputs& outputs, RunLog& log) {
     const std::string& source = batch.sources[row];
     engine::ConvertPageChoices choices;
     choices.toDestinationFolder = batch.outputMode == 1;
@@ -95,14 +92,16 @@ void ConvertRow(PageRun& run, const Batch& batch, int row, const std::string& de
     // cell's tooltip, followed by the interpreter's other lines.
     std::vector<std::string> said;
     services.interpreterMessages = [&said](std::string_view text) { AddMessageLines(said, text); };
-    const engine::ConvertResult result = engine::ConvertFile(source, policy, services, log);
+    const engine::ConvertResult result = engine::ConvertFile(source, policy, services, log.Lines());
+    // The file's records reach the log now, so a batch cut short keeps them.
+    log.WriteOut();
     if (!result.Succeeded()) run.ReportFailure(row, FailureText(result.reason, said));
 }
 
 // The job, on the run's thread.
 void ConvertBatch(PageRun& run, const Batch& batch) {
-    engine::LogBuffer log;
-    log.AppendLog(engine::DesktopLogLine(engine::kTimeTag, engine::FormatLogTime(engine::NowLocal())));
+    RunLog& log = *run.Log();
+    log.Lines().AppendLog(engine::DesktopLogLine(engine::kTimeTag, engine::FormatLogTime(engine::NowLocal())));
     std::string destinationFolder;
     if (batch.outputMode == 1) {
         // An empty destination is the user's home folder.
@@ -120,11 +119,11 @@ void ConvertBatch(PageRun& run, const Batch& batch) {
         run.ReportStatus(row, "1");
         ConvertRow(run, batch, row, destinationFolder, outputs, log);
     }
-    FlushDesktopLog(log, DesktopLog::Conversion, batch.logEnabled, batch.logFolder, batch.edition);
+    log.WriteOutAtEnd();
     if (!run.StopRequested()) {
         if (batch.outputMode == 0 && !batch.sources.empty())
             destinationFolder = platform::SplitPath(batch.sources[0]).folder;
-        if (CarryOutAfterConversion(batch.afterAction, destinationFolder)) run.RequestProgramEnd();
+        CarryOutAfterConversion(run, batch.afterAction, destinationFolder);
     }
 }
 
@@ -165,10 +164,8 @@ void ConvertPage::ConvertOrStop() {
     batch->existingFilePolicy = settings_->existingFilePolicy;
     batch->afterAction = settings_->afterAction;
     batch->settings = settings;
-    batch->logEnabled = logEnabled == 1;
-    batch->logFolder = logFolder;
-    batch->edition = edition;
     batch->encoder = encoder ? &encoder->Api() : nullptr;
+    run_.SetLog(std::make_shared<RunLog>(DesktopLog::Conversion, logEnabled == 1, logFolder, edition));
     run_.Prompter().SetDialog(saveAsDialog);
     // No thread: nothing would ever end the batch.
     if (!run_.Start([batch](PageRun& run) { ConvertBatch(run, *batch); }, startWorker)) ReturnToIdle();
@@ -189,6 +186,13 @@ void ConvertPage::ConnectRun() {
             [this](int row, const QString& text) { fileList->topLevelItem(row)->setText(2, text); },
             Qt::QueuedConnection);
     connect(&run_, &PageRun::finished, this, &ConvertPage::ReturnToIdle);
+    connect(&run_, &PageRun::recordsWanted, this, [this] {
+        KeepRecords();
+        SaveSettings(*settings_);
+    });
+    connect(&run_, &PageRun::notice, this, [](const QString& text) {
+        platform::ShowMessage(ProductCaption, text.toStdString(), platform::MessageIcon::Exclamation);
+    }, Qt::QueuedConnection);
 }
 
 // The last step of a batch.

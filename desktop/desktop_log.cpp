@@ -12,4 +12,17 @@ bool FlushDesktopLog(engine::LogBuffer& buffer, DesktopLog log, bool enabled, co
     return engine::FlushLog(buffer, {.enabled = enabled, .folder = folder, .fileName = DesktopLogFileName(log, now, edition)});
 }
 
+RunLog::RunLog(DesktopLog log, bool enabled, std::string folder, Edition edition)
+    : log_(log), enabled_(enabled), folder_(std::move(folder)), edition_(edition) {}
+
+void RunLog::WriteOut() {
+    std::lock_guard<std::mutex> hold(writing_);
+    if (!lines_.Empty()) FlushDesktopLog(lines_, log_, enabled_, folder_, edition_);
+}
+
+void RunLog::WriteOutAtEnd() {
+    std::lock_guard<std::mutex> hold(writing_);
+    FlushDesktopLog(lines_, log_, enabled_, folder_, edition_);
+}
+
 }  // namespace desktop

@@ -65,7 +65,7 @@ MonitorPage::MonitorPage(Settings& settings, Edition edition)
         return encoderLibrary.has_value();
     };
     services_.interpreter = engine::RunInterpreterProcess;
-    services_.afterConversion = CarryOutAfterConversion;
+    services_.afterConversion = engine::RunAfterConversionAction;
     services_.chooseFolder = [](QWidget* owner, const QString& title) {
         return ChooseFolderWithDialog(owner, title).toStdString();
     };

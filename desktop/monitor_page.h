@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "after_conversion.h"
 #include "edition.h"
 #include "engine/conversion/convert.h"
 #include "engine/conversion/encoder_api.h"
@@ -53,8 +54,7 @@ public:
         engine::InterpreterEntry interpreter;
         std::string tempFolder;  // "" = the user's temporary folder
         // The after-conversion action of a single run (key "after" and the output folder).
-        // True when the program is to end ("Exit Program").
-        std::function<bool(int action, const std::string& folder)> afterConversion;
+        AfterActionRunner afterConversion;
         // The program to start at login ("" = this program).
         std::string programPath;
         // The folder-browse dialog: the chosen folder, "" on Cancel.
@@ -97,6 +97,7 @@ protected:
     void VisibilityChanged(bool show) override;
     void Finish() override;
     void StoreControls() override;
+    void WriteOutRunLog() override { run_.WriteOutLog(); }
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -1,12 +1,14 @@
 // The monitor page's run: Start and Stop, and the job that runs the folder
 // monitor on the page's run with a copy of the page's choices.
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
 #include "engine/conversion/encoder_binding.h"
+#include "after_conversion.h"
 #include "desktop_log.h"
 #include "monitor_page.h"
 #include "platform/text.h"
@@ -23,16 +25,13 @@ struct Monitoring {
     engine::EncoderApi encoder;
     engine::InterpreterEntry interpreter;
     std::string tempFolder;
-    bool logEnabled = false;
-    std::string logFolder;
-    Edition edition = Edition::Image;
     int afterAction = 0;
-    std::function<bool(int action, const std::string& folder)> afterConversion;
+    AfterActionRunner afterConversion;
 };
 
 // The job, on the run's thread.
 void Monitor(PageRun& run, const Monitoring& m) {
-    engine::LogBuffer log;
+    RunLog& log = *run.Log();
     engine::MonitorHooks hooks;
     engine::MonitorWorker* current = nullptr;
     hooks.convert = [&](const std::string& path, engine::RunOutputs& passOutputs) {
@@ -47,18 +46,17 @@ void Monitor(PageRun& run, const Monitoring& m) {
         // A failure's reason (with the interpreter's last line) reaches the
         // State line and the log; nothing goes to a standard error nobody reads.
         services.interpreterMessages = [](std::string_view) {};
-        return engine::ConvertFile(path, policy, services, log);
+        return engine::ConvertFile(path, policy, services, log.Lines());
     };
     hooks.status = [&run](const std::string& text) { run.ReportStatus(-1, text); };
-    auto flush = [&] { FlushDesktopLog(log, DesktopLog::Monitor, m.logEnabled, m.logFolder, m.edition); };
-    hooks.flushLog = flush;
+    hooks.flushLog = [&log] { log.WriteOut(); };
     hooks.afterConversion = [&m, &run](const std::string& folder) {
-        if (m.afterConversion && m.afterConversion(m.afterAction, folder)) run.RequestProgramEnd();
+        CarryOutAfterConversion(run, m.afterAction, folder, m.afterConversion);
     };
-    engine::MonitorWorker worker(m.run, std::move(hooks), run.StopFlag(), log);
+    engine::MonitorWorker worker(m.run, std::move(hooks), run.StopFlag(), log.Lines());
     current = &worker;
     worker.Run();
-    flush();
+    log.WriteOutAtEnd();
 }
 
 }  // namespace
@@ -98,11 +96,9 @@ void MonitorPage::StartOrStop() {
     m->encoder = encoder;
     m->interpreter = services_.interpreter;
     m->tempFolder = services_.tempFolder;
-    m->logEnabled = logEnabled == 1;
-    m->logFolder = logFolder;
-    m->edition = edition_;
     m->afterAction = settings_->afterAction;
     m->afterConversion = services_.afterConversion;
+    run_.SetLog(std::make_shared<RunLog>(DesktopLog::Monitor, logEnabled == 1, logFolder, edition_));
     run_.Prompter().SetDialog(services_.saveAsDialog);
     // No thread: nothing would ever end the run, so the page is idle again.
     if (!run_.Start([m](PageRun& run) { Monitor(run, *m); }, services_.startWorker)) EnableMonitorControls(1);
@@ -112,6 +108,15 @@ void MonitorPage::ConnectRun() {
     connect(&run_, &PageRun::status, this, [this](int, const QString& text) { ShowStatus(text); },
             Qt::QueuedConnection);
     connect(&run_, &PageRun::finished, this, [this] { EnableMonitorControls(1); });
+    connect(&run_, &PageRun::recordsWanted, this, [this] {
+        KeepRecords();
+        SaveSettings(*settings_);
+    });
+    // A failed after-conversion action follows the run's summary on the State line.
+    connect(&run_, &PageRun::notice, this, [this](const QString& text) {
+        const QString shown = statusLine->toolTip();
+        ShowStatus(shown.isEmpty() ? text : shown + ". " + text);
+    }, Qt::QueuedConnection);
     // "Exit Program": the window ends as on closing, once the run is over.
     connect(&run_, &PageRun::programEndRequested, this, &Page::closeRequested, Qt::QueuedConnection);
 }

@@ -31,6 +31,11 @@ void Page::Destroy(bool save) {
     if (save && settings_) SaveSettings(*settings_);
 }
 
+void Page::KeepRecords() {
+    if (!isHidden()) StoreControls();
+    WriteOutRunLog();
+}
+
 void Page::paintEvent(QPaintEvent*) { PaintWhite(this); }
 
 void PaintWhite(QWidget* widget) {

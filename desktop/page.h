@@ -27,6 +27,13 @@ public:
     // controls in the settings; with save, it saves them too. Runs once.
     void Destroy(bool save = true);
 
+    // Keeps what the page holds when the program may end without its destroy
+    // step (a stop signal, the session's end, an after-conversion action that
+    // ends the session): when shown, the page's controls go into the
+    // settings, and the lines its run's log holds are written out. The caller
+    // saves the settings.
+    void KeepRecords();
+
 protected:
     virtual void Initialize() {}
     virtual void VisibilityChanged(bool /*show*/) {}
@@ -34,6 +41,8 @@ protected:
     virtual void Finish() {}
     // Copies the page's controls into the shared settings.
     virtual void StoreControls() {}
+    // Writes out the lines the page's run holds in its log.
+    virtual void WriteOutRunLog() {}
 
 signals:
     // The page's run starts (true) or has ended (false).

@@ -7,8 +7,10 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <thread>
 
+#include "desktop_log.h"
 #include "engine/conversion/stop_signal.h"
 #include "save_as.h"
 
@@ -36,6 +38,15 @@ public:
     bool StopRequested() const { return stopRequested_.Requested(); }
     const engine::StopSignal& StopFlag() const { return stopRequested_; }
 
+    // The log of the next run (set before Start; the job reaches it through
+    // Log()), kept until the next one is set.
+    void SetLog(std::shared_ptr<RunLog> log) { log_ = std::move(log); }
+    RunLog* Log() const { return log_.get(); }
+    // Writes out the lines the run's log holds; on the page's thread.
+    void WriteOutLog() {
+        if (log_) log_->WriteOut();
+    }
+
     // Ends a run that is going on: asks it to stop, answers its pending and
     // later questions with nothing, and waits for its thread; then sends
     // finished. Nothing happens when no run goes on.
@@ -52,6 +63,13 @@ public:
     void ReportFailure(int row, const std::string& reason) { emit fileFailed(row, QString::fromStdString(reason)); }
     // The run's "after" choice is "Exit Program".
     void RequestProgramEnd() { emit programEndRequested(); }
+    // Something the user is to read about the run (an after-conversion
+    // action that failed).
+    void ReportNotice(const std::string& text) { emit notice(QString::fromStdString(text)); }
+    // The job waits while the page keeps its records (recordsWanted, on the
+    // page's thread), before an action that may end the session. Returns at
+    // once, without them, once the run is being finished.
+    void KeepRecordsFirst();
 
 signals:
     // The job has come to row (it may still pass it over).
@@ -64,12 +82,18 @@ signals:
     void fileFailed(int row, const QString& reason);
     // The program is to end once the run is over.
     void programEndRequested();
+    void notice(const QString& text);
+    // The page is to keep its settings and records now (KeepRecordsFirst).
+    void recordsWanted();
     // The job has ended and its thread is gone.
     void finished();
 
 private:
     void JobEnded(int generation);
 
+    struct PageCalls;
+    std::shared_ptr<PageCalls> calls_;
+    std::shared_ptr<RunLog> log_;
     SaveAsPrompter prompter_;
     engine::StopSignal stopRequested_;
     bool running_ = false;

@@ -1,6 +1,5 @@
 // The desktop's side of the engine's choices: the colours texts, the log
-// file names, the Save As filters and the "after" choice that ends the
-// program.
+// file names and the Save As filters.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,16 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "after_conversion.h"
 #include "choice_texts.h"
-#include "command_fakes.h"
 #include "desktop_log.h"
-#include "engine/conversion/after_action.h"
 #include "save_as.h"
 #include "test_files.h"
 
 using namespace desktop;
-using testsupport::RecordingRunner;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
@@ -75,15 +70,4 @@ TEST(SaveAsFilters, EachFormatHasItsOwn) {
         {static_cast<RendixFormat>(9), ""},
     };
     for (const Case& c : cases) EXPECT_EQ(SaveAsFilter(c.format), c.filter) << c.format;
-}
-
-// "Exit Program" starts nothing and leaves the ending to the caller, which
-// asks the window to end so that the settings are saved and the logs written;
-// the other choices carry themselves out.
-TEST(AfterConversion, ExitProgramIsTheCallersToCarryOut) {
-    RecordingRunner runner;
-    EXPECT_TRUE(CarryOutAfterConversion(engine::AfterExitProgram, "/tmp"));
-    EXPECT_FALSE(CarryOutAfterConversion(engine::AfterDoNothing, ""));
-    EXPECT_FALSE(CarryOutAfterConversion(engine::AfterRestart, ""));
-    EXPECT_EQ(runner.Commands(), std::vector<std::string>{"systemctl reboot"});
 }

@@ -91,7 +91,9 @@ class MonitorPageTest : public QObject {
                                                                                  engine::NowLocal(), Edition::Image);
             actions_.push_back(std::to_string(action) + " " + folder + " " +
                                (testsupport::ReadFile(log).find("[Input]: ") != std::string::npos ? "logged" : "unlogged"));
-            return action == engine::AfterExitProgram;  // as the real one answers
+            engine::AfterActionOutcome outcome;  // as the real one answers
+            if (action == engine::AfterExitProgram) outcome.next = engine::AfterActionResult::EndProgram;
+            return outcome;
         };
         s.programPath = "/opt/pixmora converter/morapix";
     }

@@ -48,8 +48,9 @@ TEST(AfterConversionAction, EachValueStartsItsCommandOrNothing) {
     };
     for (const Case& c : cases) {
         RecordingRunner runner;
-        const AfterActionResult result = RunAfterConversionAction(c.action, c.folder);
-        EXPECT_EQ(result, c.action == AfterExitProgram ? AfterActionResult::EndProgram : AfterActionResult::Done)
+        const AfterActionOutcome outcome = RunAfterConversionAction(c.action, c.folder);
+        EXPECT_EQ(outcome.failure, "") << "action " << c.action;
+        EXPECT_EQ(outcome.next, c.action == AfterExitProgram ? AfterActionResult::EndProgram : AfterActionResult::Done)
             << "action " << c.action;
         EXPECT_EQ(runner.Commands(), c.commands) << "action " << c.action << " folder " << c.folder;
         for (const RecordingRunner::Call& call : runner.Calls()) {
@@ -71,7 +72,7 @@ TEST(AfterConversionAction, LogOffNamesTheSessionAsOneArgument) {
     for (const auto& c : cases) {
         ScopedEnv session("XDG_SESSION_ID", c.value);
         RecordingRunner runner;
-        EXPECT_EQ(RunAfterConversionAction(AfterLogOff, ""), AfterActionResult::Done);
+        EXPECT_EQ(RunAfterConversionAction(AfterLogOff, "").next, AfterActionResult::Done);
         ASSERT_EQ(runner.Calls().size(), 1u);
         EXPECT_EQ(runner.Calls()[0].argv, (std::vector<std::string>{"loginctl", "terminate-session", c.argument}))
             << (c.value ? c.value : "(unset)");
@@ -84,10 +85,10 @@ TEST(AfterConversionAction, RealCommandsReachFakeProgramsOnPath) {
     TempDir dir;
     ScopedEnv session("XDG_SESSION_ID", "42");
     FakeCommandPath fakes;
-    for (int action : {1, 2, 3, 4}) EXPECT_EQ(RunAfterConversionAction(action, ""), AfterActionResult::Done);
+    for (int action : {1, 2, 3, 4}) EXPECT_EQ(RunAfterConversionAction(action, "").failure, "");
     EXPECT_EQ(fakes.Lines(), (std::vector<std::string>{"systemctl poweroff", "systemctl suspend",
                                                        "systemctl reboot", "loginctl terminate-session 42"}));
-    EXPECT_EQ(RunAfterConversionAction(AfterOpenOutput, dir.path), AfterActionResult::Done);
+    EXPECT_EQ(RunAfterConversionAction(AfterOpenOutput, dir.path).next, AfterActionResult::Done);
     const std::vector<std::string> lines = fakes.WaitForLines(5);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[4], "xdg-open file://" + dir.path);
@@ -96,18 +97,40 @@ TEST(AfterConversionAction, RealCommandsReachFakeProgramsOnPath) {
 TEST(PowerActions, ReportWhetherTheCommandAcceptedTheRequest) {
     {
         FakeCommandPath accepting;
-        EXPECT_TRUE(platform::ShutDownComputer());
-        EXPECT_TRUE(platform::StandByComputer());
-        EXPECT_TRUE(platform::RestartComputer());
-        EXPECT_TRUE(platform::LogOffUser());
+        for (const platform::PowerRequest& request : {platform::ShutDownComputer(), platform::StandByComputer(),
+                                                      platform::RestartComputer(), platform::LogOffUser()})
+            EXPECT_TRUE(request.Accepted()) << request.command << ": " << request.status;
     }
+    FakeCommandPath refusing(true);
+    const platform::PowerRequest refused = platform::ShutDownComputer();
+    EXPECT_FALSE(refused.Accepted());
+    EXPECT_EQ(refused.command, "systemctl poweroff");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refusing.Lines(), std::vector<std::string>{"systemctl poweroff"});
+}
+
+// A refused request ends like "Do Nothing", but says which command failed and how.
+TEST(AfterConversionAction, AFailedPowerActionNamesItsCommandAndStatus) {
+    ScopedEnv session("XDG_SESSION_ID", "c2");
     {
         FakeCommandPath refusing(true);
-        EXPECT_FALSE(platform::ShutDownComputer());
-        EXPECT_FALSE(platform::LogOffUser());
-        EXPECT_EQ(refusing.Lines().size(), 2u);
-        // A refused request ends like "Do Nothing": the caller simply goes on.
-        EXPECT_EQ(RunAfterConversionAction(AfterRestart, ""), AfterActionResult::Done);
-        EXPECT_EQ(refusing.Lines().back(), "systemctl reboot");
+        const struct {
+            int action;
+            const char* failure;
+        } cases[] = {
+            {AfterShutDown, "Shut Down failed: systemctl poweroff ended with exit status 1"},
+            {AfterStandBy, "Stand By failed: systemctl suspend ended with exit status 1"},
+            {AfterRestart, "Restart failed: systemctl reboot ended with exit status 1"},
+            {AfterLogOff, "Log Off failed: loginctl terminate-session c2 ended with exit status 1"},
+        };
+        for (const auto& c : cases) {
+            const AfterActionOutcome outcome = RunAfterConversionAction(c.action, "");
+            EXPECT_EQ(outcome.next, AfterActionResult::Done);
+            EXPECT_EQ(outcome.failure, c.failure);
+        }
     }
+    // Not there at all: the runner's -1.
+    RecordingRunner missing(-1);
+    EXPECT_EQ(RunAfterConversionAction(AfterLogOff, "").failure,
+              "Log Off failed: loginctl terminate-session c2 could not be started or was ended by a signal");
 }

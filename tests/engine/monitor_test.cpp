@@ -76,8 +76,12 @@ protected:
             return ConvertFile(path, MonitorPolicy(settings, monitor), services, log);
         };
         hooks.status = [this](const std::string& text) { statuses.push_back(text); };
-        hooks.flushLog = [this] { events.push_back("flush " + std::to_string(log.Text().size())); };
-        hooks.afterConversion = [this](const std::string& folder) { events.push_back("after " + folder); };
+        // What the log held each time the worker wrote it out.
+        hooks.flushLog = [this] { flushed.push_back(log.Text()); };
+        hooks.afterConversion = [this](const std::string& folder) {
+            const bool written = !flushed.empty() && flushed.back() == log.Text();
+            events.push_back("after " + folder + (written ? "" : " before the log was written"));
+        };
         hooks.waitASecond = [this] {
             events.push_back("second");
             if (onSecond) onSecond();
@@ -100,7 +104,7 @@ protected:
     std::function<void(const std::string&)> afterRender;  // each conversion's, once its interpreter has run
     StopSignal stop;
     LogBuffer log;
-    Texts converted, contents, statuses, events;
+    Texts converted, contents, statuses, events, flushed;
     std::function<void(const std::string&)> onConvert;
     std::function<void()> onSecond;  // after each second of the wait between passes
 };
@@ -148,8 +152,14 @@ TEST_F(MonitorTest, SingleRunConvertsFlushesThenRunsTheActionWithTheOutputFolder
                              "\\[Input\\]: " + a + "\r\n\\[Output\\]: " + out + "\r\n\\[State\\]: Succeed\r\n"
                              "\\[Input\\]: " + b + "\r\n\\[Output\\]: " + out + "\r\n\\[State\\]: Succeed\r\n");
     EXPECT_TRUE(std::regex_match(log.Text(), records)) << log.Text();
-    // The records are written out before the action, which may end the program.
-    EXPECT_EQ(events, (Texts{"flush " + std::to_string(log.Text().size()), "after " + data.path + "out"}));
+    // Each file's records are written out as soon as it is done, the time
+    // header with the first; all of them before the action, which may end
+    // the program.
+    const std::string recordOfA = log.Text().substr(0, log.Text().find("[Input]: " + b));
+    ASSERT_GE(flushed.size(), 2u);
+    EXPECT_EQ(flushed[0], recordOfA);
+    EXPECT_EQ(flushed[1], log.Text());
+    EXPECT_EQ(events, (Texts{"after " + data.path + "out"}));
     EXPECT_TRUE(platform::IsRegularFile(a));
 }
 

@@ -86,15 +86,11 @@ std::string DatedLogFileName(const std::string& prefix, const LocalTime& date) {
 }
 
 bool FlushLog(LogBuffer& buffer, const LogFileTarget& target) {
-    bool written = false;
-    if (target.enabled) {
-        std::string folder = target.folder.empty() ? LogFolderBesideProgram()
-                                                   : platform::WithTrailingSlash(target.folder);
-        platform::CreateDirectoryPath(folder);
-        written = AppendToFile(folder + target.fileName, buffer.Text());
-    }
-    buffer.Clear();
-    return written;
+    const std::string text = buffer.Take();
+    if (!target.enabled) return false;
+    std::string folder = target.folder.empty() ? LogFolderBesideProgram() : platform::WithTrailingSlash(target.folder);
+    platform::CreateDirectoryPath(folder);
+    return AppendToFile(folder + target.fileName, text);
 }
 
 RunLogFlush FlushLog(LogBuffer& buffer, const std::string& logFilePath, const LocalTime& now) {
@@ -105,9 +101,8 @@ RunLogFlush FlushLog(LogBuffer& buffer, const std::string& logFilePath, const Lo
     } else {
         path = LogFolderBesideProgram() + DatedLogFileName("", now);
     }
-    const bool written = AppendToFile(path, buffer.Text());
+    const bool written = AppendToFile(path, buffer.Take());
     const int error = errno;
-    buffer.Clear();
     std::string why;
     if (!written) {
         // A link someone else planted in a shared folder is never followed.

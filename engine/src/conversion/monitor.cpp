@@ -92,6 +92,9 @@ void MonitorWorker::Pass() {
     for (std::size_t i = 0; i < files_.size(); ++i) {
         if (Stopped()) break;
         ConvertEntry(i, timeWritten);
+        // Each file's records reach the log as it is done (the pass's time
+        // header with the first), so a run cut short keeps them.
+        if (hooks_.flushLog) hooks_.flushLog();
     }
     if (hooks_.status) hooks_.status(PassEndText());
 }

@@ -3,6 +3,7 @@
 // and every '\n' is written as "\r\n", so each line ends with CR CR LF on disk.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 namespace engine {
@@ -16,15 +17,34 @@ LocalTime NowLocal();
 // "%d/%02d/%02d %d:%02d:%02d": year, month, day, hour (no leading zero), minute, second.
 std::string FormatLogTime(const LocalTime& t);
 
+// Lines may be added on one thread while another takes them (the desktop
+// writes out what a run holds when the program is told to end).
 class LogBuffer {
 public:
     // Appends text at the end; an empty text changes nothing.
-    void AppendLog(const std::string& text) { text_ += text; }
-    const std::string& Text() const { return text_; }
-    bool Empty() const { return text_.empty(); }
-    void Clear() { text_.clear(); }
+    void AppendLog(const std::string& text) {
+        std::lock_guard<std::mutex> hold(lock_);
+        text_ += text;
+    }
+    std::string Text() const {
+        std::lock_guard<std::mutex> hold(lock_);
+        return text_;
+    }
+    bool Empty() const {
+        std::lock_guard<std::mutex> hold(lock_);
+        return text_.empty();
+    }
+    void Clear() { Take(); }
+    // The text held, which the buffer no longer holds.
+    std::string Take() {
+        std::lock_guard<std::mutex> hold(lock_);
+        std::string text;
+        text.swap(text_);
+        return text;
+    }
 
 private:
+    mutable std::mutex lock_;
     std::string text_;
 };
 

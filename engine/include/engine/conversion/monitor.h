@@ -58,7 +58,8 @@ struct MonitorHooks {
     std::function<ConvertResult(const std::string& path, RunOutputs& passOutputs)> convert;
     // Sets the status line to the text (already formed; "" empties it).
     std::function<void(const std::string& statusText)> status;
-    // Writes the run's log records out (single run, before the action).
+    // Writes the run's log records out: after each file of a pass, and in a
+    // single run before the action.
     std::function<void()> flushLog;
     // The after-conversion action of a single run that was not stopped, with
     // the run's output folder.
