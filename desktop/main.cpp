@@ -5,6 +5,7 @@
 #include "message_box.h"
 #include "product.h"
 #include "platform/signal_cleanup.h"
+#include "session_end.h"
 
 int main(int argc, char** argv) {
     // A stopped program removes the page images and unfinished output of the
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
     desktop::ApplyApplicationLook();
     desktop::InstallMessageBoxHandler();
     desktop::MainWindow window;
+    // Told to end (the session ends), the program keeps its settings and
+    // records first.
+    desktop::SessionEnd sessionEnd(window);
     window.Run();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -340,6 +341,13 @@ void MainWindow::DestroyPages() {
     pagesDestroyed_ = true;
     for (int page : {4, 1, 3, 2}) PageAt(page).Destroy(false);
     if (created_) SaveSettings(settings_);
+}
+
+void MainWindow::KeepRecords() {
+    if (!created_ || pagesDestroyed_) return;
+    for (int page : {4, 1, 3, 2}) PageAt(page).KeepRecords();
+    // Nobody may be left to answer a message.
+    if (!settings_.Save()) std::fprintf(stderr, "%s: can't save the settings to %s\n", ProductCaption, settings_.filePath.c_str());
 }
 
 Page& MainWindow::PageAt(int page) {

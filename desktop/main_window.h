@@ -44,6 +44,11 @@ public:
     // Not subject to the busy rule.
     void RequestClose();
 
+    // Keeps what the program holds when it may end without closing (a stop
+    // signal, the session's end): the shown page's controls and every run's
+    // log lines, then the settings, saved once.
+    void KeepRecords();
+
     void LayoutWindow();
     void InitTabs();
     void HideAllPages();

@@ -114,6 +114,27 @@ void OnStopSignal(int signal) {
     ::raise(signal);
 }
 
+// Announced stop signals (AnnounceStopSignals): the pipe's write end, and the
+// signal announced and not yet acted on (0: none).
+int gAnnounceFd = -1;
+int gGraceSeconds = 10;
+std::atomic<int> gAnnounced{0};
+
+void OnAnnouncedStop(int signal) {
+    int none = 0;
+    // A second stop signal acts at once.
+    if (!gAnnounced.compare_exchange_strong(none, signal)) return OnStopSignal(signal);
+    const int savedErrno = errno;
+    const unsigned char number = static_cast<unsigned char>(signal);
+    if (::write(gAnnounceFd, &number, 1) != 1) return OnStopSignal(signal);
+    ::alarm(static_cast<unsigned>(gGraceSeconds));
+    errno = savedErrno;
+}
+
+void OnGraceOver(int) {
+    if (const int signal = gAnnounced.load(); signal != 0) OnStopSignal(signal);
+}
+
 // A write to a closed pipe (standard error read by a program that has gone)
 // fails with EPIPE instead of ending the program. A handler rather than
 // SIG_IGN: programs we start get the default action back at exec.
@@ -139,6 +160,39 @@ void InstallSignalCleanup() {
     brokenPipe.sa_flags = SA_RESTART;
     sigemptyset(&brokenPipe.sa_mask);
     ::sigaction(SIGPIPE, &brokenPipe, nullptr);
+}
+
+int AnnounceStopSignals(int graceSeconds) {
+    static int readEnd = -1;
+    if (readEnd >= 0) return readEnd;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+    readEnd = ends[0];
+    gAnnounceFd = ends[1];
+    gGraceSeconds = graceSeconds > 0 ? graceSeconds : 1;
+    struct sigaction grace {};
+    grace.sa_handler = OnGraceOver;
+    sigfillset(&grace.sa_mask);
+    ::sigaction(SIGALRM, &grace, nullptr);
+    for (int signal : {SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = OnAnnouncedStop;
+        sigfillset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+    return readEnd;
+}
+
+void EndForStopSignal(int signal) {
+    OnStopSignal(signal);
+    ::_exit(128 + signal);  // the signal was held back on this thread
+}
+
+void CancelStopGrace() {
+    ::alarm(0);
+    gAnnounced.store(0);
 }
 
 void LeaveStopSignalsToOtherThreads() {

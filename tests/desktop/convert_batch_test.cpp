@@ -2,12 +2,14 @@
 // Status texts, outputs, a failing file, Stop, the continue question, "Ask
 // always" and a worker that cannot start.
 #include <QProcess>
+#include <regex>
 #include <system_error>
 
 #include "command_fakes.h"
 #include "convert_page_support.h"
 #include "main_window.h"
 #include "platform/ini.h"
+#include "platform/launch.h"
 
 using namespace desktop;
 using namespace convertpage;
@@ -134,6 +136,59 @@ private slots:
         QCOMPARE(logs.size(), 1);
         QVERIFY(testsupport::ReadFile(Path("logs/") + logs[0].toStdString()).find("[State]: Succeed") != std::string::npos);
         QVERIFY(runner_->Commands().empty());  // nothing else was started
+    }
+
+    // Each file's records reach the log file as soon as the file is done (the
+    // batch's time header with the first), so a batch cut short keeps them;
+    // the whole file is the same as if it had been written at the end.
+    void eachFileIsLoggedAsItIsDone() {
+        Open("exists=0");
+        const std::string a = Pcl("a.pcl", 1), b = Pcl("b.pcl", 1);
+        MakeFile(Path("out/b_0001.png"));  // b asks on the window's thread: the log is read then
+        std::string whileB;
+        Page().saveAsDialog = [&](const std::string&, const std::string&) -> std::optional<std::string> {
+            const QStringList logs = QDir(QString::fromStdString(Path("logs"))).entryList(QDir::Files);
+            if (logs.size() == 1) whileB = testsupport::ReadFile(Path("logs/") + logs[0].toStdString());
+            return Path("out/b.png");
+        };
+        Page().OnDropFiles({a, b});
+        RunBatch();
+        QCOMPARE(Statuses(), (std::vector<std::string>{"Completed", "Completed"}));
+        const std::string time = "\r\r\n\\[Time\\]: \\d{4}/\\d\\d/\\d\\d \\d{1,2}:\\d\\d:\\d\\d\r\r\n";
+        const std::string recordOfA =
+            "\\[Input\\]: " + a + "\r\r\n\\[Output\\]: " + Path("out/") + "\r\r\n\\[State\\]: Succeed\r\r\n";
+        QVERIFY2(std::regex_match(whileB, std::regex(time + recordOfA)), whileB.c_str());
+        const QStringList logs = QDir(QString::fromStdString(Path("logs"))).entryList(QDir::Files);
+        QCOMPARE(logs.size(), 1);
+        const std::string log = testsupport::ReadFile(Path("logs/") + logs[0].toStdString());
+        QVERIFY2(std::regex_match(log, std::regex(time + recordOfA + "\\[Input\\]: " + b + "\r\r\n\\[Output\\]: " +
+                                                  Path("out/") + "\r\r\n\\[State\\]: Succeed\r\r\n")),
+                 log.c_str());
+    }
+
+    // "Log Off" that the system refuses: the settings were saved before it
+    // ran, and the page and the log say that it failed, with its command.
+    void aFailedLogOffIsSaidAndLogged() {
+        testsupport::ScopedEnv session("XDG_SESSION_ID", "c9");
+        runner_.reset();
+        std::string xdpiWhenRun;
+        platform::SetProgramRunner([&](const std::vector<std::string>& argv, platform::LaunchMode) {
+            if (argv[0] == "loginctl") xdpiWhenRun = platform::ReadIniString(scratch_->settings, "Settings", "xdpi", "");
+            return 1;
+        });
+        const std::shared_ptr<void> restore(nullptr, [](void*) { platform::SetProgramRunner({}); });
+        Open("after=4");
+        Page().OnDropFiles({Pcl("a.pcl", 1)});
+        Page().xDpiCombo->setEditText("96");
+        RunBatch();
+        QCOMPARE(xdpiWhenRun, std::string("96"));
+        const std::string failure = "Log Off failed: loginctl terminate-session c9 ended with exit status 1";
+        QTRY_COMPARE(box_->Texts(), std::vector<std::string>{failure});
+        const QStringList logs = QDir(QString::fromStdString(Path("logs"))).entryList(QDir::Files);
+        QCOMPARE(logs.size(), 1);
+        const std::string log = testsupport::ReadFile(Path("logs/") + logs[0].toStdString());
+        QVERIFY2(log.find("[State]: Succeed\r\r\n[After]: " + failure + "\r\r\n") != std::string::npos, log.c_str());
+        QVERIFY(dlg_->isVisible());  // the program goes on
     }
 
     // An interpreter that crashes on one file (made to, by the interpreter

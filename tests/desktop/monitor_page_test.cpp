@@ -22,6 +22,7 @@
 
 #include "find_control.h"
 #include "main_window.h"
+#include "session_end.h"
 #include "monitor_page.h"
 #include "desktop_log.h"
 #include "engine/conversion/log.h"
@@ -32,6 +33,10 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "message_recorder.h"
+#include "command_fakes.h"
+#include "platform/signal_cleanup.h"
+#include <csignal>
+#include <unistd.h>
 #include "settings.h"
 
 using namespace desktop;
@@ -450,6 +455,78 @@ private slots:
             const std::string written = testsupport::ReadFile(Path(c.written));
             QVERIFY2(!written.empty() && written != "old", c.what);
         }
+    }
+
+    // Told to end (SIGTERM, as the session's end does) during an interval run,
+    // the program saves the folder typed on the page and keeps every record:
+    // those of the files done were on disk already, and the lines of the file
+    // in hand are written out before the program ends.
+    void aStopSignalDuringAnIntervalRunKeepsSettingsAndRecords() {
+        Write("log", "1");
+        Write("logpath", Path("logs"));
+        Write("doutput", Path("out/"));
+        Write("runsec", "1");
+        Write("second", "1");
+        Write("del_success", "1");
+        testsupport::WriteFile(Path("in/a.pcl"), "PCL");
+        MainWindow dlg(settingsPath);
+        Fake(dlg.monitorPage());
+        dlg.monitorPage().ServicesForRun().quietSeconds = 0;
+        int ended = 0;
+        SessionEnd sessionEnd(dlg, [&](int signal) { ended = signal; });
+        const std::shared_ptr<void> goOn(nullptr, [](void*) { platform::CancelStopGrace(); });
+        dlg.Create();
+        QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier, Ctl(dlg, "monitorTab")->geometry().center());
+        Ctl<QLineEdit>(dlg.monitorPage(), "inputEdit")->setText(QString::fromStdString(Path("in")));  // typed, never saved yet
+        Ctl<QToolButton>(dlg.monitorPage(), "startButton")->click();
+        QVERIFY(dlg.monitorPage().MonitorRunning());
+
+        const std::string logFile = Path("logs/") + desktop::DesktopLogFileName(desktop::DesktopLog::Monitor,
+                                                                                engine::NowLocal(), Edition::Image);
+        const std::string recordOfA = "[Input]: " + Path("in/") + "a.pcl\r\r\n[Output]: " + Path("out/") +
+                                      "\r\r\n[State]: Succeed\r\r\n";
+        QVERIFY(QTest::qWaitFor([&] { return testsupport::ReadFile(logFile).find(recordOfA) != std::string::npos; }, 5000));
+        QVERIFY(!platform::NameTaken(Path("in/a.pcl")));  // deleted: its record was on disk first
+        SetGate(false);
+        const std::shared_ptr<void> reopen(nullptr, [this](void*) { SetGate(true); });  // before the window goes
+        testsupport::WriteFile(Path("in/b.pcl"), "PCL");
+        const QString current = QString::fromStdString("Current: " + Path("in/") + "b.pcl");
+        QVERIFY(QTest::qWaitFor([&] { return Ctl<QLabel>(dlg, "stateLine")->toolTip() == current; }, 5000));
+        QVERIFY(Read("input") != Path("in"));
+
+        QCOMPARE(::kill(::getpid(), SIGTERM), 0);
+        QTRY_COMPARE(ended, SIGTERM);
+        QCOMPARE(Read("input"), Path("in"));
+        QCOMPARE(Read("del_success"), std::string("1"));
+        const std::string log = testsupport::ReadFile(logFile);
+        QVERIFY2(log.find(recordOfA) != std::string::npos, log.c_str());
+        QVERIFY2(log.ends_with("[Input]: " + Path("in/") + "b.pcl\r\r\n"), log.c_str());  // in hand when told to end
+    }
+
+    // A single run whose "after" choice the system refuses says so after its
+    // summary and in the log, naming the command and its status.
+    void aFailedAfterActionIsSaidOnTheStateLineAndLogged() {
+        Write("log", "1");
+        Write("logpath", Path("logs"));
+        Write("after", "3");
+        Write("input", Path("in/"));
+        Write("doutput", Path("out"));
+        testsupport::WriteFile(Path("in/a.pcl"), "PCL");
+        QWidget host;
+        Settings settings = Settings::Load(settingsPath);
+        MonitorPage page(settings);
+        Prepare(page, host);
+        page.ServicesForRun().afterConversion = engine::RunAfterConversionAction;
+        testsupport::FakeCommandPath refusing(true);
+        page.ShowPage(true);
+        Ctl<QToolButton>(page, "startButton")->click();
+        QVERIFY(WaitUntilIdle(page));
+        const std::string failure = "Restart failed: systemctl reboot ended with exit status 1";
+        QCOMPARE(refusing.Lines(), std::vector<std::string>{"systemctl reboot"});
+        QTRY_COMPARE(Ctl<QLabel>(page, "stateLine")->toolTip(), QString::fromStdString("Converted: 1, failed: 0. " + failure));
+        const std::string log = testsupport::ReadFile(
+            Path("logs/") + desktop::DesktopLogFileName(desktop::DesktopLog::Monitor, engine::NowLocal(), Edition::Image));
+        QVERIFY2(log.find("[State]: Succeed\r\r\n[After]: " + failure + "\r\r\n") != std::string::npos, log.c_str());
     }
 
     void autorunStartsMonitoringFromTheMainWindow() {

@@ -250,3 +250,58 @@ TEST(RemoveOnSignal, AStopEndsTheChildProcessAndRemovesALargeFolderWhole) {
     EXPECT_TRUE(Ended(sleeper)) << "the child process outlived the stop";
 }
 
+
+// Announced stop signals: SIGTERM and SIGHUP are told through the pipe and do
+// nothing more until the program ends for them (the cleanup, then the
+// signal's own end); a program that does not end within the grace period, or
+// a second signal, ends as an unannounced stop does. SIGINT acts at once.
+TEST(AnnounceStopSignals, TheProgramEndsForTheSignalOnceItHasKeptItsRecords) {
+    enum class Then { EndForIt, WaitPastTheGrace, SecondSignal };
+    const struct {
+        int signal;
+        Then then;
+        bool told;  // the number came through the pipe
+    } cases[] = {
+        {SIGTERM, Then::EndForIt, true},        {SIGHUP, Then::EndForIt, true},
+        {SIGTERM, Then::WaitPastTheGrace, true}, {SIGTERM, Then::SecondSignal, true},
+        {SIGINT, Then::EndForIt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.signal) + " then " + std::to_string(static_cast<int>(c.then)));
+        TempDir dir;
+        WriteFile(dir.path + "page.bmp", "p");
+        int told[2];
+        ASSERT_EQ(pipe(told), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            platform::InstallSignalCleanup();
+            const int fd = platform::AnnounceStopSignals(1);
+            platform::RemoveOnSignal page(dir.path + "page.bmp", platform::RemoveOnSignal::Kind::File);
+            raise(c.signal);
+            unsigned char number = 0;
+            for (int i = 0; i < 100 && read(fd, &number, 1) != 1; ++i) usleep(10000);
+            // What the program still sees before it ends: the number, and the page.
+            const unsigned char seen[2] = {number, static_cast<unsigned char>(fs::exists(dir.path + "page.bmp"))};
+            if (write(told[1], seen, 2) != 2) _exit(1);
+            if (c.then == Then::EndForIt) platform::EndForStopSignal(number);
+            if (c.then == Then::SecondSignal) raise(c.signal);
+            sleep(5);
+            _exit(0);
+        }
+        close(told[1]);
+        unsigned char seen[2] = {0, 0};
+        const ssize_t got = read(told[0], seen, 2);
+        close(told[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+        if (c.told) {
+            ASSERT_EQ(got, 2);
+            EXPECT_EQ(seen[0], c.signal);
+            EXPECT_EQ(seen[1], 1) << "the page went before the program had its turn";
+        } else {
+            EXPECT_EQ(got, 0);  // ended at once
+        }
+        EXPECT_FALSE(fs::exists(dir.path + "page.bmp"));
+    }
+}

@@ -14,6 +14,24 @@ namespace platform {
 // process: the write fails instead.
 void InstallSignalCleanup();
 
+// For a program with records to keep (the desktop): SIGTERM and SIGHUP are
+// announced instead of acted on at once. The signal's number is written as
+// one byte to the descriptor returned (a pipe's read end) and a grace period
+// starts; the program keeps its records and then calls EndForStopSignal. A
+// second stop signal, or a grace period that runs out, ends the process at
+// once as InstallSignalCleanup's handler does. SIGINT still acts at once.
+// Call after InstallSignalCleanup; -1 when no pipe could be made (the signals
+// then act at once, as before).
+int AnnounceStopSignals(int graceSeconds = 10);
+
+// What an announced stop signal was to do: the cleanup, then the end the
+// signal brings.
+[[noreturn]] void EndForStopSignal(int signal);
+
+// The program goes on after an announced stop signal (a test does): the grace
+// period ends, and the next stop signal is announced again.
+void CancelStopGrace();
+
 // Called first on a helper thread that registers no paths: a stop signal is
 // then handled on a thread that does, which cannot register a path while the
 // handler is removing them.
