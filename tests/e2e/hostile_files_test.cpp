@@ -137,9 +137,10 @@ TEST_F(HostileFiles, EndInBoundedTimeAndMemoryWithAMessage) {
         {"over-long PJL file name",
          Pjl("@PJL FSDOWNLOAD FORMAT:BINARY NAME=" + overLongName + " SIZE=8\r\n" + std::string(8, '\f'), kPage), 0,
          "", 1},
-        // The page is written; the file ends inside a definition, so it has failed.
+        // The file ends inside a definition, so it has failed, and its one page,
+        // still being drawn when the data ended, is not written.
         {"overlay over an open macro definition", OverlayOverOpenMacroDefinition(300000), 1,
-         "the print data is cut short (inside a macro definition)", 1},
+         "the print data is cut short (inside a macro definition)", 0},
         // Stopped by the watchdog, here after 3 s.
         {"PCL XL streams nested 16 deep, 10 levels", NestedStreams(10, 16), 1,
          "hostile.pcl: the interpreter made no progress for 3 s", 0},
@@ -230,6 +231,8 @@ std::string PclXlWithBadThirdPage() {
     return begin == std::string::npos ? "" : xl.insert(begin + 1, "\xbf\xbf");
 }
 
+// The pages before the error are written; the page it broke off, and the page
+// the interpreter draws to report the error, are not.
 TEST_F(HostileFiles, AnErrorMidDocumentFailsTheFileKeepsItsPagesAndItsSource) {
     const std::string input = dir.path + "broken.pxl";
     const std::string xl = PclXlWithBadThirdPage();
@@ -237,19 +240,17 @@ TEST_F(HostileFiles, AnErrorMidDocumentFailsTheFileKeepsItsPagesAndItsSource) {
     WriteFile(input, xl);
     const RunResult r = Bounded(input, {"-s", "-t", "png"});
     EXPECT_EQ(r.status, 1) << r.err;
-    // The interpreter's warning names the user's file.
+    // The interpreter's warning names the user's file, and its report the error.
     EXPECT_NE(r.err.find(input + ": Warning interpreter exited with error code"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("PCL XL error"), std::string::npos) << r.err;
     EXPECT_TRUE(Exists(input)) << "-s deleted the source of a failed file";
-    const Texts outputs = SortedNames(out.path);
-    ASSERT_GE(outputs.size(), 2u);
-    EXPECT_EQ(Texts(outputs.begin(), outputs.begin() + 2), (Texts{"broken_0001.png", "broken_0002.png"}));
-    EXPECT_LT(outputs.size(), 5u);
+    EXPECT_EQ(SortedNames(out.path), (Texts{"broken_0001.png", "broken_0002.png"}));
     EXPECT_NE(ReadFile(log()).find("Status=Failed"), std::string::npos);
 }
 
-// PCL XL: one whole page, then a second page cut short after its BeginPage
-// and the start of an attribute list.
-std::string PclXlCutInSecondPage() {
+// PCL XL: two whole pages, then a third cut short after its BeginPage and
+// the start of an attribute list.
+std::string PclXlCutInThirdPage() {
     const std::string page = std::string("\xc0\x00\xf8\x28\xc0\x02\xf8\x25\x43", 9)  // A4 portrait, BeginPage
                              + std::string("\xc1\x01\x00\xf8\x31\x44", 6);           // PageCopies 1, EndPage
     const std::string whole = PclXlCustomPage(8.5f);  // a session with one page; without its last two operators
@@ -271,7 +272,7 @@ TEST_F(HostileFiles, OtherFormatsAndCutShortPrintDataFailAndKeepTheirSource) {
         const char* name;
         std::string data;
         std::string message;  // after the input's path in standard error
-        int minimumOutputs;   // pages before the cut are written
+        int outputs;          // the pages completed before the cut are written
     };
     const Case cases[] = {
         {"doc.pcl", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n",
@@ -283,7 +284,7 @@ TEST_F(HostileFiles, OtherFormatsAndCutShortPrintDataFailAndKeepTheirSource) {
         {"postscript.prn",
          kUel + "@PJL JOB\r\n\r\n@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\n(Hello) show showpage\n" + kUel,
          ": " + kRefused + " (PJL language POSTSCRIPT)", 0},
-        {"cut.pxl", PclXlCutInSecondPage(), ": the print data is cut short (inside a PCL XL operator or its data)", 1},
+        {"cut.pxl", PclXlCutInThirdPage(), ": the print data is cut short (inside a PCL XL operator or its data)", 2},
         {"cut-raster.pcl", cutRaster, ": the print data is cut short (inside a data transfer)", 1},
     };
     for (const Case& c : cases) {
@@ -297,11 +298,7 @@ TEST_F(HostileFiles, OtherFormatsAndCutShortPrintDataFailAndKeepTheirSource) {
         EXPECT_NE(r.err.find(input + c.message), std::string::npos) << r.err;
         EXPECT_TRUE(Exists(input)) << "-s deleted the source of a failed file";
         const std::size_t outputs = Exists(out.path) ? SortedNames(out.path).size() : 0;
-        if (c.minimumOutputs == 0) {
-            EXPECT_EQ(outputs, 0u) << "a refused file was rendered";
-        } else {
-            EXPECT_GE(outputs, static_cast<std::size_t>(c.minimumOutputs));
-        }
+        EXPECT_EQ(outputs, static_cast<std::size_t>(c.outputs));
         EXPECT_NE(ReadFile(log()).find("Status=Failed"), std::string::npos);
     }
 }

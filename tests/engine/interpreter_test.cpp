@@ -184,9 +184,56 @@ TEST(RunInterpreter, AnErrorInALaterJobKeepsEarlierPagesAndGoesOn) {
     EXPECT_NE(run.errors.find("Warning interpreter exited with error code "), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("Flushing to end of job\n"), std::string::npos) << run.errors;
     EXPECT_EQ(run.fileNumber, 2);
-    // Job 1's page, the error page PCL XL reports its error on, job 3's page.
-    ASSERT_EQ(SortedNames(out.path), PageNames(3));
-    EXPECT_GT(fixtures::ReadBmp(Page(out, 3)).darkPixels, 200) << "job 3 was not rendered";
+    // Job 1's page and job 3's: the page PCL XL draws to report its error is
+    // no page of the document.
+    ASSERT_EQ(SortedNames(out.path), PageNames(2));
+    EXPECT_GT(fixtures::ReadBmp(Page(out, 2)).darkPixels, 200) << "job 3 was not rendered";
+}
+
+// Only whole print data, only its pages: the page being drawn when the data
+// ended is not written (the pages ended before it are), the data that ends
+// before the mark closing its job is cut short, and a print-to-file trailer
+// after that mark is no page.
+TEST(RunInterpreter, OnlyTheCompletedPagesOfWholeDataAreWritten) {
+    const std::string threePages = fixtures::PclPages(3);
+    const std::string cutInPageThree = threePages.substr(0, threePages.find("Page number 3") + 6);
+    const std::string pjlTwoPages = fixtures::PjlJob("PCL", fixtures::PclPages(2));
+    const std::string withoutClosingUel = pjlTwoPages.substr(0, pjlTwoPages.rfind(fixtures::kUel + "@PJL EOJ"));
+    const std::string bareXl = fixtures::BarePclXl(1);
+    const std::string xlSession = bareXl.substr(0, bareXl.rfind(fixtures::kUel));  // ends with EndSession
+    struct Case {
+        const char* name;
+        std::string data;
+        int pages;
+        int result;
+        const char* message;  // a part of the messages, "" for none at all
+    };
+    const Case cases[] = {
+        {"cut inside the last page", cutInPageThree, 2, 1, "cut short (before its closing printer reset)"},
+        {"every page ended, the closing UEL missing", withoutClosingUel, 2, 1, "cut short (before its closing UEL)"},
+        {"^D after the closing reset", fixtures::PclPages(2) + "\x04", 2, 0, ""},
+        {"^D, ^Z and NULs after the closing UEL", pjlTwoPages + std::string("\x04\x1a\0\0", 4), 2, 0, ""},
+        {"^D after a PCL XL session", xlSession + "\x04\r\n", 1, 0, ""},
+        {"a trailer longer than a read", fixtures::PclPages(2) + std::string(20000, '\x04'), 2, 0, ""},
+        {"blanks between pages across reads",
+         "\x1b" "E\x1b*p150x300YPage number 1\f" + std::string(20000, '\r') + "\x1b*p150x300YPage number 2\f\x1b" "E",
+         2, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir in, out;
+        fixtures::WriteFile(in.path + "input.prn", c.data);
+        const Outcome run = Render(out.path, {in.path + "input.prn"});
+        EXPECT_EQ(run.result, c.result);
+        if (*c.message == '\0') {
+            EXPECT_EQ(run.errors, "");
+        } else {
+            EXPECT_NE(run.errors.find(in.path + "input.prn: the print data is " + c.message), std::string::npos)
+                << run.errors;
+        }
+        ASSERT_EQ(SortedNames(out.path), PageNames(c.pages));
+        for (int i = 1; i <= c.pages; ++i) EXPECT_GT(fixtures::ReadBmp(Page(out, i)).darkPixels, 200) << "page " << i;
+    }
 }
 
 TEST(RunInterpreter, LanguageSwitchOverridesPjlAndFontApiSwitchIsHarmless) {

@@ -1,5 +1,6 @@
-// The top level's checks of a job's data: other file formats are refused, and
-// a job whose data ends too early is told apart from a whole one.
+// The top level's checks of a job's data: other file formats are refused, a
+// job whose data ends too early is told apart from a whole one, and a
+// print-to-file trailer after a job's end is told apart from its data.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -51,24 +52,30 @@ TEST(NonPrintFormat, NamesOtherFormatsAndLetsPrintDataAndLookalikesPass) {
     }
 }
 
-TEST(NonPrintFormat, PjlLanguagesOutsideThePclFamilyAreRefused) {
-    for (const char* language : {"POSTSCRIPT", "pdf", "ESCP"}) EXPECT_TRUE(IsNonPrintLanguage(language)) << language;
-    for (const char* language : {"auto", "AUTO", "PCL", "pclxl", "PCL3GUI", ""})
+TEST(NonPrintFormat, PjlLanguagesTheInterpreterDoesNotRenderAreRefused) {
+    for (const char* language : {"POSTSCRIPT", "pdf", "ESCP", "PJL", "XPS"})
+        EXPECT_TRUE(IsNonPrintLanguage(language)) << language;
+    for (const char* language : {"auto", "AUTO", "PCL", "pclxl", "PCL3GUI", "HPGL2", "hpgl2", "HP-GL/2", "HPGL/2", ""})
         EXPECT_FALSE(IsNonPrintLanguage(language)) << language;
     EXPECT_FALSE(IsNonPrintLanguage(nullptr));
 }
 
-// The verdict on data fed in one piece and fed byte by byte must agree: the
-// reader hands it over in blocks that can split any command.
-std::string Verdict(bool pclXl, const std::string& data, bool byteByByte) {
+// The check after data fed in one piece or byte by byte: the reader hands
+// it over in blocks that can split any command, and both must agree.
+CutShortCheck Fed(bool pclXl, bool framed, const std::string& data, bool byteByByte) {
     CutShortCheck check;
-    CutShortStart(&check, pclXl);
+    CutShortStart(&check, pclXl, framed);
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
     if (byteByByte) {
         for (std::size_t i = 0; i < data.size(); ++i) CutShortFeed(&check, bytes + i, 1);
     } else {
         CutShortFeed(&check, bytes, data.size());
     }
+    return check;
+}
+
+std::string Verdict(bool pclXl, bool framed, const std::string& data, bool byteByByte) {
+    const CutShortCheck check = Fed(pclXl, framed, data, byteByByte);
     const char* reason = CutShortReason(&check);
     return reason ? reason : "whole";
 }
@@ -77,13 +84,14 @@ struct CutCase {
     const char* name;
     std::string data;
     const char* verdict;
+    bool framed = false;  // PJL began the job after a job-start escape
 };
 
 void ExpectVerdicts(bool pclXl, const std::vector<CutCase>& cases) {
     for (const CutCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Verdict(pclXl, c.data, false), c.verdict);
-        EXPECT_EQ(Verdict(pclXl, c.data, true), c.verdict);
+        EXPECT_EQ(Verdict(pclXl, c.framed, c.data, false), c.verdict);
+        EXPECT_EQ(Verdict(pclXl, c.framed, c.data, true), c.verdict);
     }
 }
 
@@ -109,6 +117,37 @@ TEST(CutShort, Pcl5DataEndingInsideADataTransferIsCutShort) {
         {"macro defined and ended", esc + "&f1y0X" + "text" + esc + "&f1X" + esc + "&f1y3X\f", "whole"},
         {"macro definition never ended", esc + "&f2Y" + esc + "&f0X" + "text\f", "inside a macro definition"},
         {"macro ended combined", esc + "&f0x" + "1X", "whole"},
+    });
+}
+
+// A job that opens with a printer reset must close with one, or with a page
+// ended; a job PJL began after a job-start escape must end in one. A job that
+// opens with neither can end anywhere between two commands.
+TEST(CutShort, Pcl5JobsThatOpenWithAMarkMustEndWithItsClosingMark) {
+    const std::string esc = "\x1b", uel = "\x1b%-12345X";
+    const char* kNoReset = "before its closing printer reset";
+    const char* kNoUel = "before its closing UEL";
+    ExpectVerdicts(false, {
+        {"reset, page, reset", esc + "E" + "Page\f" + esc + "E", "whole"},
+        {"reset, then a page ended by a form feed", esc + "E" + "Page\f", "whole"},
+        {"reset, then a page ejected", esc + "E" + "Page" + esc + "&l0H", "whole"},
+        {"reset, then raster graphics ended", esc + "E" + esc + "*r1A" + esc + "*b2W" + "ab" + esc + "*rC", "whole"},
+        {"reset, then raster graphics ended, combined", esc + "E" + esc + "*r1A" + esc + "*b0W" + esc + "*r0b1C", "whole"},
+        {"reset, cut inside the text", esc + "E" + "Page\fHello wor", kNoReset},
+        {"reset, cut between two commands", esc + "E" + "Page\f" + esc + "*p150x300Y" + esc + "(s1p12v", kNoReset},
+        {"reset, cut inside an escape sequence", esc + "E" + "Page\f" + esc, kNoReset},
+        {"reset, cut after raster graphics started", esc + "E" + esc + "*r1A" + esc + "*b2W" + "ab", kNoReset},
+        {"another paper source is no eject", esc + "E" + "Page" + esc + "&l1H", kNoReset},
+        {"blanks before the opening reset", "\r\n" + esc + "E" + "Page", kNoReset},
+        {"trailer after the closing reset", esc + "E" + "Page\f" + esc + "E" + std::string("\x04\x1a\0 \r\n", 6), "whole"},
+        {"text after the closing reset", esc + "E" + "Page\f" + esc + "E" + "x", kNoReset},
+        {"a job-start escape ends the job", esc + "E" + "Page" + uel + "@PJL", "whole"},
+        {"hand-written, ending between commands", "Hello" + esc + "*p30X", "whole"},
+        {"a reset that is not the first command", esc + "&l0O" + esc + "E" + "Page", "whole"},
+        {"framed, ending in its job-start escape", esc + "E" + "Page\f" + esc + "E" + uel, "whole", true},
+        {"framed, without it", esc + "E" + "Page\f" + esc + "E", kNoUel, true},
+        {"framed, without a reset either", "Page\f", kNoUel, true},
+        {"framed, cut inside a raster row", esc + "E" + esc + "*b5W" + "ab", "inside a data transfer", true},
     });
 }
 
@@ -145,6 +184,51 @@ TEST(CutShort, PclXlEndingBeforeItsSessionEndsIsCutShort) {
         {"attributes without their operator", XlSession(kBeginPage + kEnd.substr(0, 2) + std::string("\xc0\x00\xf8\x28", 4)),
          "inside a PCL XL operator"},
     });
+}
+
+}  // namespace
+
+namespace {
+
+unsigned long Trailer(bool pclXl, const std::string& data, bool byteByByte) {
+    const CutShortCheck check = Fed(pclXl, false, data, byteByByte);
+    return CutShortTrailer(&check);
+}
+
+// What a program that prints to a file adds after the job (^D, ^Z, NULs,
+// blanks) is counted only after the mark that closed the job or its page:
+// before it, and inside data, the same bytes belong to the page.
+TEST(CutShort, TrailerBytesAreCountedOnlyAfterTheJobsClosingMark) {
+    const std::string esc = "\x1b";
+    const std::string xlWhole = XlSession(kBeginPage + kEnd);
+    struct Case {
+        const char* name;
+        bool pclXl;
+        std::string data;
+        unsigned long trailer;
+        const char* verdict = "whole";
+    };
+    const Case cases[] = {
+        {"^D after the closing reset", false, esc + "E" + "Page\f" + esc + "E" + "\x04", 1},
+        {"blanks, ^Z and NULs", false, esc + "E" + "Page\f" + esc + "E" + std::string("\r\n\x1a\0\0", 5), 5},
+        {"^D after a form feed", false, "Page\f\x04", 1},
+        {"^D after raster graphics ended", false, esc + "*rC" + "\x04", 1},
+        {"^D on the page", false, "Page\x04", 0},
+        {"^D, then text", false, esc + "E" + "Page\f" + esc + "E" + "\x04x", 0, "before its closing printer reset"},
+        {"^D inside raster data", false, esc + "E" + "Page\f" + esc + "*b2W" + "\x04\x04", 0,
+         "before its closing printer reset"},
+        {"nothing after the closing reset", false, esc + "E" + "Page\f" + esc + "E", 0},
+        {"PCL XL: ^D after the session", true, xlWhole + "\x04", 1},
+        {"PCL XL: blanks and ^Z after the session", true, xlWhole + "\r\n\x1a", 3},
+        {"PCL XL: an operator after them", true, xlWhole + "\x04\x41", 0, "before its PCL XL session ends"},
+        {"PCL XL: blanks inside a page", true, XlSession(kBeginPage + "\r\n"), 0, "before its PCL XL session ends"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Trailer(c.pclXl, c.data, false), c.trailer);
+        EXPECT_EQ(Trailer(c.pclXl, c.data, true), c.trailer);
+        EXPECT_EQ(Verdict(c.pclXl, false, c.data, true), c.verdict);
+    }
 }
 
 }  // namespace

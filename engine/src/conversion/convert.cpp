@@ -230,6 +230,9 @@ ConvertResult FileConversion::Run() {
     }
     if (result_.pages == 0) {
         if (ToRetake()) return Retake();
+        // Print data cut short, or with an error, before its first page was
+        // complete: that is the reason, not the want of pages.
+        if (status > 0) return Conclude(status);
         if (policy_.moveFailedSourceToFailed) ConsumeSource(SourceStep::MoveToFailed);
         NoteReason("The print data holds no page");
         return Fail(ConvertOutcome::NoPages);

@@ -11,6 +11,7 @@ enum {
     kData,
     kDisplay,   /* display functions: every byte is printed, up to ESC Z */
     kDisplayEscape,
+    kPclEnded,  /* after a job-start escape */
     /* PCL XL */
     kXlHeader,  /* the stream header line */
     kXlTag,
@@ -20,8 +21,35 @@ enum {
     kXlEnded,   /* after a job-start escape */
 };
 
-enum { kEsc = 0x1b };
+enum { kEsc = 0x1b, kFormFeed = 0x0c };
 static const unsigned long kCountLimit = 0x7fffffffUL;
+
+int
+IsTrailerByte(unsigned char ch)
+{
+    return ch == 0x04 || ch == 0x1a || ch == 0 || ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+}
+
+/* A byte of the job's text: a trailer byte after a closing mark is counted,
+ * any other byte opens the page again. */
+static void
+TextByte(CutShortCheck *c, unsigned char ch)
+{
+    if (c->closed && IsTrailerByte(ch)) {
+        c->trailer++;
+    } else {
+        c->closed = ch == kFormFeed;
+        c->trailer = 0;
+    }
+}
+
+/* Sets whether the command just read closes a page or the job. */
+static void
+Closes(CutShortCheck *c, int closes)
+{
+    c->closed = closes;
+    c->trailer = 0;
+}
 
 /* ---------------- PCL 5 ---------------- */
 
@@ -53,6 +81,15 @@ Command(CutShortCheck *c, unsigned char ch)
     /* ESC & f 0 X starts a macro definition, ESC & f 1 X ends it. */
     if (c->command_class == '&' && c->group == 'f' && command == 'X' && !c->negative && c->value <= 1)
         c->defining_macro = c->value == 0;
+    /* The job-start escape ends the job. */
+    if (c->command_class == '%' && c->group == 0 && command == 'X' && c->negative && c->value == 12345) {
+        c->state = kPclEnded;
+        return;
+    }
+    /* A page eject (ESC & l 0 H) and the end of raster graphics (ESC * r B,
+     * ESC * r C) close a page, as a form feed does. */
+    Closes(c, (c->command_class == '&' && c->group == 'l' && command == 'H' && c->value == 0) ||
+                  (c->command_class == '*' && c->group == 'r' && (command == 'B' || command == 'C')));
     if (TransfersData(c->command_class, c->group, command) && !c->negative && c->value > 0) {
         c->remaining = c->value;
         c->after_data = next;
@@ -72,17 +109,29 @@ FeedPcl(CutShortCheck *c, const unsigned char *p, size_t n)
 
     switch (c->state) {
     case kText:
+        /* The job opens with a printer reset when that is its first command,
+         * after any blanks. */
+        if (c->opening == 0 && !IsTrailerByte(ch))
+            c->opening = ch == kEsc ? 1 : 2;
         if (ch == kEsc)
             c->state = kEscape;
+        else
+            TextByte(c, ch);
         return 1;
     case kEscape:
+        if (c->opening == 1) {
+            c->opened_by_reset = ch == 'E';
+            c->opening = 2;
+        }
         if (ch >= 0x21 && ch <= 0x2f) {
             c->command_class = ch;
             c->state = kClass;
         } else if (ch == 'Y') {
             c->state = kDisplay;
+            Closes(c, 0);
         } else if (ch != kEsc) {
             c->state = kText;
+            Closes(c, ch == 'E');
         }
         return 1;
     case kClass:
@@ -118,6 +167,7 @@ FeedPcl(CutShortCheck *c, const unsigned char *p, size_t n)
     case kData: {
         const size_t take = n < c->remaining ? n : (size_t)c->remaining;
 
+        Closes(c, 0);
         c->remaining -= take;
         if (c->remaining == 0) {
             if (c->after_data == kParameter)
@@ -137,6 +187,8 @@ FeedPcl(CutShortCheck *c, const unsigned char *p, size_t n)
         else if (ch != kEsc)
             c->state = kDisplay;
         return 1;
+    case kPclEnded:
+        return n;
     }
     c->lost = 1;
     return n;
@@ -170,17 +222,25 @@ XlTag(CutShortCheck *c, unsigned char tag)
 {
     const int size = kXlValueSize[tag & 7];
 
-    if (tag == 0 || (tag >= 0x09 && tag <= 0x0d) || tag == ' ')
-        return; /* white space */
     if (tag == kEsc) {
         c->state = kXlEnded;
         return;
     }
+    if (c->closed && IsTrailerByte(tag)) {
+        c->trailer++;
+        return;
+    }
+    c->trailer = 0;
+    if (tag == 0 || (tag >= 0x09 && tag <= 0x0d) || tag == ' ')
+        return; /* white space */
+    c->closed = 0;
     if (tag >= 0x40 && tag <= 0xbf) { /* an operator */
-        if (tag == 0x41)
+        if (tag == 0x41) {
             c->session_open = 1;
-        else if (tag == 0x42)
+        } else if (tag == 0x42) {
             c->session_open = 0;
+            c->closed = 1;
+        }
         c->values_pending = 0;
         return;
     }
@@ -253,10 +313,11 @@ FeedXl(CutShortCheck *c, const unsigned char *p, size_t n)
 /* ---------------- the check ---------------- */
 
 void
-CutShortStart(CutShortCheck *check, int pcl_xl)
+CutShortStart(CutShortCheck *check, int pcl_xl, int framed)
 {
     memset(check, 0, sizeof(*check));
     check->pcl_xl = pcl_xl;
+    check->framed = !pcl_xl && framed;
     check->state = pcl_xl ? kXlHeader : kText;
     check->big_endian = -1;
 }
@@ -278,9 +339,17 @@ CutShortReason(const CutShortCheck *check)
     if (check->lost)
         return NULL;
     if (!check->pcl_xl) {
+        if (check->state == kPclEnded)
+            return NULL;
         if (check->state == kData)
             return "inside a data transfer";
-        return check->defining_macro ? "inside a macro definition" : NULL;
+        if (check->defining_macro)
+            return "inside a macro definition";
+        if (check->framed)
+            return "before its closing UEL";
+        if (check->opened_by_reset && !(check->state == kText && check->closed))
+            return "before its closing printer reset";
+        return NULL;
     }
     switch (check->state) {
     case kXlHeader:
@@ -293,4 +362,14 @@ CutShortReason(const CutShortCheck *check)
     if (check->values_pending && check->state != kXlEnded)
         return "inside a PCL XL operator";
     return check->session_open ? "before its PCL XL session ends" : NULL;
+}
+
+unsigned long
+CutShortTrailer(const CutShortCheck *check)
+{
+    if (check->lost || !check->closed)
+        return 0;
+    if (check->pcl_xl ? check->state != kXlTag || check->values_pending : check->state != kText)
+        return 0;
+    return check->trailer;
 }

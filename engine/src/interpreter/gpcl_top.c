@@ -92,6 +92,7 @@ typedef struct {
     GpclMessages messages;
     int data_errors;       /* a job ended with an error in its print data */
     int page_refused;      /* the page check refused a page: stop at once */
+    int dropping;          /* pages are dropped, not written: the job failed */
     long pages_told;       /* the pages written that pages_written has heard of */
     int copy_width, copy_height; /* the page last checked: its size, */
     int copies, copies_opened;   /* its copies, and the files opened for them */
@@ -224,20 +225,32 @@ HoldsUel(const unsigned char *data, size_t length)
     return 0;
 }
 
+/* Whether PJL read a command in data (any spelling of "@PJL"). */
+static int
+HoldsPjlCommand(const unsigned char *data, size_t length)
+{
+    size_t i;
+
+    for (i = 0; i + 4 <= length; i++)
+        if (data[i] == '@' && strncasecmp((const char *)data + i, "@PJL", 4) == 0)
+            return 1;
+    return 0;
+}
+
+
 /* PJL has stopped at data it does not take for a command. After a job-start
- * escape, line ends and blanks between PJL commands are no page content, and
- * neither is a command written "@pjl": the blanks are passed over and the
- * command prefix spelt as the PJL parser knows it. Returns 1 when PJL goes on
- * (with a command or a job-start escape next, or nothing more), 0 when a job
- * starts here. */
+ * escape, line ends and blanks between PJL commands are no page content, nor
+ * is a print-to-file trailer (^D, ^Z, NULs), and neither is a command
+ * written "@pjl": those bytes are passed over and the command prefix spelt
+ * as the PJL parser knows it. Returns 1 when PJL goes on (with a command or
+ * a job-start escape next, or nothing more), 0 when a job starts here. */
 static int
 StaysWithPjl(InputReader *r)
 {
     size_t avail;
 
     for (;;) {
-        while (r->pos < r->end && (r->buf[r->pos] == ' ' || r->buf[r->pos] == '\t' ||
-                                   r->buf[r->pos] == '\r' || r->buf[r->pos] == '\n'))
+        while (r->pos < r->end && IsTrailerByte(r->buf[r->pos]))
             r->pos++;
         if (r->pos < r->end || InputReaderFill(r) == 0)
             break;
@@ -278,7 +291,8 @@ RefusesJob(const TopLevel *top, InputReader *r)
 
 /* The job's data has ended (at the end of the file, or at a job-start escape
  * for PCL XL, whose stream has its own end): a job cut short is an error in
- * the print data. */
+ * the print data, and the page it was drawing when its data ended is not
+ * written. */
 static void
 CheckJobEnd(TopLevel *top, const CutShortCheck *cut)
 {
@@ -288,6 +302,51 @@ CheckJobEnd(TopLevel *top, const CutShortCheck *cut)
         return;
     ReportFileFault(top, "the print data is cut short", reason);
     top->data_errors = 1;
+    top->dropping = 1;
+}
+
+/* The cut-short check sees every byte of the job once, as soon as it is read
+ * (the interpreter may leave bytes unread until more come); checked is the
+ * file offset up to which it has seen them. */
+static void
+CheckAhead(CutShortCheck *cut, const InputReader *r, long *checked)
+{
+    const long end = r->consumed_before + (long)r->end;
+
+    if (*checked < end) {
+        CutShortFeed(cut, r->buf + (*checked - r->consumed_before), (size_t)(end - *checked));
+        *checked = end;
+    }
+}
+
+/* A longer run of trailer bytes is no trailer: it goes to the interpreter
+ * rather than be held in memory. */
+enum { kLongestTrailer = 65536 };
+
+/* A print-to-file trailer after the job's closing mark is no part of the
+ * job, though the interpreter would draw a page for it. Trailer bytes at the
+ * end of what has been read are held back until more data shows they are
+ * not the end; once the data has ended they are passed over. Returns the
+ * bytes to hold back from the interpreter. */
+static size_t
+HoldTrailer(CutShortCheck *cut, InputReader *r, long *checked)
+{
+    for (;;) {
+        unsigned long trailer = CutShortTrailer(cut);
+        const size_t unread = r->end - r->pos;
+
+        if (trailer == 0 || trailer > kLongestTrailer)
+            return 0;
+        if (trailer < unread)
+            return (size_t)trailer;
+        /* Nothing else is unread: does the data go on? */
+        if (InputReaderFill(r) > 0) {
+            CheckAhead(cut, r, checked);
+            continue;
+        }
+        r->pos = r->end;
+        return 0;
+    }
 }
 
 static int
@@ -316,7 +375,9 @@ RunJobs(TopLevel *top, InputReader *r)
     pl_interp_implementation_t *pjl = pl_main_get_implementations(top->minst)[0];
     pl_interp_implementation_t *impl = NULL; /* current language instance */
     int in_pjl = 1, new_job = 0, first = 1, progress = 1;
-    int after_uel = 0; /* PJL took over at a job-start escape */
+    int after_uel = 0;   /* PJL took over at a job-start escape */
+    int pjl_command = 0; /* and has read a command since */
+    long checked = 0;    /* the file offset up to which the cut check has seen the job */
     CutShortCheck cut;
     stream_cursor_read cursor;
     int code;
@@ -340,13 +401,14 @@ RunJobs(TopLevel *top, InputReader *r)
             ReaderAdvance(r, &cursor);
             if (!after_uel)
                 after_uel = HoldsUel(r->buf + pos_before, r->pos - pos_before);
+            if (after_uel && !pjl_command)
+                pjl_command = HoldsPjlCommand(r->buf + pos_before, r->pos - pos_before);
             if (code == e_ExitLanguage) {
                 if (after_uel && StaysWithPjl(r)) {
                     stayed = 1;
                 } else {
                     in_pjl = 0;
                     new_job = 1;
-                    after_uel = 0;
                 }
             }
         }
@@ -356,7 +418,13 @@ RunJobs(TopLevel *top, InputReader *r)
             if (RefusesJob(top, r))
                 return Fail(top, NULL);
             impl = ChooseLanguage(top, r);
-            CutShortStart(&cut, strcmp(pl_characteristics(impl)->language, "PCLXL") == 0);
+            /* A PCL 5 job begun by a job-start escape and PJL commands must
+             * end in a job-start escape. */
+            CutShortStart(&cut, strcmp(pl_characteristics(impl)->language, "PCLXL") == 0,
+                          after_uel && pjl_command);
+            checked = InputReaderOffset(r);
+            after_uel = pjl_command = 0;
+            top->dropping = 0;
             pl_dnit_job(pjl);
             /* No job is open while the new one starts: a job that fails to
              * start must not be ended at tear-down. */
@@ -369,12 +437,14 @@ RunJobs(TopLevel *top, InputReader *r)
             new_job = 0;
         }
         if (!in_pjl) {
-            size_t job_pos = r->pos;
+            size_t held;
 
+            CheckAhead(&cut, r, &checked);
+            held = HoldTrailer(&cut, r, &checked);
             ReaderCursor(r, &cursor);
+            cursor.limit -= held;
             code = pl_process(impl, &cursor);
             ReaderAdvance(r, &cursor);
-            CutShortFeed(&cut, r->buf + job_pos, r->pos - job_pos);
             if (code == e_ExitLanguage) {
                 if (cut.pcl_xl)
                     CheckJobEnd(top, &cut);
@@ -388,6 +458,9 @@ RunJobs(TopLevel *top, InputReader *r)
                 top->data_errors = 1;
                 if (PageRefused(top))
                     return Fail(top, NULL);
+                /* Neither the page the error broke off nor a page the
+                 * interpreter draws to report it is a page of the document. */
+                top->dropping = 1;
                 /* Named after its file, like every other message of ours. */
                 errwrite(top->mem, top->file_name, (int)strlen(top->file_name));
                 errprintf(top->mem, ": Warning interpreter exited with error code %d\n", code);
@@ -401,8 +474,9 @@ RunJobs(TopLevel *top, InputReader *r)
                     if (found != 0 || InputReaderFill(r) == 0)
                         break;
                 }
-                pl_report_errors(impl, code, InputReaderOffset(r),
-                                 pl_main_get_error_report(top->minst) > 0);
+                /* The error's own words go to the messages whatever the
+                 * job asked for: they are the file's reason. */
+                pl_report_errors(impl, code, InputReaderOffset(r), 1);
                 if (EndJob(impl) < 0)
                     return Fail(top, "Unable to deinit PJL.\n");
                 in_pjl = 1;
@@ -417,7 +491,7 @@ RunJobs(TopLevel *top, InputReader *r)
 
     if (!in_pjl) {
         /* Bytes the interpreter left unread belong to the job too. */
-        CutShortFeed(&cut, r->buf + r->pos, r->end - r->pos);
+        CheckAhead(&cut, r, &checked);
         CheckJobEnd(top, &cut);
         pl_process_eof(impl);
         if (EndJob(impl) < 0)
@@ -444,6 +518,7 @@ RunFile(void *data, pl_main_instance_t *minst, const char *name)
     }
 
     top->file_name = name;
+    top->dropping = 0;
     UpdatePageCount(top);
     code = RunJobs(top, &r);
     if (code >= 0 && r.read_error) {
@@ -491,7 +566,7 @@ GpclSetPagesWritten(GpclPagesWritten *sink, void *data)
 /* Runs the embedding program's check before a page is written; a refusal
  * stops the whole call. The pages written before it are told first: one
  * buffer of input may hold many pages, and the check may wait for the
- * program to take them. */
+ * program to take them. A page of a job that failed is dropped. */
 static int
 CheckPage(void *data, gx_device *dev, int copies)
 {
@@ -499,6 +574,8 @@ CheckPage(void *data, gx_device *dev, int copies)
 
     UpdatePageCount(top);
     top->copies = 0;
+    if (top->dropping)
+        return 1; /* the page is dropped */
     if (page_check == NULL || page_check(page_check_data, dev->width, dev->height, copies) >= 0) {
         top->copy_width = dev->width;
         top->copy_height = dev->height;

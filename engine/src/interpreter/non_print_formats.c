@@ -55,11 +55,25 @@ NonPrintFormat(const unsigned char *data, size_t length)
     return IsBmp(data, length) ? "a BMP image" : NULL;
 }
 
+/* Whether text holds word, in any case. */
+static int
+HoldsWord(const char *text, const char *word)
+{
+    const size_t length = strlen(word);
+
+    for (; *text != '\0'; text++)
+        if (strncasecmp(text, word, length) == 0)
+            return 1;
+    return 0;
+}
+
 int
 IsNonPrintLanguage(const char *language)
 {
-    /* PCL, PCLXL and the printers' own PCL dialects (PCL3GUI and the like)
-     * are all read as PCL or PCL XL. */
+    /* As the interpreter reads a PJL language: PCL, PCLXL and the printers'
+     * own PCL dialects (PCL3GUI and the like) as PCL or PCL XL, HPGL2 (or
+     * HP-GL/2, HPGL/2) as HP-GL/2 within PCL. */
     return language != NULL && language[0] != '\0' && strcasecmp(language, "auto") != 0 &&
-           strncasecmp(language, "PCL", 3) != 0;
+           strncasecmp(language, "PCL", 3) != 0 &&
+           !HoldsWord(language, "GL");
 }

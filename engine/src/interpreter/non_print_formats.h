@@ -1,6 +1,7 @@
 /* Files that are not print data: documents and images of other formats, and
- * jobs that PJL hands to a language other than PCL. Printed as PCL they would
- * come out as pages of garbage text, so the top level refuses them. */
+ * jobs that PJL hands to a language the interpreter does not render. Printed
+ * as PCL they would come out as pages of garbage text, so the top level
+ * refuses them. */
 #ifndef PIXMORA_NON_PRINT_FORMATS_H
 #define PIXMORA_NON_PRINT_FORMATS_H
 
@@ -15,8 +16,11 @@ extern "C" {
  * data may be print data. */
 const char *NonPrintFormat(const unsigned char *data, size_t length);
 
-/* Whether a PJL language value (ENTER or SET LANGUAGE) names a language other
- * than the PCL family; "auto", the default, names none. */
+/* Whether a PJL language value (ENTER or SET LANGUAGE) names a language the
+ * interpreter does not render: anything but the PCL family (PCL, PCLXL and
+ * the printers' own dialects) and HP-GL/2 (any name with "GL" in it, which
+ * the interpreter reads as HP-GL/2 within PCL); "auto", the default, names
+ * none. */
 int IsNonPrintLanguage(const char *language);
 
 #ifdef __cplusplus
