@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,7 +120,9 @@ TEST_F(ConvertFileTest, ConvertPageOneJobPerPage) {
     ConvertResult result = Run(input, ConvertPagePolicy(Settings(4), PageChoices()));
 
     EXPECT_TRUE(result.Succeeded());
-    EXPECT_EQ(statuses, (Texts{"1", "33", "66", "100", "Completed"}));
+    // Each page the interpreter finishes brings the bar closer to half way;
+    // each output settled moves it on from there.
+    EXPECT_EQ(statuses, (Texts{"1", "25", "33", "37", "66", "83", "100", "Completed"}));
     const std::string folder = data.path + "in/";
     EXPECT_EQ(result.outputs, (Texts{folder + "report_0001.png", folder + "report_0002.png", folder + "report_0003.png"}));
     EXPECT_EQ(ReadFile(folder + "report_0002.png"), "[page 2]");
@@ -163,7 +166,8 @@ TEST_F(ConvertFileTest, PageJobsOnSeveralThreadsKeepPageOrder) {
                                            services, log);
 
         EXPECT_TRUE(result.Succeeded());
-        EXPECT_EQ(statuses, (Texts{"1", "14", "28", "42", "57", "71", "85", "100", "Completed"}));
+        EXPECT_EQ(statuses, (Texts{"1", "25", "33", "37", "40", "41", "42", "43", "57", "64", "71", "78", "85", "92",
+                                   "100", "Completed"}));
         ASSERT_EQ(result.outputs.size(), 7u);
         for (int page = 1; page <= 7; ++page) {
             const std::string name = "doc_000" + std::to_string(page);
@@ -210,13 +214,20 @@ TEST_F(ConvertFileTest, APageFileIsRemovedOnceItsOutputIsWritten) {
     }
 }
 
-TEST_F(ConvertFileTest, ConvertPageProgressSkipsValuesThatRoundToTheLastOne) {
+// The bar moves while the interpreter renders, before the page count is
+// known, and never goes back: every value is written once, rising.
+TEST_F(ConvertFileTest, ConvertPageProgressMovesWithThePagesAndNeverGoesBack) {
     interpreter.pages = 150;
     Run(Input("big.pcl"), ConvertPagePolicy(Settings(0), PageChoices()));
-    ASSERT_GE(statuses.size(), 4u);
-    EXPECT_EQ(Texts(statuses.begin(), statuses.begin() + 3), (Texts{"1", "2", "3"}));
+    ASSERT_GE(statuses.size(), 3u);
     EXPECT_EQ(Texts(statuses.end() - 2, statuses.end()), (Texts{"100", "Completed"}));
-    EXPECT_EQ(statuses.size(), 101u);  // 1..100 once each, then "Completed"
+    std::vector<int> values;
+    for (auto status = statuses.begin(); status != statuses.end() - 1; ++status) values.push_back(std::stoi(*status));
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end(), std::less_equal<int>())) << ::testing::PrintToString(statuses);
+    // Before encoding (below half way): the start and more than two values more.
+    EXPECT_GT(std::count_if(values.begin(), values.end(), [](int v) { return v < 50; }), 3);
+    // Encoding: every value from half way to 100.
+    EXPECT_EQ(std::count_if(values.begin(), values.end(), [](int v) { return v >= 50; }), 51);
 }
 
 TEST_F(ConvertFileTest, MultiPageTiffHoldsEveryPageInPageOrder) {
@@ -253,7 +264,8 @@ TEST_F(ConvertFileTest, MultiPageTiffAppendsEachPageOnceTheNextIsWritten) {
 
     EXPECT_TRUE(result.Succeeded());
     EXPECT_EQ(result.pages, 12);
-    EXPECT_EQ(statuses, (Texts{"1", "50", "80", "100", "Completed"}));
+    EXPECT_EQ(statuses,
+              (Texts{"1", "25", "33", "37", "40", "41", "42", "43", "44", "45", "46", "50", "80", "100", "Completed"}));
     std::string expected;
     for (int page = 1; page <= 12; ++page) expected += "[page " + std::to_string(page) + "]";
     EXPECT_EQ(ReadFile(data.path + "report.tif"), expected);
@@ -297,11 +309,11 @@ TEST_F(ConvertFileTest, MultiPageTiffOfAFailedInterpreterRunIsNeverWritten) {
 TEST_F(ConvertFileTest, AnOutputTheEncoderDidNotWriteFailsTheFileAndKeepsTheSource) {
     struct Case { const char* name; int pages; int multiPage; int refuse; int failRun; int failAppend; Texts statuses; std::string reason; };
     const Case cases[] = {
-        {"multi-page, no handle", 3, 1, 1, 0, 0, {"1", "Failed"}, "The encoder could not take the pages"},
-        {"multi-page, the run failed", 3, 1, 0, 1, 0, {"1", "50", "80", "Failed"}, "The encoder could not write " + data.path + "a.tif"},
-        {"multi-page, an append failed", 4, 1, 0, 0, 2, {"1", "Failed"}, "The encoder could not write " + data.path + "a.tif"},
-        {"per page, one handle refused", 2, 0, 1, 0, 0, {"1", "50", "100", "Failed"}, "The encoder could not convert page 1"},
-        {"per page, a run failed", 2, 0, 0, 2, 0, {"1", "50", "100", "Failed"}, "The encoder could not convert page 2"},
+        {"multi-page, no handle", 3, 1, 1, 0, 0, {"1", "25", "33", "37", "Failed"}, "The encoder could not take the pages"},
+        {"multi-page, the run failed", 3, 1, 0, 1, 0, {"1", "25", "33", "37", "50", "80", "Failed"}, "The encoder could not write " + data.path + "a.tif"},
+        {"multi-page, an append failed", 4, 1, 0, 0, 2, {"1", "25", "33", "37", "40", "Failed"}, "The encoder could not write " + data.path + "a.tif"},
+        {"per page, one handle refused", 2, 0, 1, 0, 0, {"1", "25", "33", "75", "100", "Failed"}, "The encoder could not convert page 1"},
+        {"per page, a run failed", 2, 0, 0, 2, 0, {"1", "25", "33", "75", "100", "Failed"}, "The encoder could not convert page 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,7 +369,7 @@ TEST_F(ConvertFileTest, InterpreterFailureInEveryCaller) {
     ConvertResult page = Run(input, ConvertPagePolicy(Settings(4), PageChoices(ExistingFilePolicy_Overwrite)));
     EXPECT_EQ(page.outcome, ConvertOutcome::InterpreterFailed);
     EXPECT_TRUE(page.outputs.empty());
-    EXPECT_EQ(statuses, (Texts{"1", "Failed"}));
+    EXPECT_EQ(statuses, (Texts{"1", "25", "33", "Failed"}));
     EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[State]: Failed\r\n[Reason]: The interpreter could not process the file\r\n");
     EXPECT_GT(interpreter.encoderCallsAtReturn, 0u);
     EXPECT_EQ(Entries(data.path), (Texts{"bad.pcl", "bad_0001.png"}));
@@ -478,7 +490,7 @@ TEST_F(ConvertFileTest, AnErrorInThePrintDataWritesItsPagesButFailsInEveryCaller
     ConvertResult page = Run(input, ConvertPagePolicy(Settings(4), PageChoices()));
     EXPECT_EQ(page.outcome, ConvertOutcome::PrintDataError);
     EXPECT_EQ(page.outputs, (Texts{data.path + "broken_0001.png", data.path + "broken_0002.png"}));
-    EXPECT_EQ(statuses, (Texts{"1", "50", "100", "Failed"}));
+    EXPECT_EQ(statuses, (Texts{"1", "25", "33", "75", "100", "Failed"}));
     EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[Output]: " + data.path +
                               "\r\n[State]: Failed\r\n[Reason]: The print data holds an error\r\n");
 
@@ -661,7 +673,7 @@ TEST_F(ConvertFileTest, AnUnwritableOutputFolderNamesTheFirstOutputAndTheCause) 
                                                                       .sendOptions = Options()}));
     EXPECT_EQ(result.outcome, ConvertOutcome::OutputsMissing);
     EXPECT_EQ(result.reason, "Cannot write " + data.path + "blocked/a_0001.png: Not a directory");
-    EXPECT_EQ(statuses, (Texts{"1", "50", "100", "Failed"}));
+    EXPECT_EQ(statuses, (Texts{"1", "25", "33", "75", "100", "Failed"}));
     EXPECT_EQ(log.Text(), "[Input]: " + input + "\r\n[Output]: " + data.path + "blocked/\r\n[State]: Failed\r\n[Reason]: " +
                               result.reason + "\r\n");
     ExpectNoPageFolderLeft();

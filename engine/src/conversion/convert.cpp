@@ -171,6 +171,17 @@ private:
     std::optional<OrderedJobs> jobs_;
 };
 
+// The Status cell's percentage. Rendering takes the first half of a file's
+// bar and encoding the second. While the interpreter renders, the number of
+// pages is unknown, so the bar approaches the half mark without reaching it:
+// after n pages it stands at 50 n / (n + 1) percent (25, 33, 37, 40, ...).
+// Once the interpreter has finished, each output settled in page order moves
+// it an equal step of the rest. A multi-page TIFF shows 50 and 80 around its
+// last pages instead.
+constexpr int kRenderingShare = 50;
+int RenderingPercent(int pagesFinished) { return kRenderingShare * pagesFinished / (pagesFinished + 1); }
+int EncodingPercent(int settled, int total) { return kRenderingShare + (100 - kRenderingShare) * settled / total; }
+
 const EncoderApi& EncoderOf(const ConversionServices& services) {
     static const EncoderApi kNoEncoder;
     return services.encoder ? *services.encoder : kNoEncoder;
@@ -285,6 +296,7 @@ void FileConversion::TakePages(int pagesWritten) {
             else
                 SubmitPage(taken);
         }
+        progress_.Write(RenderingPercent(pagesTold_));
     } catch (...) {
         takeError_ = std::current_exception();
     }
@@ -318,7 +330,7 @@ void FileConversion::SettlePages() {
         const PageResult& page = finished_.front();
         if (!page.ok) NoteReason("The encoder could not convert page " + std::to_string(settled_ + 1));
         PlaceOutput(page.ok, page.staged, page.candidate);
-        progress_.Write((100 * ++settled_) / pageTotal_);
+        progress_.Write(EncodingPercent(++settled_, pageTotal_));
     }
 }
 

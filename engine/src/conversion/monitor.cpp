@@ -38,10 +38,10 @@ bool FailsAgainUnchanged(ConvertOutcome outcome) {
 
 }  // namespace
 
-std::string MonitorStatusText(const std::string& text) { return text.empty() ? text : "Current: " + text; }
+std::string MonitorStatusText(const std::string& text) { return text.empty() ? text : kCurrentPrefix + text; }
 
 std::string LastFailureText(const std::string& lastFailure) {
-    return lastFailure.empty() ? lastFailure : "Last failure: " + lastFailure;
+    return lastFailure.empty() ? lastFailure : kLastFailurePrefix + lastFailure;
 }
 
 std::string MonitorSummaryText(int converted, int failed, const std::string& lastFailure) {
@@ -99,11 +99,10 @@ void MonitorWorker::Pass() {
     if (hooks_.status) hooks_.status(PassEndText());
 }
 
-// A stopped run leaves the line empty; a single run ends with its counts, and
-// an interval run shows its last failure between passes.
+// A single run ends with its counts; an interval run shows its last failure
+// between passes, and a stopped run keeps it (the line is empty without one).
 std::string MonitorWorker::PassEndText() const {
-    if (Stopped()) return std::string();
-    if (!settings_.intervalMode) return MonitorSummaryText(passConverted_, passFailed_, lastFailure_);
+    if (!Stopped() && !settings_.intervalMode) return MonitorSummaryText(passConverted_, passFailed_, lastFailure_);
     return LastFailureText(lastFailure_);
 }
 

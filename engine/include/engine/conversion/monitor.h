@@ -32,12 +32,14 @@ inline constexpr int kLeastIntervalSeconds = 1;
 // The status line's text for a pass's message or file: "Current: %s", or ""
 // for an empty text.
 std::string MonitorStatusText(const std::string& text);
+inline constexpr const char* kCurrentPrefix = "Current: ";
 
 // The status line after a single run: "Converted: 2, failed: 1", followed by
 // ". Last failure: <file>: <reason>" when a file failed. An interval run shows
 // "Last failure: <file>: <reason>" between its passes once a file has failed.
 std::string MonitorSummaryText(int converted, int failed, const std::string& lastFailure);
 std::string LastFailureText(const std::string& lastFailure);
+inline constexpr const char* kLastFailurePrefix = "Last failure: ";
 
 struct MonitorRunSettings {
     std::string inputFolder;    // scanned every pass; gets a trailing '/' at the first scan
