@@ -168,6 +168,18 @@ void ConvertPage::BuildControls() {
     }
     FitOptionRows(widthLabel, heightLabel);
 
+    // Tab goes in reading order: the list and its buttons, the Image group,
+    // resolution and size, Output, then Convert.
+    const std::vector<QWidget*> tabOrder = {
+        fileList, addButton, addFolderButton, removeButton, upButton, downButton,
+        typeCombo, colorsCombo, compressionRadios[0], compressionRadios[1], compressionRadios[2],
+        compressionRadios[3], compressionRadios[4], compressionRadios[5], compressionRadios[6],
+        jpegQualitySlider, tiffQualitySlider, multiPageCheck,
+        xDpiCombo, yDpiCombo, customSizeCheck, paperSizeCombo, widthEdit, heightEdit,
+        sourceFolderRadio, destinationFolderRadio, destinationEdit, browseDestinationButton, openDestinationButton,
+        convertButton};
+    for (std::size_t i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
     outputGroup_ = new QButtonGroup(this);
     outputGroup_->addButton(sourceFolderRadio, 0);
     outputGroup_->addButton(destinationFolderRadio, 1);

@@ -58,12 +58,16 @@ void AddMessageLines(std::vector<std::string>& lines, std::string_view text) {
     }
 }
 
-// The reason, then what else the interpreter said (its last line is part of
-// the reason already).
-std::string FailureText(const std::string& reason, const std::vector<std::string>& said) {
+// The reason, then what else the interpreter said. The row names the file,
+// so a line's leading name is left out, and a line the reason holds already
+// (the interpreter's last) is not said twice.
+std::string FailureText(const std::string& source, const std::string& reason, const std::vector<std::string>& said) {
+    const std::string named = engine::EscapeLogText(source) + ": ";
     std::string text = reason;
-    for (const std::string& line : said)
+    for (std::string line : said) {
+        if (line.starts_with(named) && line.size() > named.size()) line.erase(0, named.size());
         if (reason.find(line) == std::string::npos) text += "\n" + line;
+    }
     return text;
 }
 
@@ -95,7 +99,7 @@ void ConvertRow(PageRun& run, const Batch& batch, int row, const std::string& de
     const engine::ConvertResult result = engine::ConvertFile(source, policy, services, log.Lines());
     // The file's records reach the log now, so a batch cut short keeps them.
     log.WriteOut();
-    if (!result.Succeeded()) run.ReportFailure(row, FailureText(result.reason, said));
+    if (!result.Succeeded()) run.ReportFailure(row, FailureText(source, result.reason, said));
 }
 
 // The job, on the run's thread.

@@ -68,6 +68,8 @@ void ConvertPage::AppendEntry(const std::string& path) {
     row->setTextAlignment(1, Qt::AlignCenter);
     row->setTextAlignment(2, Qt::AlignCenter);
     fileList->addTopLevelItem(row);
+    // The header counts the rows as they arrive during a long add.
+    RefreshHeaderCount();
     SelectListItem(fileList->topLevelItemCount() - 1);
 }
 

@@ -1,8 +1,10 @@
 #include "folder_picker.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
 #include <algorithm>
@@ -32,7 +34,12 @@ FolderPicker::FolderPicker(Settings& settings, QWidget* parent) : QDialog(parent
     folderTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     folderTree->setSelectionMode(QAbstractItemView::SingleSelection);
     folderTree->setDragDropMode(QAbstractItemView::NoDragDrop);
-    folderTree->setGeometry(DluRect(12, 12, 198, 132));
+    folderTree->setGeometry(DluRect(12, 28, 198, 116));
+
+    pathEdit = new QLineEdit(this);
+    pathEdit->setObjectName("pathEdit");
+    pathEdit->setGeometry(DluRect(12, 12, 198, 12));
+    setTabOrder(pathEdit, folderTree);
 
     subfolderCheck_ = new QCheckBox("Include Subfolder", this);
     subfolderCheck_->setObjectName("subfolderCheck");
@@ -51,25 +58,40 @@ FolderPicker::FolderPicker(Settings& settings, QWidget* parent) : QDialog(parent
 
     connect(ok, &QPushButton::clicked, this, &FolderPicker::AcceptChoice);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(folderTree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList rows = folderTree->selectionModel()->selectedRows();
+        if (!rows.isEmpty()) pathEdit->setText(model_->filePath(rows.first()));
+    });
+    connect(pathEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (platform::IsDirectory(text.toStdString())) ShowInTree(text);
+    });
     Initialize();
 }
 
 void FolderPicker::Initialize() {
-    // The root and the way down to the user's home folder are open; nothing is
-    // selected, and last time's folder is not chosen again.
-    QModelIndex root = model_->index("/");
-    folderTree->expand(root);
-    for (QModelIndex i = model_->index(QString::fromStdString(platform::HomeFolder())); i.isValid() && i != root;
-         i = i.parent())
-        folderTree->expand(i.parent());
+    // The root and the way down to the field's folder (else the user's home
+    // folder) are open; nothing is selected in the tree.
+    folderTree->expand(model_->index("/"));
+    const std::string last = settings_.lastFolder;
+    const bool lastThere = !last.empty() && last[0] == '/' && platform::IsDirectory(last);
+    if (lastThere) pathEdit->setText(QString::fromStdString(last));
+    ShowInTree(QString::fromStdString(lastThere ? last : platform::HomeFolder()));
     subfolderCheck_->setChecked(settings_.includeSubfolders == 1);
 }
 
+void FolderPicker::ShowInTree(const QString& folder) {
+    const QModelIndex at = model_->index(QDir::cleanPath(folder));
+    if (!at.isValid()) return;
+    for (QModelIndex i = at.parent(); i.isValid(); i = i.parent()) folderTree->expand(i);
+    folderTree->scrollTo(at, QAbstractItemView::PositionAtTop);
+    // Shown, not chosen: the field says what OK takes.
+    folderTree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+}
+
 std::string FolderPicker::SelectedFolder() const {
-    const QModelIndexList rows = folderTree->selectionModel()->selectedRows();
-    if (rows.isEmpty()) return {};
-    std::string path = model_->filePath(rows.first()).toStdString();
-    return platform::IsDirectory(path) ? path : std::string();
+    const std::string text = pathEdit->text().toStdString();
+    if (text.empty() || !platform::IsDirectory(text)) return {};
+    return QDir::cleanPath(QString::fromStdString(platform::FullPath(text))).toStdString();
 }
 
 void FolderPicker::AcceptChoice() {

@@ -1,7 +1,10 @@
-// "Browse For Folder": picks one folder from the folder tree and whether its
-// subfolders are included. The check box starts as the settings' "subdir"; on
-// OK the answer is kept in the settings ("subdir" and "openDir"), saved, and
-// read from the dialog by its caller.
+// "Browse For Folder": picks one folder from the folder tree, or typed in its
+// path field, and whether its subfolders are included. The field starts with
+// the folder chosen last time ("openDir") when it is still there, and the tree
+// opens at the field's folder; choosing in the tree fills the field, and a
+// folder typed there is shown in the tree. The check box starts as the
+// settings' "subdir"; on OK the answer is kept in the settings ("subdir" and
+// "openDir"), saved, and read from the dialog by its caller.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +12,7 @@
 
 class QCheckBox;
 class QFileSystemModel;
+class QLineEdit;
 class QTreeView;
 
 namespace desktop {
@@ -21,6 +25,7 @@ public:
     explicit FolderPicker(Settings& settings, QWidget* parent = nullptr);
 
     QTreeView* folderTree = nullptr;
+    QLineEdit* pathEdit = nullptr;
 
     // The answer once accepted: the folder ("" when none was chosen) and
     // whether its subfolders are included.
@@ -29,9 +34,8 @@ public:
 
     QFileSystemModel* FolderModel() const { return model_; }
 
-    // The folder the tree's selection names, or "" when nothing is selected or
-    // the selection is no longer an existing folder. "/" keeps its slash; any
-    // other folder has none.
+    // The folder the path field names, or "" when it is empty or names no
+    // existing folder. "/" keeps its slash; any other folder has none.
     std::string SelectedFolder() const;
 
 public slots:
@@ -39,6 +43,8 @@ public slots:
 
 private:
     void Initialize();
+    // Opens the tree down to folder and shows it there.
+    void ShowInTree(const QString& folder);
 
     Settings& settings_;
     std::string chosenFolder_;

@@ -13,6 +13,7 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <algorithm>
+#include <cstring>
 
 #include "controls.h"
 #include "after_conversion.h"
@@ -48,14 +49,24 @@ T* Place(T* widget, QWidget* parent, const char* name, int x, int y, int w, int 
     return widget;
 }
 
-QString ChooseFolderWithDialog(QWidget* owner, const QString& title) {
-    return QFileDialog::getExistingDirectory(owner, title, QString(),
+QString ChooseFolderWithDialog(QWidget* owner, const QString& title, const std::string& start) {
+    return QFileDialog::getExistingDirectory(owner, title, QString::fromStdString(start),
                                              QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 
 }  // namespace
 
 bool FolderExists(const std::string& path) { return !path.empty() && platform::IsDirectory(platform::FullPath(path)); }
+
+namespace {
+
+// Browse opens at the folder its field names, when it names one.
+std::string BrowseStart(const QLineEdit* field) {
+    const std::string text = field->text().toStdString();
+    return FolderExists(text) ? platform::FullPath(text) : std::string();
+}
+
+}  // namespace
 
 MonitorPage::MonitorPage(Settings& settings, Edition edition)
     : Page("monitorPage", &settings), edition_(edition) {
@@ -66,8 +77,8 @@ MonitorPage::MonitorPage(Settings& settings, Edition edition)
     };
     services_.interpreter = engine::RunInterpreterProcess;
     services_.afterConversion = engine::RunAfterConversionAction;
-    services_.chooseFolder = [](QWidget* owner, const QString& title) {
-        return ChooseFolderWithDialog(owner, title).toStdString();
+    services_.chooseFolder = [](QWidget* owner, const QString& title, const std::string& start) {
+        return ChooseFolderWithDialog(owner, title, start).toStdString();
     };
     BuildControls();
     ConnectRun();
@@ -223,12 +234,14 @@ void MonitorPage::keyPressEvent(QKeyEvent* event) {
 }
 
 void MonitorPage::BrowseInputFolder() {
-    const std::string folder = services_.chooseFolder ? services_.chooseFolder(this, "Select Input Folder") : "";
+    const std::string folder =
+        services_.chooseFolder ? services_.chooseFolder(this, "Select Input Folder", BrowseStart(inputEdit)) : "";
     if (!folder.empty()) inputEdit->setText(QString::fromStdString(platform::WithTrailingSlash(folder)));
 }
 
 void MonitorPage::BrowseOutputFolder() {
-    const std::string folder = services_.chooseFolder ? services_.chooseFolder(this, "Select Output Folder") : "";
+    const std::string folder =
+        services_.chooseFolder ? services_.chooseFolder(this, "Select Output Folder", BrowseStart(outputEdit)) : "";
     if (!folder.empty()) outputEdit->setText(QString::fromStdString(platform::WithTrailingSlash(folder)));
 }
 
@@ -282,11 +295,32 @@ void MonitorPage::SetMonitorStatus(const char* text) {
     ShowStatus(QString::fromStdString(engine::MonitorStatusText(text ? text : "")));
 }
 
-// A path longer than the line is shortened in its middle; the whole text is
-// the line's tool tip.
+// A text longer than the line keeps its start and the reason that follows
+// its path whole: the path is shortened at its end. The whole text is the
+// line's tool tip.
 void MonitorPage::ShowStatus(const QString& text) {
-    statusLine->setText(statusLine->fontMetrics().elidedText(text, Qt::ElideMiddle, statusLine->width()));
+    statusLine->setText(FitStateLine(text, statusLine->fontMetrics(), statusLine->width()));
     statusLine->setToolTip(text);
+}
+
+QString FitStateLine(const QString& text, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(text) <= width) return text;
+    for (const char* prefix : {engine::kLastFailurePrefix, engine::kCurrentPrefix}) {
+        const int start = text.indexOf(QLatin1String(prefix));
+        if (start < 0) continue;
+        // The path runs to the reason, which follows it after ": ".
+        const int pathStart = start + static_cast<int>(std::strlen(prefix));
+        int pathEnd = text.indexOf(": ", pathStart);
+        if (pathEnd < 0) pathEnd = text.size();
+        const QString head = text.left(pathStart), tail = text.mid(pathEnd);
+        const int room = width - metrics.horizontalAdvance(head + tail);
+        if (room >= metrics.horizontalAdvance(QStringLiteral("/x…"))) {
+            const QString path = text.mid(pathStart, pathEnd - pathStart);
+            return head + metrics.elidedText(path, Qt::ElideRight, room) + tail;
+        }
+        break;
+    }
+    return metrics.elidedText(text, Qt::ElideRight, width);
 }
 
 }  // namespace desktop

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QBrush>
+#include <QFontMetrics>
+#include <QString>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -39,6 +41,12 @@ class MainWindow;
 // when not absolute). Never changes the process's current folder.
 bool FolderExists(const std::string& path);
 
+// The State line's text for a line width px wide in metrics: the text, or
+// when it is longer, its path shortened at its end so that what comes before
+// it and the reason after it stay whole (the text's end is cut only when even
+// they do not fit).
+QString FitStateLine(const QString& text, const QFontMetrics& metrics, int width);
+
 // Name and file of the login autostart entry of "Start at login".
 inline constexpr const char* kAutostartFileName = "pixmora-converter.desktop";
 
@@ -57,8 +65,9 @@ public:
         AfterActionRunner afterConversion;
         // The program to start at login ("" = this program).
         std::string programPath;
-        // The folder-browse dialog: the chosen folder, "" on Cancel.
-        std::function<std::string(QWidget* owner, const QString& title)> chooseFolder;
+        // The folder-browse dialog, opened at start (the folder in the field
+        // browsed for; "" when that names no folder): the chosen folder, "" on Cancel.
+        std::function<std::string(QWidget* owner, const QString& title, const std::string& start)> chooseFolder;
         // A file changed less than this long ago is left for the next pass (interval mode).
         int quietSeconds = 2;
         // The "Ask always" dialog (see SaveAsDialog). Empty: the save dialog.

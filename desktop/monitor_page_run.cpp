@@ -133,7 +133,8 @@ void MonitorPage::EnableMonitorControls(int enable) {
         startButton->setIcon(QIcon(":/skin/icon149.png"));
         startButton->setText("Stop");
     } else {
-        if (run_.StopRequested()) SetMonitorStatus("");
+        // A stopped run keeps its last failure on the line, and only that.
+        if (run_.StopRequested() && !statusLine->toolTip().startsWith(engine::kLastFailurePrefix)) SetMonitorStatus("");
         startButton->setIcon(QIcon(":/skin/icon150.png"));
         startButton->setText("Start");
         monitorRunning = false;

@@ -24,6 +24,14 @@ bool SameFile(const std::string& a, const std::string& b) {
     return platform::FullPath(a) == platform::FullPath(b);
 }
 
+// The extension of a Save As filter's pattern ("PNG File(*.png)|*.png||"
+// gives ".png"); "" for none.
+std::string FilterExtension(const std::string& filter) {
+    const std::size_t start = filter.find("|*.");
+    if (start == std::string::npos) return std::string();
+    return filter.substr(start + 2, filter.find('|', start + 1) - (start + 2));
+}
+
 }  // namespace
 
 std::string SaveAsFilter(RendixFormat format) {
@@ -48,6 +56,10 @@ QFileDialog* MakeSaveAsDialog(QWidget* owner, const std::string& candidate, cons
     dialog->setAcceptMode(QFileDialog::AcceptSave);  // asks before replacing a file
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(QtNameFilters(filter));
+    // A name typed without an extension gets the type's, before the dialog
+    // asks whether to replace a file of that name.
+    if (const std::string extension = FilterExtension(filter); !extension.empty())
+        dialog->setDefaultSuffix(QString::fromStdString(extension.substr(1)));
     dialog->selectFile(QString::fromStdString(candidate));
     // The label says why the dialog came up: the name the output would take exists.
     const platform::PathParts parts = platform::SplitPath(candidate);
@@ -67,6 +79,7 @@ std::optional<std::string> AskSaveAs(QWidget* owner, const SaveAsDialog& dialog,
             if (shown->exec() == QDialog::Accepted && !shown->selectedFiles().isEmpty())
                 chosen = shown->selectedFiles().first().toStdString();
         }
+        if (chosen && platform::SplitPath(*chosen).extension.empty()) *chosen += FilterExtension(filter);
         // The print file being converted is never written over: asked again.
         if (!chosen || !SameFile(*chosen, source)) return chosen;
     }

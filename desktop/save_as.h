@@ -30,7 +30,7 @@ QFileDialog* MakeSaveAsDialog(QWidget* owner, const std::string& candidate, cons
 
 // Asks for the name to write instead of the taken candidate, on owner's
 // thread, until the answer is not the print file being converted (source);
-// nothing on Cancel.
+// nothing on Cancel. A name without an extension gets the filter's.
 std::optional<std::string> AskSaveAs(QWidget* owner, const SaveAsDialog& dialog, const std::string& candidate,
                                      const std::string& filter, const std::string& source);
 

@@ -58,6 +58,27 @@ private slots:
         scratch_.reset();
     }
 
+    // Tab goes through the page in reading order: the list and its buttons,
+    // the Image group, resolution and size, Output, then Convert.
+    void tabGoesInReadingOrder() {
+        const std::vector<QString> order = {
+            "fileList", "addButton", "addFolderButton", "removeButton", "upButton", "downButton",
+            "typeCombo", "colorsCombo", "noCompressionRadio", "lzwRadio", "packbitsRadio", "rleRadio",
+            "ccittG3Radio", "ccittG4Radio", "jpegCompressionRadio", "jpegQualitySlider", "tiffQualitySlider",
+            "multiPageCheck", "xDpiCombo", "yDpiCombo", "customSizeCheck", "paperSizeCombo", "widthEdit",
+            "heightEdit", "sourceFolderRadio", "destinationFolderRadio", "destinationEdit",
+            "browseDestinationButton", "openDestinationButton", "convertButton"};
+        auto dlg = OpenWindow(scratch_->settings);
+        ConvertPage& page = dlg->convertPage();
+        std::vector<QString> seen;
+        QWidget* at = Ctl(page, "fileList");
+        for (int step = 0; step < 1000 && seen.size() < order.size(); ++step, at = at->nextInFocusChain())
+            if (std::find(order.begin(), order.end(), at->objectName()) != order.end() &&
+                std::find(seen.begin(), seen.end(), at->objectName()) == seen.end())
+                seen.push_back(at->objectName());
+        QCOMPARE(seen, order);
+    }
+
     // A user's choice of type and then colours: the colours list, which
     // options show, which compression radios are enabled and checked, and the
     // TIFF quality slider.

@@ -1,6 +1,7 @@
 // The monitor page offscreen: its settings, folder checks, the autostart
 // entry, a run driven through the Start/Stop button on the fake interpreter
 // and encoder, and the "autorun" start of the main window.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -220,14 +221,24 @@ private slots:
         QCOMPARE(page.ValidateMonitorFolders(), 1);
         QCOMPARE(page.MonitorOutputFolder(), Path("out"));
 
-        // Browse appends the slash; Cancel changes nothing.
+        // Browse opens at the folder in its field (nowhere in particular
+        // when the field names none) and appends the slash; Cancel changes nothing.
         std::string chosen = Path("in");
-        page.ServicesForRun().chooseFolder = [&](QWidget*, const QString&) { return chosen; };
+        std::vector<std::string> starts;
+        page.ServicesForRun().chooseFolder = [&](QWidget*, const QString&, const std::string& start) {
+            starts.push_back(start);
+            return chosen;
+        };
         Ctl<QPushButton>(page, "browseOutputButton")->click();
         QCOMPARE(output->text().toStdString(), Path("in/"));
         chosen.clear();
+        input->setText(QString::fromStdString(Path("missing")));
+        Ctl<QPushButton>(page, "browseInputButton")->click();
+        QCOMPARE(input->text().toStdString(), Path("missing"));
+        input->setText(QString::fromStdString(Path("in")));
         Ctl<QPushButton>(page, "browseInputButton")->click();
         QCOMPARE(input->text().toStdString(), Path("in"));
+        QCOMPARE(starts, (std::vector<std::string>{Path("out"), "", Path("in")}));
     }
 
     void startWithWindowsWritesAndRemovesTheAutostartEntry() {
@@ -527,6 +538,31 @@ private slots:
         const std::string log = testsupport::ReadFile(
             Path("logs/") + desktop::DesktopLogFileName(desktop::DesktopLog::Monitor, engine::NowLocal(), Edition::Image));
         QVERIFY2(log.find("[State]: Succeed\r\r\n[After]: " + failure + "\r\r\n") != std::string::npos, log.c_str());
+    }
+
+    // A State text longer than the line keeps its start and its reason whole;
+    // its path is shortened at its end.
+    void theStateLineShortensThePathNeverTheReason() {
+        const QFontMetrics metrics(QApplication::font());
+        const QString path = "/home/user/spool/" + QString(40, 'd') + "/" + QString(40, 'e') + "/job.pcl";
+        const QString reason = "The interpreter could not process the file: not a print file";
+        const int width = metrics.horizontalAdvance("Converted: 2, failed: 1. Last failure: /home/user/spool: " + reason);
+        const struct {
+            QString text;
+            QString start, end;  // what stays whole
+        } cases[] = {
+            {"Last failure: " + path + ": " + reason, "Last failure: /home/", "…: " + reason},
+            {"Converted: 2, failed: 1. Last failure: " + path + ": " + reason, "Converted: 2, failed: 1. Last failure: /",
+             "…: " + reason},
+            {"Current: " + path, "Current: /home/", "…"},
+            {"Current: /in/a.pcl", "Current: /in/a.pcl", "Current: /in/a.pcl"},  // fits: as it is
+            {"Last failure: " + path + ": " + reason + reason + reason, "Last failure: /home/", "…"},  // no room left
+        };
+        for (const auto& c : cases) {
+            const QString shown = FitStateLine(c.text, metrics, width);
+            QVERIFY2(shown.startsWith(c.start) && shown.endsWith(c.end), qPrintable(shown));
+            QVERIFY2(metrics.horizontalAdvance(shown) <= width, qPrintable(shown));
+        }
     }
 
     void autorunStartsMonitoringFromTheMainWindow() {

@@ -267,6 +267,11 @@ private slots:
              {"type a.pcl", "yes", "type new.png"},
              in + "new.png",
              {opened, "question a.pcl already exists.\nDo you want to replace it?", opened}},
+            {"a name without an extension gets the type's", {"type new"}, in + "new.png", {opened}},
+            {"so does one that is taken then: asked before replacing",
+             {"type taken", "yes"},
+             in + "taken.png",
+             {opened, replaceTaken}},
             {"Cancel", {"cancel"}, std::nullopt, {opened}},
         };
         QWidget window;
@@ -276,6 +281,9 @@ private slots:
             QVERIFY2(result == c.result, c.what);
             QCOMPARE(Joined(script.seen), Joined(c.seen));
         }
+        // Any dialog's answer without an extension gets the type's.
+        const SaveAsDialog bare = [&](const std::string&, const std::string&) { return std::optional(in + "bare"); };
+        QCOMPARE(AskSaveAs(&window, bare, in + "a_0001.png", kFilter, in + "a.pcl"), std::optional(in + "bare.png"));
         QCOMPARE(testsupport::ReadFile(in + "a.pcl"), std::string("PCL"));
         QCOMPARE(testsupport::ReadFile(in + "taken.png"), std::string("old"));  // the dialog only names it
     }

@@ -1,5 +1,6 @@
 // The settings key table, the progress column's drawing and the add-folder dialog.
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QFileSystemModel>
 #include <QHelpEvent>
 #include <QPainter>
@@ -339,6 +340,25 @@ private slots:
         FolderPicker again(reloaded);
         QVERIFY(Box(again)->isChecked());
         QVERIFY(again.folderTree->selectionModel()->selectedRows().isEmpty());
+    }
+
+    // The path field starts with last time's folder while it is still there,
+    // and the tree opens at it without choosing it; a folder typed in the
+    // field is shown in the tree and taken on OK.
+    void thePathFieldStartsAtTheLastFolderAndTakesATypedOne() {
+        const QString jobs = dir_.filePath("Jobs"), typed = dir_.filePath("Typed");
+        for (const QString& folder : {jobs, typed}) QDir().mkpath(folder);
+        QVERIFY(platform::WriteIniString(settings_, "Settings", "openDir", jobs.toStdString()));
+        Settings settings = Settings::Load(settings_);
+        FolderPicker dlg(settings);
+        QCOMPARE(dlg.pathEdit->text(), jobs);
+        QCOMPARE(dlg.folderTree->currentIndex(), dlg.FolderModel()->index(jobs));
+        QVERIFY(dlg.folderTree->selectionModel()->selectedRows().isEmpty());
+        dlg.pathEdit->clear();
+        QTest::keyClicks(dlg.pathEdit, typed + "/");
+        QCOMPARE(dlg.folderTree->currentIndex(), dlg.FolderModel()->index(typed));
+        QTest::mouseClick(Button(dlg, "okButton"), Qt::LeftButton);
+        QCOMPARE(Settings::Load(settings_).lastFolder, typed.toStdString());
     }
 
     void foldersAreListedInListingOrder() {
