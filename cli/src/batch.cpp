@@ -29,11 +29,26 @@ std::string WhyFolderTakesNoImage(const std::string& folder) {
     return why.empty() ? std::string() : "can't write into the output folder " + Shown(folder) + ": " + why;
 }
 
+// The run-log record of an input that was not converted: its Input=, Output=
+// and Status=Failed lines, then Reason=.
+void AppendFailedRecord(engine::LogBuffer& log, const std::string& input, const std::string& outputFolder,
+                        const std::string& why) {
+    log.AppendLog(engine::RunLogLine("Input=" + Shown(input)));
+    log.AppendLog(engine::RunLogLine("Output=" + Shown(outputFolder)));
+    log.AppendLog(engine::RunLogLine("Status=Failed"));
+    log.AppendLog(engine::RunLogReasonLine(why));
+}
+
 }  // namespace
 
-OutputFolderState PrepareOutputFolder(std::string& outputFolder) {
+OutputFolderState NameOutputFolder(std::string& outputFolder) {
     if (outputFolder.empty()) return OutputFolderState::NotGiven;
     outputFolder = platform::WithTrailingSlash(platform::FullPath(outputFolder));
+    return OutputFolderState::Given;
+}
+
+OutputFolderState PrepareOutputFolder(std::string& outputFolder) {
+    if (NameOutputFolder(outputFolder) == OutputFolderState::NotGiven) return OutputFolderState::NotGiven;
     platform::CreateDirectoryPath(outputFolder);
     std::string why = WhyFolderTakesNoImage(outputFolder);
     if (!why.empty()) {
@@ -53,7 +68,7 @@ std::string OutputFolderFor(const std::string& inputPath, const std::string& inp
     return engine::KeptStructureFolder(inputFolder, inputRoot, options.outputFolder);
 }
 
-std::string FailureLine(const std::string& inputPath, const engine::ConvertResult& result) {
+std::string FailureReason(const std::string& inputPath, const engine::ConvertResult& result) {
     using enum engine::ConvertOutcome;
     if (result.Succeeded()) return std::string();
     // What the run can see for itself comes first; then the conversion's own
@@ -81,21 +96,38 @@ std::string FailureLine(const std::string& inputPath, const engine::ConvertResul
         default: why = "the interpreter could not process it"; break;
         }
     }
-    return "Can't convert " + Shown(inputPath) + ": " + why + ".";
+    return why;
 }
 
 BatchResult ConvertAllInputs(const InputList& inputs, CommandLineOptions& options,
                              const engine::ConversionServices& services, const engine::OptionsSender& sendOptions,
                              engine::LogBuffer& log, const ProgressSink& progress) {
     BatchResult result;
-    if (inputs.InputFiles.empty()) return result;
-    const OutputFolderState outputState = PrepareOutputFolder(options.outputFolder);
+    if (inputs.InputFiles.empty() && inputs.refused.empty()) return result;
+    // With nothing to convert the output folder is only named, not made.
+    const OutputFolderState outputState = inputs.InputFiles.empty() ? NameOutputFolder(options.outputFolder)
+                                                                     : PrepareOutputFolder(options.outputFolder);
     // The dated run log is named for the day the run started, so one run's
     // records stay together in one file.
     const engine::LocalTime started = engine::NowLocal();
     log.AppendLog(engine::RunLogLine(engine::FormatLogTime(started)));
     result.logRequested = options.logEnabled == 1;
     result.log.written = result.logRequested;
+    // The records of the lines so far reach the file at once, in one write.
+    const auto flush = [&] {
+        if (!result.logRequested) return log.Clear();
+        const engine::RunLogFlush flushed = engine::FlushLog(log, options.logFilePath, started);
+        if (result.log.written && !flushed.written)
+            Say("Can't write the run log: " + Shown(flushed.path) + ": " + flushed.why);
+        result.log = {flushed.path, result.log.written && flushed.written};
+    };
+    // An -i value that yields no file to convert is a failed input of its own.
+    for (const RefusedInput& refused : inputs.refused) {
+        AppendFailedRecord(log, refused.path, OutputFolderFor(refused.path, kNoInputRoot, outputState, options),
+                           refused.why);
+        ++result.failedInputs;
+    }
+    if (!inputs.refused.empty()) flush();
     // One run: an output name written for one input is never written over
     // by another, whatever -w says.
     engine::RunOutputs runOutputs;
@@ -116,19 +148,20 @@ BatchResult ConvertAllInputs(const InputList& inputs, CommandLineOptions& option
             .deleteSource = options.deleteSource == 1,
             .sendOptions = sendOptions,
         });
+        // What the interpreter says waits for the outcome: a failure is said
+        // once, in one line with its reason, in place of the interpreter's lines.
+        std::string said;
+        runServices.interpreterMessages = [&said](std::string_view text) { said += text; };
         const engine::ConvertResult converted = engine::ConvertFile(input, policy, runServices, log);
-        if (!converted.Succeeded()) {
-            ++result.failedInputs;
-            Say(FailureLine(input, converted));
-        }
-        // The input's records reach the file at once, in one write.
-        if (result.logRequested) {
-            const engine::RunLogFlush flush = engine::FlushLog(log, options.logFilePath, started);
-            if (result.log.written && !flush.written) Say("Can't write the run log: " + Shown(flush.path) + ": " + flush.why);
-            result.log = {flush.path, result.log.written && flush.written};
+        if (converted.Succeeded()) {
+            if (!said.empty()) engine::ReportMessage(services.interpreterMessages, said);
         } else {
-            log.Clear();
+            ++result.failedInputs;
+            const std::string why = FailureReason(input, converted);
+            log.AppendLog(engine::RunLogReasonLine(why));
+            Say(ProgramLine(Shown(input) + ": " + why));
         }
+        flush();
         if (progress) {
             const int pages = converted.pages;
             progress(std::to_string(i + 1) + "/" + std::to_string(total) + " " + Shown(input) + ": " +

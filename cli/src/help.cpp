@@ -67,13 +67,18 @@ uncompressed 24-bit image until it is encoded: about 6 MB for a Letter page
 at 150 dpi, 25 MB at 300 dpi and 100 MB at 600 dpi. A file stops as failed
 rather than fill that file system or the output folder's.
 
+Each file is converted once, however often it is named (by another name, or
+as a file and in its folder); standard error says which repeats were left out.
 The result of each input is appended to the run log as soon as the input is
-done (Status=Succeed or Status=Failed). On a terminal a line per input shows
-how far the run is; every failure is said on standard error with its reason.
+done (Status=Succeed, or Status=Failed followed by Reason=). An -i value that
+yields no file to convert (a missing or unreadable file, a FIFO or device, a
+folder without print files, a file named with another extension) is a failed
+input too. On a terminal a line per input shows how far the run is; every
+failure is said once on standard error, as "morapixcli: INPUT: REASON".
 Exit status: 0 when every input was converted (or only this help was asked
-for), 1 when an input failed, the output folder could not be made or the -i
-values named no print file, 2 for a usage error, when no input was named at
-all or when librendix.so is missing.
+for), 1 when an input failed or yielded no file to convert, or the output
+folder could not be made, 2 for a usage error, when no input was named at all
+or when librendix.so is missing.
 )";
 }
 

@@ -57,13 +57,12 @@ int main(int argc, char** argv) {
     cli::CommandLineOptions& options = parsed.options;
     cli::InputList inputs;
     for (const std::string& argument : parsed.inputArguments) {
-        const std::string skipped = cli::AddInputArgument(argument, options.includeSubfolders == 1, inputs);
-        if (!skipped.empty()) Say(skipped);
+        const std::size_t repeatsBefore = inputs.repeats.size();
+        const std::string refused = cli::AddInputArgument(argument, options.includeSubfolders == 1, inputs);
+        if (!refused.empty()) Say(refused);
+        for (std::size_t i = repeatsBefore; i < inputs.repeats.size(); ++i) Say(inputs.repeats[i]);
     }
-    if (inputs.InputFiles.empty()) {
-        Say("No input file found.");
-        return 1;
-    }
+    if (inputs.InputFiles.empty()) Say("No input file found.");
 
     const engine::ConversionServices services{.interpreter = engine::RunInterpreterProcess, .encoder = &encoder->Api()};
     engine::CommandLineImageOptions image{.xDpi = options.xDpi,
@@ -84,6 +83,7 @@ int main(int argc, char** argv) {
         };
     engine::LogBuffer log;
     const cli::BatchResult batch = cli::ConvertAllInputs(inputs, options, services, sendOptions, log, progress);
-    if (batch.ran && options.openOutputFolder == 1) platform::OpenLocalPath(batch.LastOutputFolder);
+    if (batch.ran && !inputs.InputFiles.empty() && options.openOutputFolder == 1)
+        platform::OpenLocalPath(batch.LastOutputFolder);
     return batch.failedInputs > 0 ? 1 : 0;
 }

@@ -83,13 +83,17 @@ protected:
     void SetUp() override { fakes::ResetEncoder(); }
     cli::BatchResult Run() {
         engine::ConversionServices services{interpreter.Entry(), &fakes::FakeEncoderApi(), temp.path};
-        if (beforeEachInput) {
-            services.interpreter = [this, entry = services.interpreter](int argc, char** argv, int* pages, int* file,
-                                                                         const engine::InterpreterMessageSink& sink) {
-                beforeEachInput();
-                return entry(argc, argv, pages, file, sink);
-            };
-        }
+        services.interpreterMessages = interpreterSink;
+        services.interpreter = [this, entry = services.interpreter](int argc, char** argv, int* pages, int* file,
+                                                                     const engine::InterpreterMessageSink& sink) {
+            if (beforeEachInput) beforeEachInput();
+            // The interpreter names the file it was given: the last argument.
+            std::string says = interpreterSays;
+            for (auto at = says.find("INPUT"); at != std::string::npos; at = says.find("INPUT"))
+                says.replace(at, 5, argv[argc - 1]);
+            if (!says.empty()) sink(says);
+            return entry(argc, argv, pages, file, sink);
+        };
         return cli::ConvertAllInputs(inputs, options, services, {},
                                      log, [this](const std::string& line) { progress.push_back(line); });
     }
@@ -103,6 +107,8 @@ protected:
     TempDir temp, data;
     fakes::FakeInterpreter interpreter;
     std::function<void()> beforeEachInput;
+    engine::InterpreterMessageSink interpreterSink;
+    std::string interpreterSays;  // "INPUT" stands for the file the interpreter is given
     cli::InputList inputs;
     cli::CommandLineOptions options;
     engine::LogBuffer log;
@@ -126,8 +132,9 @@ TEST_F(ConvertAllInputsTest, AppendsEachInputsRecordsAsSoonAsItIsDone) {
     EXPECT_EQ(result.LastOutputFolder, data.path + "out/sub/");
     EXPECT_TRUE(result.log.written);
     const std::string text = fakes::ReadFile(data.path + "logs/run.log");
-    const std::string first = "Input=" + data.path + "in/a.pcl\r\r\nOutput=" + data.path + "out/\r\r\nStatus=Failed\r\r\n";
-    const std::string second = "Input=" + data.path + "in/sub/b.pcl\r\r\nOutput=" + data.path + "out/sub/\r\r\nStatus=Failed\r\r\n";
+    const std::string failed = "Status=Failed\r\r\nReason=the interpreter could not process the file\r\r\n";
+    const std::string first = "Input=" + data.path + "in/a.pcl\r\r\nOutput=" + data.path + "out/\r\r\n" + failed;
+    const std::string second = "Input=" + data.path + "in/sub/b.pcl\r\r\nOutput=" + data.path + "out/sub/\r\r\n" + failed;
     const std::string lines = first + second;
     ASSERT_GT(text.size(), lines.size());
     EXPECT_EQ(text.substr(text.size() - lines.size()), lines);
@@ -155,9 +162,9 @@ TEST_F(ConvertAllInputsTest, SaysWhyEachInputFailedAndShowsProgress) {
     cli::BatchResult result = Run();
     EXPECT_EQ(result.failedInputs, 3);
     EXPECT_EQ(recorder.Texts(), (Texts{
-                                    "Can't convert " + data.path + "empty.pcl: the file is empty.",
-                                    "Can't convert " + data.path + "blank.pcl: the print data holds no page.",
-                                    "Can't convert " + data.path + "broken.pcl: the interpreter could not process the file.",
+                                    "morapixcli: " + data.path + "empty.pcl: the file is empty",
+                                    "morapixcli: " + data.path + "blank.pcl: the print data holds no page",
+                                    "morapixcli: " + data.path + "broken.pcl: the interpreter could not process the file",
                                 }));
     EXPECT_EQ(progress, (Texts{
                             "1/4 " + data.path + "good.pcl: 1 page, Succeed",
@@ -179,11 +186,13 @@ TEST_F(ConvertAllInputsTest, AnOutputFolderThatCannotBeMadeFailsEveryInputWithIt
     const std::string folder = data.path + "file/out/";
     EXPECT_EQ(recorder.Texts(),
               (Texts{"Can't create the output folder " + folder + ": Not a directory; no image can be written there.",
-                     "Can't convert " + data.path + "a.pcl: can't create the output folder " + folder + ": Not a directory.",
-                     "Can't convert " + data.path + "b.pcl: can't create the output folder " + folder + ": Not a directory."}));
-    // Both inputs are recorded as failed all the same.
+                     "morapixcli: " + data.path + "a.pcl: can't create the output folder " + folder + ": Not a directory",
+                     "morapixcli: " + data.path + "b.pcl: can't create the output folder " + folder + ": Not a directory"}));
+    // Both inputs are recorded as failed all the same, with the reason said.
     const std::string text = fakes::ReadFile(data.path + "run.log");
-    EXPECT_NE(text.find("Input=" + data.path + "b.pcl\r\r\nOutput=" + folder + "\r\r\nStatus=Failed\r\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Input=" + data.path + "b.pcl\r\r\nOutput=" + folder + "\r\r\nStatus=Failed\r\r\n"
+                        "Reason=can't create the output folder " + folder + ": Not a directory\r\r\n"),
+              std::string::npos);
 }
 
 TEST_F(ConvertAllInputsTest, AnImageTheEncoderDidNotWriteIsNamedAndALogThatCannotBeWrittenIsSaidOnce) {
@@ -197,8 +206,75 @@ TEST_F(ConvertAllInputsTest, AnImageTheEncoderDidNotWriteIsNamedAndALogThatCanno
     EXPECT_EQ(result.failedInputs, 1);
     EXPECT_TRUE(result.logRequested);
     EXPECT_FALSE(result.log.written);
-    EXPECT_EQ(recorder.Texts(), (Texts{"Can't convert " + data.path + "a.pcl: the encoder could not convert page 1.",
+    EXPECT_EQ(recorder.Texts(), (Texts{"morapixcli: " + data.path + "a.pcl: the encoder could not convert page 1",
                                        "Can't write the run log: " + data.path + "logs/run.log: Not a directory"}));
+}
+
+// An -i value that yielded no file is a failed input of its own: first in
+// the run log, with its reason; with nothing else to convert, the -o folder
+// is named in the records but not made.
+TEST_F(ConvertAllInputsTest, RecordsEveryRefusedValueAsAFailedInput) {
+    inputs.refused = {{"gone.pcl", data.path + "gone.pcl", "No such file or directory"},
+                      {"docs", data.path + "docs/", "no print file in this folder (.pcl, .prn, .pxl or .px3)"}};
+    options.outputFolder = data.path + "out";
+    options.logFilePath = data.path + "run.log";
+    const std::string records =
+        "Input=" + data.path + "gone.pcl\r\r\nOutput=" + data.path + "out/\r\r\nStatus=Failed\r\r\n"
+        "Reason=No such file or directory\r\r\n"
+        "Input=" + data.path + "docs/\r\r\nOutput=" + data.path + "out/\r\r\nStatus=Failed\r\r\n"
+        "Reason=no print file in this folder (.pcl, .prn, .pxl or .px3)\r\r\n";
+
+    cli::BatchResult result = Run();
+    EXPECT_TRUE(result.ran);
+    EXPECT_EQ(result.failedInputs, 2);
+    std::string text = fakes::ReadFile(data.path + "run.log");
+    ASSERT_GT(text.size(), records.size());
+    EXPECT_EQ(text.substr(text.size() - records.size()), records);
+    EXPECT_FALSE(platform::NameTaken(data.path + "out"));
+
+    // Beside a good input: the refused values first, then the conversion.
+    Add("a.pcl", "no");
+    fakes::WriteFile(data.path + "run.log", "");
+    result = Run();
+    EXPECT_EQ(result.failedInputs, 2);
+    text = fakes::ReadFile(data.path + "run.log");
+    const std::string converted =
+        "Input=" + data.path + "a.pcl\r\r\nOutput=" + data.path + "out/\r\r\nStatus=Succeed\r\r\n";
+    ASSERT_GT(text.size(), records.size() + converted.size());
+    EXPECT_EQ(text.substr(text.size() - records.size() - converted.size()), records + converted);
+    EXPECT_TRUE(platform::IsRegularFile(data.path + "out/a_0001.tif"));
+}
+
+// What the interpreter says reaches standard error only for a file that
+// converts; a failed file is said once, in one line with its reason.
+TEST_F(ConvertAllInputsTest, AFailureIsSaidOnceInPlaceOfTheInterpretersLines) {
+    MessageRecorder recorder;
+    Add("good.pcl", "no");
+    Add("bad.pxl", "no");
+    options.logFilePath = data.path + "run.log";
+    int call = 0;
+    beforeEachInput = [&] {
+        ++call;
+        interpreter.result = call == 2 ? 1 : 0;
+        interpreter.pages = call == 2 ? 0 : 1;
+        interpreterSays = call == 2 ? "INPUT: Warning interpreter exited with error code -986\n"
+                                           "Flushing to end of job\nPCL XL error\n    Subsystem:  KERNEL\n"
+                                           "    Error:      ExtraData\n    Operator:   ReadImage\n"
+                                           "    Position:   12\nfile position of error = 371\n"
+                                         : "INPUT: a font was substituted\n";
+    };
+    std::string heard;
+    interpreterSink = [&heard](std::string_view text) { heard += text; };
+    cli::BatchResult result = Run();
+    EXPECT_EQ(result.failedInputs, 1);
+    EXPECT_EQ(heard, data.path + "good.pcl: a font was substituted\n");
+    EXPECT_EQ(recorder.Texts(),
+              Texts{"morapixcli: " + data.path + "bad.pxl: PCL XL error ExtraData in operator ReadImage"});
+    const std::string text = fakes::ReadFile(data.path + "run.log");
+    EXPECT_NE(text.find("Input=" + data.path + "bad.pxl\r\r\nOutput=" + data.path + "\r\r\nStatus=Failed\r\r\n"
+                        "Reason=PCL XL error ExtraData in operator ReadImage\r\r\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(ConvertAllInputsTest, DoesNothingWithoutInputs) {

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -182,15 +184,15 @@ TEST_F(Morapixcli, EveryFailureSaysWhyAndNamesTheInput) {
     const Case cases[] = {
         {"an output folder that cannot be written", AsAnotherUser(Join({{kCli, "-i", dir.path + "a.pcl", "-o", locked}, kQuick})),
          "Can't write into the output folder " + locked + ": Permission denied; no image can be written there.\n"
-         "Can't convert " + dir.path + "a.pcl: can't write into the output folder " + locked + ": Permission denied.\n", 1},
+         "morapixcli: " + dir.path + "a.pcl: can't write into the output folder " + locked + ": Permission denied\n", 1},
         {"an input's own folder that cannot be written", AsAnotherUser(Join({{kCli, "-i", dir.path + "a.pcl"}, kQuick})),
-         "Can't convert " + dir.path + "a.pcl: can't write into the output folder " + dir.path + ": Permission denied.\n", 1},
+         "morapixcli: " + dir.path + "a.pcl: can't write into the output folder " + dir.path + ": Permission denied\n", 1},
         {"a named file that cannot be read", AsAnotherUser(Join({{kCli, "-i", dir.path + "secret.pcl", "-o", dir.path + "o"}, kQuick})),
-         "Skipped " + dir.path + "secret.pcl: can't be read: Permission denied.\nNo input file found.\n", 1},
+         "morapixcli: " + dir.path + "secret.pcl: can't be read: Permission denied\nNo input file found.\n", 1},
         {"an empty file and one without a page",
          Join({{kCli, "-i", dir.path + "empty.pcl", dir.path + "pjl only.pcl", "-o", dir.path + "o"}, kQuick}),
-         "Can't convert " + dir.path + "empty.pcl: the file is empty.\n"
-         "Can't convert " + dir.path + "pjl only.pcl: the print data holds no page.\n", 1},
+         "morapixcli: " + dir.path + "empty.pcl: the file is empty\n"
+         "morapixcli: " + dir.path + "pjl only.pcl: the print data holds no page\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,6 +201,94 @@ TEST_F(Morapixcli, EveryFailureSaysWhyAndNamesTheInput) {
         EXPECT_EQ(r.err, c.err);
     }
     EXPECT_EQ(SortedNames(locked), Texts{});
+}
+
+// Every -i value is accounted for: one beside a good file that yields no
+// file to convert is named, recorded in the run log with its reason, and makes
+// the run fail, while the good file is still converted.
+TEST_F(Morapixcli, EveryNamedInputIsAccountedFor) {
+    // The child may run as another user: it reads the inputs and writes the
+    // outputs, its log and its temporary pages.
+    ASSERT_EQ(chmod(dir.path.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(tmp.path.c_str(), 0777), 0);
+    MakePcl(dir.path + "a.pcl", 1);
+    ASSERT_EQ(chmod((dir.path + "a.pcl").c_str(), 0644), 0);
+    WriteFile(dir.path + "secret.pcl", ReadFile(dir.path + "a.pcl"));
+    ASSERT_EQ(chmod((dir.path + "secret.pcl").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir.path + "pipe.pcl").c_str(), 0666), 0);
+    WriteFile(dir.path + "notes.txt", "not print data");
+    fs::create_directory(dir.path + "folder.pcl");
+    const std::string out = dir.path + "out/";
+    const std::string log = dir.path + "run.log";
+    const std::string printNames = "(.pcl, .prn, .pxl or .px3)";
+    struct Case { const char* what; std::string name; std::string shown; std::string why; };
+    const Case cases[] = {
+        {"a missing file", "missing.pcl", "missing.pcl", "No such file or directory"},
+        {"a file that cannot be read", "secret.pcl", "secret.pcl", "can't be read: Permission denied"},
+        {"a FIFO", "pipe.pcl", "pipe.pcl", "can't be read: not a regular file"},
+        {"a file named with another extension", "notes.txt", "notes.txt", "not a print file " + printNames},
+        {"a folder without a print file", "folder.pcl", "folder.pcl/", "no print file in this folder " + printNames},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(out);
+        fs::remove(log);
+        RunResult r = RunProgram(AsAnotherUser(Join({{kCli, "-i", "a.pcl", c.name, "-o", out, "-g", log},
+                                                     {"-t", "png", "-x", "72", "-y", "72"}})),
+                                 dir.path, {{"TMPDIR", tmp.path}});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "morapixcli: " + c.name + ": " + c.why + "\n");
+        EXPECT_EQ(SortedNames(out), Texts{"a_0001.png"});
+        const std::string records = "Input=" + dir.path + c.shown + "\r\r\nOutput=" + out +
+                                    "\r\r\nStatus=Failed\r\r\nReason=" + c.why + "\r\r\n" +
+                                    "Input=" + dir.path + "a.pcl\r\r\nOutput=" + out + "\r\r\nStatus=Succeed\r\r\n";
+        const std::string text = ReadFile(log);
+        ASSERT_GT(text.size(), records.size());
+        EXPECT_EQ(text.substr(text.size() - records.size()), records);
+    }
+}
+
+// One file, one conversion: the same file named as itself, by another path
+// and through its folder is converted once, -s deletes it once, and the
+// repeats are said.
+TEST_F(Morapixcli, TheSameFileNamedThreeWaysIsConvertedOnce) {
+    MakePcl(dir.path + "a.pcl", 2);
+    const std::string log = dir.path + "logs/run.log";
+    RunResult r = Cli({"-i", "a.pcl", "./a.pcl", dir.path + "a.pcl", ".", "-s", "-o", "out", "-g", log, "-t", "png",
+                       "-x", "72", "-y", "72"},
+                      dir.path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "morapixcli: ./a.pcl: left out, named before\n"
+                     "morapixcli: " + dir.path + "a.pcl: left out, named before\n"
+                     "morapixcli: " + dir.path + "a.pcl: left out, named before\n");
+    EXPECT_EQ(SortedNames(dir.path), (Texts{"logs", "out"}));
+    EXPECT_EQ(SortedNames(dir.path + "out"), (Texts{"a_0001.png", "a_0002.png"}));
+    EXPECT_EQ(Count(ReadFile(log), "Input="), 1);
+}
+
+// A PCL XL error is said once, in the interpreter's words: its error name
+// and operator, never the byte position alone; the run log has it as the
+// input's Reason= line.
+TEST_F(Morapixcli, APrintDataErrorIsSaidOnceWithTheInterpretersErrorAndOperator) {
+    // A page whose SetCursor lacks its Point; the stream asks for error reports.
+    std::string xl = ") HP-PCL XL;2;0\r\n";
+    xl += std::string("\xd1\x58\x02\x58\x02\xf8\x89", 7);          // UnitsPerMeasure 600 600
+    xl += std::string("\xc0\x00\xf8\x86\xc0\x03\xf8\x8f\x41", 9);  // Measure inch, ErrorReport 3, BeginSession
+    xl += std::string("\xc0\x00\xf8\x88\xc0\x01\xf8\x82\x48", 9);  // OpenDataSource
+    xl += std::string("\xc0\x00\xf8\x28\xc0\x00\xf8\x25\x43", 9);  // Orientation, MediaSize Letter, BeginPage
+    xl += std::string("\x6b\x44\x49\x42", 4);                         // SetCursor alone, EndPage, Close, EndSession
+    WriteFile(dir.path + "bad.pxl", xl);
+    const std::string log = dir.path + "run.log";
+    RunResult r = Cli({"-i", dir.path + "bad.pxl", "-o", dir.path + "out", "-s", "-g", log, "-t", "png"});
+    EXPECT_EQ(r.status, 1);
+    const std::string reason = "PCL XL error MissingAttribute in operator SetCursor";
+    EXPECT_EQ(r.err, "morapixcli: " + dir.path + "bad.pxl: " + reason + "\n");
+    EXPECT_TRUE(Exists(dir.path + "bad.pxl"));
+    const std::string text = ReadFile(log);
+    EXPECT_NE(text.find("Input=" + dir.path + "bad.pxl\r\r\nOutput=" + dir.path + "out/\r\r\nStatus=Failed\r\r\n"
+                        "Reason=" + reason + "\r\r\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(Morapixcli, ARunStoppedAfterItsSecondInputKeepsTheirRecords) {
@@ -233,6 +323,6 @@ TEST_F(Morapixcli, ATerminalShowsOneLinePerInput) {
     RunResult r = RunProgram({"script", "-qec", command, "/dev/null"}, dir.path, {{"TMPDIR", tmp.path}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "1/2 " + dir.path + "a.pcl: 2 pages, Succeed\r\n"
-                     "Can't convert " + dir.path + "empty.pcl: the file is empty.\r\n"
+                     "morapixcli: " + dir.path + "empty.pcl: the file is empty\r\n"
                      "2/2 " + dir.path + "empty.pcl: 0 pages, Failed\r\n");
 }

@@ -99,7 +99,7 @@ TEST_F(Morapixcli, AFailedCallWhileAnOutputIsNamedFailsTheInputAndLeavesNoOutput
                                   {"FAULT_ERRNO", std::to_string(c.error)},
                                   {"FAULT_UNDER", out}}));
         EXPECT_EQ(r.status, 1) << r.err;
-        EXPECT_NE(r.err.find("Can't convert " + input + ": "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("morapixcli: " + input + ": "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(std::strerror(c.error)), std::string::npos) << r.err;
         EXPECT_EQ(SortedNames(out), c.replaces ? Texts{"a_0001.png"} : Texts{});
         if (c.replaces) {

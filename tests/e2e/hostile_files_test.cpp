@@ -145,7 +145,7 @@ TEST_F(HostileFiles, EndInBoundedTimeAndMemoryWithAMessage) {
         {"PCL XL streams nested 16 deep, 10 levels", NestedStreams(10, 16), 1,
          "hostile.pcl: the interpreter made no progress for 3 s", 0},
         // A regular file to stat, whose reading would go on for days.
-        {"link to /proc/self/pagemap", "", 1, "Unable to open", 0, "/proc/self/pagemap"},
+        {"link to /proc/self/pagemap", "", 1, "unable to open", 0, "/proc/self/pagemap"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,9 +240,9 @@ TEST_F(HostileFiles, AnErrorMidDocumentFailsTheFileKeepsItsPagesAndItsSource) {
     WriteFile(input, xl);
     const RunResult r = Bounded(input, {"-s", "-t", "png"});
     EXPECT_EQ(r.status, 1) << r.err;
-    // The interpreter's warning names the user's file, and its report the error.
-    EXPECT_NE(r.err.find(input + ": Warning interpreter exited with error code"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("PCL XL error"), std::string::npos) << r.err;
+    // Said once, naming the user's file and the interpreter's error.
+    EXPECT_EQ(r.err.rfind("morapixcli: " + input + ": PCL XL error ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     EXPECT_TRUE(Exists(input)) << "-s deleted the source of a failed file";
     EXPECT_EQ(SortedNames(out.path), (Texts{"broken_0001.png", "broken_0002.png"}));
     EXPECT_NE(ReadFile(log()).find("Status=Failed"), std::string::npos);
@@ -408,7 +408,7 @@ TEST_F(HostileFiles, EndlessPagesAndCopiesStopBeforeTheDiskIsFull) {
         EXPECT_EQ(r.run.status, c.status) << r.run.err;
         if (c.status != 0) {
             // The input is named, and the file system by a folder the user knows, not the private page folder.
-            EXPECT_NE(r.run.err.find(input + ": Not enough free space in "), std::string::npos) << r.run.err;
+            EXPECT_NE(r.run.err.find(input + ": not enough free space in "), std::string::npos) << r.run.err;
             EXPECT_EQ(r.run.err.find("qelt-"), std::string::npos) << r.run.err;
         }
         if (c.outputs >= 0) {

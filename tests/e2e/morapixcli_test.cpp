@@ -145,10 +145,11 @@ TEST_F(Morapixcli, FolderTreesWithKeptStructure) {
             if (Exists(out.path + expected)) found.push_back(expected);
         EXPECT_EQ(found, c.expected);
     }
-    // A relative -o lies below the current folder; a file given twice is converted twice.
+    // A relative -o lies below the current folder; a file given twice is converted once.
     RunResult r = Cli({"-i", "data/a.pcl", "-i", "data/a.pcl", "-o", "rel/out", "-d", "-#", "-g", "off"}, dir.path);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(SortedNames(dir.path + "rel/out"), (Texts{"a_0001.tif", "a_0001001.tif"}));
+    EXPECT_EQ(r.err, "morapixcli: data/a.pcl: left out, named before\n");
+    EXPECT_EQ(SortedNames(dir.path + "rel/out"), (Texts{"a_0001.tif"}));
 }
 
 TEST_F(Morapixcli, RunLogBytes) {
@@ -161,7 +162,7 @@ TEST_F(Morapixcli, RunLogBytes) {
     EXPECT_EQ(r.status, 1);  // the empty file yields no page
     const std::string text = ReadFile(log);
     const std::string lines = "Input=" + input + "\r\r\nOutput=" + dir.path + "\r\r\nStatus=Succeed\r\r\n" +
-                              "Input=" + empty + "\r\r\nOutput=" + dir.path + "\r\r\nStatus=Failed\r\r\n";
+                              "Input=" + empty + "\r\r\nOutput=" + dir.path + "\r\r\nStatus=Failed\r\r\nReason=the file is empty\r\r\n";
     ASSERT_GT(text.size(), lines.size());
     EXPECT_EQ(text.substr(text.size() - lines.size()), lines);
     int y, mo, d, h, mi, s;
@@ -192,7 +193,7 @@ TEST_F(Morapixcli, ExitStatusAndMessages) {
         {{"-?"}, 0, "Usage: morapixcli", ""},
         {{"-x", "300"}, 2, "", "Usage: morapixcli -i INPUT... [OPTION]...; morapixcli -? lists the options.\n"},
         {{"-i", dir.path + "a.pcl", "-g", "off", "-x", "72", "-y", "72"}, 0, "", ""},  // success prints nothing
-        {{"-i", dir.path + "missing.pcl"}, 1, "", "Skipped " + dir.path + "missing.pcl: No such file or directory.\n"
+        {{"-i", dir.path + "missing.pcl"}, 1, "", "morapixcli: " + dir.path + "missing.pcl: No such file or directory\n"
                                                  "No input file found.\n"},
         {{"-i", dir.path + "a.pcl", "-g", dir.path + "a.pcl/run.log"}, 0, "", "Can't write the run log: "},
     };

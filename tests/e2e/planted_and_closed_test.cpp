@@ -74,7 +74,7 @@ TEST_F(Morapixcli, OutputsThatCannotBeWrittenNameTheInputAndTheReason) {
         SCOPED_TRACE(c.input.substr(c.input.rfind('/') + 1, 20));
         RunResult r = Cli(c.args);
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("Can't convert " + c.input + ": "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("morapixcli: " + c.input + ": "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
         EXPECT_TRUE(Exists(c.input));
     }

@@ -189,17 +189,17 @@ TEST_F(Morapixcli, PathsTheSystemRefusesAreReportedWithItsReason) {
     const std::string longName(300, 'n');  // a file name may hold at most 255 bytes
     struct Case { Texts args; int status; std::string err; };
     const Case cases[] = {
-        {{"-i", dir.path + longName + ".pcl"}, 1, "Skipped " + dir.path + longName + ".pcl: File name too long.\n"
+        {{"-i", dir.path + longName + ".pcl"}, 1, "morapixcli: " + dir.path + longName + ".pcl: File name too long\n"
                                                   "No input file found.\n"},
         {{"-i", dir.path + "a.pcl", "-o", dir.path + longName}, 1,
          "Can't create the output folder " + dir.path + longName + "/: File name too long; no image can be written there.\n"
-         "Can't convert " + dir.path + "a.pcl: can't create the output folder " + dir.path + longName + "/: File name too long.\n"},
+         "morapixcli: " + dir.path + "a.pcl: can't create the output folder " + dir.path + longName + "/: File name too long\n"},
         {{"-i", dir.path + "a.pcl", "-o", dir.path + "file/out"}, 1,
          "Can't create the output folder " + dir.path + "file/out/: Not a directory; no image can be written there.\n"
-         "Can't convert " + dir.path + "a.pcl: can't create the output folder " + dir.path + "file/out/: Not a directory.\n"},
+         "morapixcli: " + dir.path + "a.pcl: can't create the output folder " + dir.path + "file/out/: Not a directory\n"},
         {{"-i", dir.path + "a.pcl", "-o", dir.path + "dangling"}, 1,
          "Can't create the output folder " + dir.path + "dangling/: it is a link that leads nowhere; no image can be written there.\n"
-         "Can't convert " + dir.path + "a.pcl: can't create the output folder " + dir.path + "dangling/: it is a link that leads nowhere.\n"},
+         "morapixcli: " + dir.path + "a.pcl: can't create the output folder " + dir.path + "dangling/: it is a link that leads nowhere\n"},
         {{"-i", dir.path + "a.pcl", "-g", dir.path + "fifo.log"}, 0, "Can't write the run log: " + dir.path + "fifo.log: it is not a regular file\n"},
         {{"-i", dir.path + "a.pcl", "-g", "/dev/null"}, 0, "Can't write the run log: /dev/null: it is not a regular file\n"},
     };

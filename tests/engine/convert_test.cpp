@@ -408,11 +408,12 @@ TEST_F(ConvertFileTest, InterpreterMessagesNameTheInputNotItsLink) {
               ConvertOutcome::InterpreterFailed);
     EXPECT_EQ(heard, (Texts{"Unable to open " + shown + " for reading.\n",
                             "Warning: " + shown + " and " + shown + "\n", "no line end"}));
-    // The last line the interpreter said is the reason; the run log keeps its three lines.
+    // The last line the interpreter said is the reason; the run log's Reason=
+    // line is the command line's to write.
     EXPECT_EQ(log.Text().find("Reason"), std::string::npos);
     log.Clear();
     const ConvertResult page = ConvertFile(input, ConvertPagePolicy(Settings(4), PageChoices()), services, log);
-    EXPECT_EQ(page.reason, "The interpreter could not process the file: no line end");
+    EXPECT_EQ(page.reason, "No line end");
     EXPECT_EQ(log.Text(), "[Input]: " + shown + "\r\n[State]: Failed\r\n[Reason]: " + page.reason + "\r\n");
 
     // A message that starts with the input's name gives the reason without it:
@@ -423,7 +424,61 @@ TEST_F(ConvertFileTest, InterpreterMessagesNameTheInputNotItsLink) {
         return -1;
     };
     EXPECT_EQ(ConvertFile(input, ConvertPagePolicy(Settings(4), PageChoices()), services, log).reason,
-              "The interpreter could not process the file: not a PCL or PCL XL print file");
+              "Not a PCL or PCL XL print file");
+}
+
+// The reason of a failure is the interpreter's own error in words: a PCL XL
+// error report gives its error and operator, never the byte position alone;
+// the notices around an error count only when nothing else was said.
+TEST_F(ConvertFileTest, TheReasonIsTheInterpretersErrorInWords) {
+    const std::string xlReport = "INPUT: Warning interpreter exited with error code -986\nFlushing to end of job\n"
+                                 "PCL XL error\n    Subsystem:  KERNEL\n    Error:      ExtraData\n"
+                                 "    Operator:   ReadImage\n    Position:   12\nfile position of error = 371\n";
+    struct Case {
+        const char* what;
+        std::string said;  // "INPUT" stands for the file the interpreter was given
+        int result, pages;
+        ConvertOutcome outcome;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a PCL XL error after a page", xlReport, 1, 1, ConvertOutcome::PrintDataError,
+         "PCL XL error ExtraData in operator ReadImage"},
+        {"a PCL XL error on the first page", xlReport, 1, 0, ConvertOutcome::NoPages,
+         "PCL XL error ExtraData in operator ReadImage"},
+        {"a report without its operator", "PCL XL error\n    Error:      IllegalTag\nfile position of error = 9\n", 1,
+         1, ConvertOutcome::PrintDataError, "PCL XL error IllegalTag"},
+        {"only the error code", "INPUT: Warning interpreter exited with error code -991\nFlushing to end of job\n", 1,
+         0, ConvertOutcome::NoPages, "The print data holds an error: the interpreter ended the job with error code -991"},
+        {"the data cut short", "INPUT: the print data is cut short (inside a data transfer)\n", 1, 1,
+         ConvertOutcome::PrintDataError, "The print data is cut short (inside a data transfer)"},
+        {"what the interpreter printed", "INPUT: Warning interpreter exited with error code -1\nrange check in ESC*c\n",
+         1, 1, ConvertOutcome::PrintDataError, "The print data holds an error: range check in ESC*c"},
+        {"nothing said", "", 1, 1, ConvertOutcome::PrintDataError, "The print data holds an error"},
+        {"a crash", "INPUT: the interpreter stopped unexpectedly (signal 11)\n", -1, 0,
+         ConvertOutcome::InterpreterFailed, "The interpreter stopped unexpectedly (signal 11)"},
+        {"a failure without a word", "", -1, 0, ConvertOutcome::InterpreterFailed,
+         "The interpreter could not process the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        interpreter.result = c.result;
+        interpreter.pages = c.pages;
+        ConversionServices services = Services();
+        services.interpreterMessages = [](std::string_view) {};
+        services.interpreter = [&c, entry = services.interpreter](int argc, char** argv, int* pages, int* file,
+                                                                 const InterpreterMessageSink& messages) {
+            std::string said = c.said;
+            for (auto at = said.find("INPUT"); at != std::string::npos; at = said.find("INPUT"))
+                said.replace(at, 5, argv[argc - 1]);
+            if (!said.empty()) messages(said);
+            return c.result < 0 ? c.result : entry(argc, argv, pages, file, messages);
+        };
+        const ConvertResult result =
+            ConvertFile(Input("x.pcl"), ConvertPagePolicy(Settings(4), PageChoices()), services, log);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.reason, c.reason);
+    }
 }
 
 // A file can make the interpreter repeat itself without end: the first

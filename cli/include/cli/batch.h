@@ -17,6 +17,9 @@ enum class OutputFolderState {
     Given,     // an -o folder, made as far as the system allows
 };
 
+// Stores back the -o folder's full path with a trailing '/', without making it.
+OutputFolderState NameOutputFolder(std::string& outputFolder);
+
 // Makes the -o folder level by level, storing back its full path with a
 // trailing '/'. A folder that cannot be made or written into is reported
 // with the system's reason; the batch goes on and its inputs fail.
@@ -26,8 +29,11 @@ OutputFolderState PrepareOutputFolder(std::string& outputFolder);
 std::string OutputFolderFor(const std::string& inputPath, const std::string& inputRoot,
                             OutputFolderState outputState, const CommandLineOptions& options);
 
-// Why a conversion failed, in one line that names the input.
-std::string FailureLine(const std::string& inputPath, const engine::ConvertResult& result);
+// Why a conversion failed, in words: what the run can see for itself (an
+// output folder that takes no image, an empty or unreadable file), else the
+// conversion's own reason. The program says "morapixcli: <input>: <reason>"
+// and the run log gets it as the input's Reason= line.
+std::string FailureReason(const std::string& inputPath, const engine::ConvertResult& result);
 
 // Receives one line per finished input: "N/TOTAL PATH: PAGES pages, Succeed"
 // ("1 page", and "Failed" for a failed input), PAGES being the pages the
@@ -45,8 +51,9 @@ struct BatchResult {
 // Converts every input with the command-line form of ConvertFile, says why
 // each failed input failed, and appends each input's records to the run log
 // (unless -g off) as soon as the input is done, so a run that is stopped
-// keeps the records of the inputs it finished. Does nothing when there are no
-// inputs.
+// keeps the records of the inputs it finished. The refused -i values come
+// first in the log, each a failed input with its reason. Does nothing when
+// there are neither inputs nor refused values.
 BatchResult ConvertAllInputs(const InputList& inputs, CommandLineOptions& options,
                              const engine::ConversionServices& services, const engine::OptionsSender& sendOptions,
                              engine::LogBuffer& log, const ProgressSink& progress = {});

@@ -19,6 +19,7 @@
 #include "engine/files/page_files.h"
 #include "encoder_job.h"
 #include "file_report.h"
+#include "interpreter_reason.h"
 #include "interpreter_run.h"
 #include "multi_page_tiff.h"
 #include "ordered_jobs.h"
@@ -128,8 +129,8 @@ private:
     ItemProgress progress_;
     PageFolder pageFolder_;
     std::string inputLink_;
-    // The interpreter's last message line, and the first cause of failure.
-    std::string lastMessage_;
+    // What the interpreter said about the file, and the first cause of failure.
+    InterpreterReason said_;
     std::string reason_;
     // The source as the interpreter was given it: it is deleted or moved
     // only while its name still holds this same, unchanged file.
@@ -226,7 +227,7 @@ ConvertResult FileConversion::Run() {
         if (jobs_) jobs_->Finish();
         if (takeError_) std::rethrow_exception(takeError_);
         if (ToRetake()) return Retake();
-        NoteReason("The interpreter could not process the file" + (lastMessage_.empty() ? "" : ": " + lastMessage_));
+        NoteReason(InterpreterFailureReason(said_.Text()));
         return Fail(ConvertOutcome::InterpreterFailed);
     }
 
@@ -245,6 +246,8 @@ ConvertResult FileConversion::Run() {
         // complete: that is the reason, not the want of pages.
         if (status > 0) return Conclude(status);
         if (policy_.moveFailedSourceToFailed) ConsumeSource(SourceStep::MoveToFailed);
+        // An error before the first page is why there is none.
+        if (status > 0) NoteReason(PrintDataErrorReason(said_.Text()));
         NoteReason("The print data holds no page");
         return Fail(ConvertOutcome::NoPages);
     }
@@ -263,8 +266,8 @@ bool FileConversion::OpenPageFolder() {
 }
 
 // Runs the interpreter; the pages it reports complete go to their jobs at once.
-// Its messages go on to the caller's sink; the last one is kept as the reason
-// of a failure.
+// Its messages go on to the caller's sink; the one that names the error is
+// kept as the reason of a failure.
 int FileConversion::RenderPages() {
     PagesWrittenListener listener([this](int pagesWritten) { TakePages(pagesWritten); }, true);
     ConversionServices services = services_;
@@ -275,7 +278,7 @@ int FileConversion::RenderPages() {
         // message starts with is left out of it.
         const std::string named = EscapeLogText(inputPath_) + ": ";
         if (line.starts_with(named) && line.size() > named.size()) line.remove_prefix(named.size());
-        if (!line.empty()) lastMessage_ = line;
+        said_.Line(line);
         ReportMessage(services_.interpreterMessages, text);
     };
     return RunInterpreterOn(services, InterpreterArguments(pageFolder_.Path(), policy_.xDpi, policy_.yDpi, inputLink_),
@@ -374,7 +377,7 @@ ConvertResult FileConversion::Conclude(int interpreterStatus) {
     // The pages before an error in the print data are written, but the file
     // has failed: its source stays where it is.
     if (interpreterStatus > 0) {
-        NoteReason("The print data holds an error" + (lastMessage_.empty() ? "" : ": " + lastMessage_));
+        NoteReason(PrintDataErrorReason(said_.Text()));
         return Fail(ConvertOutcome::PrintDataError);
     }
     if (outOfSpace_) return Fail(ConvertOutcome::NoOutputSpace);

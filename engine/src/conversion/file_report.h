@@ -32,8 +32,8 @@ public:
     void Input(const std::string& path);
     void Output(const std::string& folder);
     void State(bool succeeded);
-    // The desktop logs follow a failed state with its reason; the run log
-    // keeps its three lines.
+    // The desktop logs follow a failed state with its reason; the command
+    // line writes its Reason= line itself, with what it can see for itself.
     void Reason(const std::string& reason);
     // A source that was to be deleted or moved stays: "[Source]: kept, <why>"
     // or "Source=kept, <why>".

@@ -59,6 +59,8 @@ std::string RunLogLine(const std::string& text) {
     return text + "\r\n";
 }
 
+std::string RunLogReasonLine(const std::string& reason) { return RunLogLine("Reason=" + EscapeLogText(reason)); }
+
 std::string EscapeLogText(const std::string& text) {
     std::string out;
     out.reserve(text.size());

@@ -57,6 +57,9 @@ inline constexpr const char* kStateTag = "[State]";
 inline constexpr const char* kReasonTag = "[Reason]";  // after "[State]: Failed" in the desktop logs
 std::string DesktopLogLine(const std::string& tag, const std::string& value);
 std::string RunLogLine(const std::string& text);
+// The run log's "Reason=" line after "Status=Failed": why the input failed,
+// its control characters escaped (EscapeLogText).
+std::string RunLogReasonLine(const std::string& reason);
 
 // text with its control characters written as C escapes ("\\n", "\\r",
 // "\\t", "\\x1b"), for paths in log lines: a line break in a file name
