@@ -413,7 +413,7 @@ TEST_F(ConvertFileTest, InterpreterMessagesNameTheInputNotItsLink) {
     EXPECT_EQ(log.Text().find("Reason"), std::string::npos);
     log.Clear();
     const ConvertResult page = ConvertFile(input, ConvertPagePolicy(Settings(4), PageChoices()), services, log);
-    EXPECT_EQ(page.reason, "No line end");
+    EXPECT_EQ(page.reason, "no line end");
     EXPECT_EQ(log.Text(), "[Input]: " + shown + "\r\n[State]: Failed\r\n[Reason]: " + page.reason + "\r\n");
 
     // A message that starts with the input's name gives the reason without it:
@@ -424,7 +424,7 @@ TEST_F(ConvertFileTest, InterpreterMessagesNameTheInputNotItsLink) {
         return -1;
     };
     EXPECT_EQ(ConvertFile(input, ConvertPagePolicy(Settings(4), PageChoices()), services, log).reason,
-              "Not a PCL or PCL XL print file");
+              "not a PCL or PCL XL print file");
 }
 
 // The reason of a failure is the interpreter's own error in words: a PCL XL
@@ -456,7 +456,7 @@ TEST_F(ConvertFileTest, TheReasonIsTheInterpretersErrorInWords) {
          1, 1, ConvertOutcome::PrintDataError, "The print data holds an error: range check in ESC*c"},
         {"nothing said", "", 1, 1, ConvertOutcome::PrintDataError, "The print data holds an error"},
         {"a crash", "INPUT: the interpreter stopped unexpectedly (signal 11)\n", -1, 0,
-         ConvertOutcome::InterpreterFailed, "The interpreter stopped unexpectedly (signal 11)"},
+         ConvertOutcome::InterpreterFailed, "the interpreter stopped unexpectedly (signal 11)"},
         {"a failure without a word", "", -1, 0, ConvertOutcome::InterpreterFailed,
          "The interpreter could not process the file"},
     };

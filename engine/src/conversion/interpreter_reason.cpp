@@ -54,10 +54,7 @@ void InterpreterReason::Line(std::string_view text) {
 }
 
 std::string InterpreterFailureReason(const std::string& said) {
-    if (said.empty()) return "The interpreter could not process the file";
-    std::string reason = said;
-    if (reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
-    return reason;
+    return said.empty() ? std::string("The interpreter could not process the file") : said;
 }
 
 std::string PrintDataErrorReason(const std::string& said) {

@@ -26,9 +26,8 @@ private:
     std::string xlError_;
 };
 
-// The reason of a file the interpreter could not process: what it said
-// (its first letter capitalised), else "The interpreter could not process the
-// file".
+// The reason of a file the interpreter could not process: what it said, else
+// "The interpreter could not process the file".
 std::string InterpreterFailureReason(const std::string& said);
 
 // The reason of a file whose print data held an error: the interpreter's own
