@@ -513,7 +513,7 @@ TEST_F(ConvertFileTest, AFilesMessagesAreBoundedAndKeepTheirLastLine) {
             return -1;
         };
         const ConvertResult result = ConvertFile(input, ConvertPagePolicy(Settings(4), PageChoices()), services, log);
-        EXPECT_EQ(result.reason, "The interpreter could not process the file: the reason");
+        EXPECT_EQ(result.reason, "the reason");
         const std::size_t passed = std::min(c.lines, 100);
         ASSERT_EQ(heard.size(), passed + c.tail.size());
         for (std::size_t i = 0; i < passed; ++i) EXPECT_EQ(heard[i], input + ": warning " + std::to_string(i) + "\n");
@@ -529,7 +529,7 @@ TEST_F(ConvertFileTest, AFilesMessagesAreBoundedAndKeepTheirLastLine) {
         return -1;
     };
     EXPECT_EQ(ConvertFile(input, ConvertPagePolicy(Settings(4), PageChoices()), services, log).reason,
-              "The interpreter could not process the file: the reason");
+              "the reason");
     ASSERT_EQ(heard.size(), 102u);
     for (const std::string& line : heard) EXPECT_LE(line.size(), 4096u);
     EXPECT_TRUE(heard.front() == std::string(4095, 'w') + "\n") << heard.front().size();
