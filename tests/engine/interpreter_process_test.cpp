@@ -210,7 +210,7 @@ TEST(RunInterpreterProcess, AnInterpreterThatOnlyTalksIsStoppedWithItsMessagesBo
     const engine::ConvertResult result =
         engine::ConvertFile(input, engine::CommandLinePolicy({.outputFolder = out.path}), services, log);
     EXPECT_EQ(result.outcome, engine::ConvertOutcome::InterpreterFailed);
-    EXPECT_EQ(result.reason, "The interpreter could not process the file: the interpreter made no progress for 1 s");
+    EXPECT_EQ(result.reason, "the interpreter made no progress for 1 s");
     ASSERT_EQ(lines.size(), 102u);
     EXPECT_EQ(lines.front(), input + ": Warning without end\n");
     EXPECT_NE(lines[100].find(input + ": "), std::string::npos);
