@@ -246,8 +246,6 @@ ConvertResult FileConversion::Run() {
         // complete: that is the reason, not the want of pages.
         if (status > 0) return Conclude(status);
         if (policy_.moveFailedSourceToFailed) ConsumeSource(SourceStep::MoveToFailed);
-        // An error before the first page is why there is none.
-        if (status > 0) NoteReason(PrintDataErrorReason(said_.Text()));
         NoteReason("The print data holds no page");
         return Fail(ConvertOutcome::NoPages);
     }
