@@ -1,19 +1,14 @@
 // The convert page: the file list, the image and output options and the batch run.
 #pragma once
 
-#include <QRect>
-#include <atomic>
-#include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "edition.h"
 #include "engine/conversion/encoder_binding.h"
-#include "engine/conversion/log.h"
-#include "engine/files/naming.h"
 #include "engine/conversion/records.h"
+#include "folder_listing.h"
 #include "page.h"
 #include "page_run.h"
 #include "save_as.h"
@@ -35,93 +30,38 @@ class ProgressList;
 class ConvertPage : public Page {
     Q_OBJECT
 public:
-    explicit ConvertPage(Settings& settings);
+    explicit ConvertPage(Settings& settings, Edition edition = BuiltEdition());
     ~ConvertPage() override;
 
     // The encoder library to bind; empty: librendix.so from its usual places.
     // Set before the page is created.
-    std::string encoderLibraryPath;
-    // The edition the page works as (the built one unless the main window says otherwise).
-    Edition edition = BuiltEdition();
+    void SetEncoderLibraryPath(std::string path) { encoderLibraryPath_ = std::move(path); }
+    // The "Ask always" dialog (see SaveAsDialog); empty: the save dialog.
+    void SetSaveAsDialog(SaveAsDialog dialog) { saveAsDialog_ = std::move(dialog); }
+    // Starts a batch's thread; empty: a new std::thread.
+    void SetWorkerStarter(WorkerStarter starter) { startWorker_ = std::move(starter); }
 
-    // Controls (made in BuildControls).
-    ProgressList* fileList = nullptr;
-    QAbstractButton* addButton = nullptr;
-    QAbstractButton* addFolderButton = nullptr;
-    QAbstractButton* removeButton = nullptr;
-    QAbstractButton* upButton = nullptr;
-    QAbstractButton* downButton = nullptr;
-    QAbstractButton* convertButton = nullptr;
-    // Output.
-    QAbstractButton* sourceFolderRadio = nullptr;
-    QAbstractButton* destinationFolderRadio = nullptr;
-    QLineEdit* destinationEdit = nullptr;
-    QAbstractButton* browseDestinationButton = nullptr;
-    QAbstractButton* openDestinationButton = nullptr;
-    // Image.
-    QWidget* imageGroup = nullptr;
-    QComboBox* typeCombo = nullptr;  // the "type" setting: ImageFormat code minus 1
-    QLabel* colorsLabel = nullptr;
-    QComboBox* colorsCombo = nullptr;
-    QCheckBox* multiPageCheck = nullptr;
-    QLabel* compressionLabel = nullptr;
-    // None, LZW, Packbits, RLE, CCITT G3, CCITT G4, JPEG: the TIFF compression codes 0..6.
-    QAbstractButton* compressionRadios[7] = {};
-    QLabel* qualityLabel = nullptr;
-    QSlider* jpegQualitySlider = nullptr;
-    QLabel* jpegQualityLabel = nullptr;
-    QSlider* tiffQualitySlider = nullptr;
-    QLabel* tiffQualityLabel = nullptr;
-    // Resolution and size.
-    QComboBox* xDpiCombo = nullptr;
-    QComboBox* yDpiCombo = nullptr;
-    QCheckBox* customSizeCheck = nullptr;
-    QComboBox* paperSizeCombo = nullptr;
-    QLineEdit* widthEdit = nullptr;
-    QLineEdit* heightEdit = nullptr;
+    bool BatchRunning() const { return batchRunning_; }
+    bool EncoderBound() const { return encoder_.has_value(); }
+    // The conversion settings the controls show now, as a batch would take them.
+    engine::ConversionSettings ChosenSettings() const;
 
-    // 0 beside the source, 1 in the destination folder (the checked output radio).
-    int OutputMode() const;
-
-    std::optional<engine::EncoderLibrary> encoder;
-    int loadedColorIndex = 0;
-    int loadedCompression = 0;
-    bool batchRunning = false;
-    int pageShown = 0;
-    int logEnabled = 0;
-    std::string logFolder;
-    engine::ConversionSettings settings;
-    QRect jpegQualityLabelRect;
-    QRect tiffQualityLabelRect;
-    std::vector<engine::FileEntry> files;
-
-    // The "Ask always" dialog (see SaveAsDialog). Empty: the save dialog.
-    SaveAsDialog saveAsDialog;
-    // Starts the batch's thread.
-    WorkerStarter startWorker;
-
-    // File list.
-    void AddFileToList(const std::string& path);
-    void AddFolderFiles(std::string& folder);
-    void AddFolderTree(std::string& folder);
-    void AddInputFolder(std::string& folder, bool subfolders);
-    void SelectListItem(int index);
-    void EnableListButtons(int count);
-    // Files dropped on the page, as local paths.
+    // Adds the print files among names (local paths; folders add nothing), as
+    // when they are dropped on the page.
     void OnDropFiles(const std::vector<std::string>& names);
+    // Adds the print files of folder, with its subfolders' when asked; folder
+    // gets its trailing slash. They are listed beside the window, which stays
+    // free, and come into the list in batches; the page is disabled until
+    // folderAdded.
+    void AddInputFolder(std::string& folder, bool subfolders);
     // The context menu with its enabled items; the caller owns and runs it.
     QMenu* BuildListMenu();
 
-    // Options.
-    void LoadConvertSettings();
-    void CaptureConversionSettings();
-    // True when the TIFF quality slider and its label are to be enabled.
-    bool TiffQualityEnabled() const;
+signals:
+    // A folder's files are all in the list.
+    void folderAdded();
 
-    // Batch run.
-    void EnableConvertControls(bool enable);
-
-public slots:
+private slots:
     void AddFiles();
     void AddFolder();
     void RemoveSelected();
@@ -132,8 +72,6 @@ public slots:
     void FollowListSelection();
     void ShowListMenu();
 
-    void UseSourceFolder();
-    void UseDestinationFolder();
     void BrowseDestination();
     void OpenDestination();
     void ApplyCustomSize();
@@ -155,31 +93,87 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Controls.
     void BuildControls();
     void FitOptionRows(QLabel* widthLabel, QLabel* heightLabel);
     void InitButtons();
+
+    // File list.
+    void AppendRows(const std::vector<ListedFile>& files);
+    void FolderListed();
+    void SelectListItem(int index);
+    void EnableListButtons(int count);
     void AfterAddStep();
     void RefreshHeaderCount();
-    void AppendEntry(const std::string& path);
-    void DispatchPendingEvents();
-    void OnQualityScrolled(QSlider* slider);
-    bool ImageEdition() const { return edition == Edition::Image; }
+
+    // Options.
+    void LoadConvertSettings();
+    OutputPlace ChosenOutputPlace() const;
+    bool TiffQualityEnabled() const;
     void EnableCompressionRadios(int colors);
+    void EnableDestination(bool enable);
+    void OnQualityScrolled(QSlider* slider);
+    bool ImageEdition() const { return edition_ == Edition::Image; }
+
+    // Batch run.
     void ConnectRun();
+    void EnableConvertControls(bool enable);
     void ReturnToIdle();
 
-    // True while a showing brings back loadedColorIndex and loadedCompression.
+    const Edition edition_;
+    std::string encoderLibraryPath_;
+    std::optional<engine::EncoderLibrary> encoder_;
+    SaveAsDialog saveAsDialog_;
+    WorkerStarter startWorker_;
+
+    bool batchRunning_ = false;
+    bool shownBefore_ = false;
+    bool logEnabled_ = false;
+    std::string logFolder_;
+    // The colours entry and compression a showing brings back.
+    int keptColorIndex_ = 0;
+    int keptCompression_ = 0;
+    // True while a showing brings back keptColorIndex_ and keptCompression_.
     bool restoringChoice_ = false;
     PageRun run_{this};
+    FolderListing* folderListing_ = nullptr;
 
-    QButtonGroup* compressionGroup_ = nullptr;
-    QButtonGroup* outputGroup_ = nullptr;
+    ProgressList* fileList_ = nullptr;
+    QAbstractButton* addButton_ = nullptr;
+    QAbstractButton* addFolderButton_ = nullptr;
+    QAbstractButton* removeButton_ = nullptr;
+    QAbstractButton* upButton_ = nullptr;
+    QAbstractButton* downButton_ = nullptr;
+    QAbstractButton* convertButton_ = nullptr;
+    // Output.
+    QAbstractButton* sourceFolderRadio_ = nullptr;
+    QAbstractButton* destinationFolderRadio_ = nullptr;
+    QLineEdit* destinationEdit_ = nullptr;
+    QAbstractButton* browseDestinationButton_ = nullptr;
+    QAbstractButton* openDestinationButton_ = nullptr;
+    QButtonGroup* outputGroup_ = nullptr;  // ids: OutputPlace
+    // Image.
+    QWidget* imageGroup_ = nullptr;
+    QComboBox* typeCombo_ = nullptr;  // the "type" setting: ImageFormat code minus 1
+    QLabel* colorsLabel_ = nullptr;
+    QComboBox* colorsCombo_ = nullptr;
+    QCheckBox* multiPageCheck_ = nullptr;
+    QLabel* compressionLabel_ = nullptr;
+    // None, LZW, Packbits, RLE, CCITT G3, CCITT G4, JPEG: the TIFF compression codes 0..6.
+    QAbstractButton* compressionRadios_[7] = {};
+    QButtonGroup* compressionGroup_ = nullptr;  // ids: the compression codes
+    QLabel* qualityLabel_ = nullptr;
+    QSlider* jpegQualitySlider_ = nullptr;
+    QLabel* jpegQualityLabel_ = nullptr;
+    QSlider* tiffQualitySlider_ = nullptr;
+    QLabel* tiffQualityLabel_ = nullptr;
+    // Resolution and size.
+    QComboBox* xDpiCombo_ = nullptr;
+    QComboBox* yDpiCombo_ = nullptr;
+    QCheckBox* customSizeCheck_ = nullptr;
+    QComboBox* paperSizeCombo_ = nullptr;
+    QLineEdit* widthEdit_ = nullptr;
+    QLineEdit* heightEdit_ = nullptr;
 };
-
-// Size of a file in kilobytes, halves rounded up, at least 1; 0 when it is not found.
-int FileSizeKB(const std::string& path);
-
-// True for a path whose extension is ".pcl", ".pxl", ".px3" or ".prn" in any case.
-bool IsSupportedPrintFile(const std::string& path);
 
 }  // namespace desktop

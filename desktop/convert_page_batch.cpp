@@ -37,9 +37,9 @@ void SetConvertLook(QAbstractButton* button, int icon, const char* caption) {
 struct Batch {
     std::vector<std::string> sources;
     std::vector<bool> passOver;  // rows converted before, left out when the user continues
-    int outputMode = 0;
+    OutputPlace outputPlace = OutputPlace::BesideSource;
     std::string destinationText;
-    int existingFilePolicy = 2;
+    engine::ExistingFilePolicy existingFilePolicy = engine::ExistingFilePolicy_CreateNewFile;
     int afterAction = 0;
     engine::ConversionSettings settings;
     const engine::EncoderApi* encoder = nullptr;  // null: nothing is converted
@@ -75,9 +75,9 @@ void ConvertRow(PageRun& run, const Batch& batch, int row, const std::string& de
                 engine::RunOutputs& outputs, RunLog& log) {
     const std::string& source = batch.sources[row];
     engine::ConvertPageChoices choices;
-    choices.toDestinationFolder = batch.outputMode == 1;
+    choices.toDestinationFolder = batch.outputPlace == OutputPlace::DestinationFolder;
     choices.destinationFolder = destinationFolder;
-    choices.existingFilePolicy = engine::ExistingFilePolicyFromValue(batch.existingFilePolicy);
+    choices.existingFilePolicy = batch.existingFilePolicy;
     choices.askSaveAs = run.Prompter().PromptFor(source);
     choices.status = [&run, row](const std::string& text) { run.ReportStatus(row, text); };
     choices.sendOptions = [&batch](int handle) {
@@ -107,7 +107,7 @@ void ConvertBatch(PageRun& run, const Batch& batch) {
     RunLog& log = *run.Log();
     log.Lines().AppendLog(engine::DesktopLogLine(engine::kTimeTag, engine::FormatLogTime(engine::NowLocal())));
     std::string destinationFolder;
-    if (batch.outputMode == 1) {
+    if (batch.outputPlace == OutputPlace::DestinationFolder) {
         // An empty destination is the user's home folder.
         destinationFolder =
             batch.destinationText.empty() ? platform::HomeFolder() : platform::WithTrailingSlash(batch.destinationText);
@@ -125,7 +125,7 @@ void ConvertBatch(PageRun& run, const Batch& batch) {
     }
     log.WriteOutAtEnd();
     if (!run.StopRequested()) {
-        if (batch.outputMode == 0 && !batch.sources.empty())
+        if (batch.outputPlace == OutputPlace::BesideSource && !batch.sources.empty())
             destinationFolder = platform::SplitPath(batch.sources[0]).folder;
         CarryOutAfterConversion(run, batch.afterAction, destinationFolder);
     }
@@ -134,60 +134,59 @@ void ConvertBatch(PageRun& run, const Batch& batch) {
 }  // namespace
 
 void ConvertPage::ConvertOrStop() {
-    if (batchRunning) {
+    if (batchRunning_) {
         run_.RequestStop();
         return;
     }
-    const int count = fileList->topLevelItemCount();
+    const int count = fileList_->topLevelItemCount();
     if (count < 1) return;
-    CaptureConversionSettings();
-    batchRunning = true;
+    batchRunning_ = true;
     EnableConvertControls(false);
-    SetConvertLook(convertButton, 149, "Stop");
+    SetConvertLook(convertButton_, 149, "Stop");
 
     int processed = 0;
-    for (const engine::FileEntry& entry : files) processed += entry.processedFlag == 1;
+    for (int row = 0; row < count; ++row) processed += fileList_->Processed(row);
     const bool continuing = processed > 0 && processed < count &&
                             platform::ShowMessage(ProductCaption, kContinueQuestion, platform::MessageIcon::Information,
                                                   platform::MessageButtons::YesNo) == platform::MessageAnswer::Yes;
     if (!continuing) {
         for (int row = 0; row < count; ++row) {
-            fileList->topLevelItem(row)->setText(2, "-");
-            fileList->topLevelItem(row)->setToolTip(2, QString());
-            files[row].processedFlag = 0;
+            fileList_->topLevelItem(row)->setText(2, "-");
+            fileList_->topLevelItem(row)->setToolTip(2, QString());
+            fileList_->SetProcessed(row, false);
         }
     }
 
     auto batch = std::make_shared<Batch>();
-    for (const engine::FileEntry& entry : files) {
-        batch->sources.push_back(entry.sourcePath);
-        batch->passOver.push_back(continuing && entry.processedFlag == 1);
+    for (int row = 0; row < count; ++row) {
+        batch->sources.push_back(fileList_->SourcePath(row));
+        batch->passOver.push_back(continuing && fileList_->Processed(row));
     }
-    batch->outputMode = OutputMode();
-    batch->destinationText = destinationEdit->text().toStdString();
-    batch->existingFilePolicy = settings_->existingFilePolicy;
+    batch->outputPlace = ChosenOutputPlace();
+    batch->destinationText = destinationEdit_->text().toStdString();
+    batch->existingFilePolicy = engine::ExistingFilePolicyFromValue(settings_->existingFilePolicy);
     batch->afterAction = settings_->afterAction;
-    batch->settings = settings;
-    batch->encoder = encoder ? &encoder->Api() : nullptr;
-    run_.SetLog(std::make_shared<RunLog>(DesktopLog::Conversion, logEnabled == 1, logFolder, edition));
-    run_.Prompter().SetDialog(saveAsDialog);
+    batch->settings = ChosenSettings();
+    batch->encoder = encoder_ ? &encoder_->Api() : nullptr;
+    run_.SetLog(std::make_shared<RunLog>(DesktopLog::Conversion, logEnabled_, logFolder_, edition_));
+    run_.Prompter().SetDialog(saveAsDialog_);
     // No thread: nothing would ever end the batch.
-    if (!run_.Start([batch](PageRun& run) { ConvertBatch(run, *batch); }, startWorker)) ReturnToIdle();
+    if (!run_.Start([batch](PageRun& run) { ConvertBatch(run, *batch); }, startWorker_)) ReturnToIdle();
 }
 
 void ConvertPage::ConnectRun() {
     connect(&run_, &PageRun::rowReached, this, &ConvertPage::SelectListItem, Qt::QueuedConnection);
     connect(&run_, &PageRun::fileStarted, this, [this](int row) {
-        files[row].processedFlag = 1;
-        fileList->topLevelItem(row)->setToolTip(2, QString());
+        fileList_->SetProcessed(row, true);
+        fileList_->topLevelItem(row)->setToolTip(2, QString());
     }, Qt::QueuedConnection);
     connect(&run_, &PageRun::fileFailed, this,
-            [this](int row, const QString& reason) { fileList->topLevelItem(row)->setToolTip(2, reason); },
+            [this](int row, const QString& reason) { fileList_->topLevelItem(row)->setToolTip(2, reason); },
             Qt::QueuedConnection);
     // "Exit Program": the window ends as on closing, once the batch is over.
     connect(&run_, &PageRun::programEndRequested, this, &Page::closeRequested, Qt::QueuedConnection);
     connect(&run_, &PageRun::status, this,
-            [this](int row, const QString& text) { fileList->topLevelItem(row)->setText(2, text); },
+            [this](int row, const QString& text) { fileList_->topLevelItem(row)->setText(2, text); },
             Qt::QueuedConnection);
     connect(&run_, &PageRun::finished, this, &ConvertPage::ReturnToIdle);
     connect(&run_, &PageRun::recordsWanted, this, [this] {
@@ -201,21 +200,22 @@ void ConvertPage::ConnectRun() {
 
 // The last step of a batch.
 void ConvertPage::ReturnToIdle() {
-    batchRunning = false;
-    SetConvertLook(convertButton, 150, "Convert");
+    batchRunning_ = false;
+    SetConvertLook(convertButton_, 150, "Convert");
     EnableConvertControls(true);
 }
 
 void ConvertPage::EnableConvertControls(bool enable) {
-    for (QWidget* control : std::initializer_list<QWidget*>{addButton, addFolderButton, removeButton, upButton, downButton, xDpiCombo, yDpiCombo, sourceFolderRadio, destinationFolderRadio, colorsCombo, multiPageCheck, jpegQualitySlider, compressionRadios[0], compressionRadios[1]})
+    for (QWidget* control : std::initializer_list<QWidget*>{addButton_, addFolderButton_, removeButton_, upButton_, downButton_, xDpiCombo_, yDpiCombo_, sourceFolderRadio_, destinationFolderRadio_, colorsCombo_, multiPageCheck_, jpegQualitySlider_, compressionRadios_[0], compressionRadios_[1]})
         control->setEnabled(enable);
-    if (ImageEdition()) typeCombo->setEnabled(enable);
-    browseDestinationButton->setEnabled(enable && OutputMode() == 1);
-    openDestinationButton->setEnabled(enable && OutputMode() == 1);
-    EnableCompressionRadios(enable ? colorsCombo->currentIndex() : -1);
-    tiffQualitySlider->setEnabled(enable && TiffQualityEnabled());
-    if (enable) tiffQualityLabel->setEnabled(TiffQualityEnabled());
-    emit busyChanged(batchRunning);
+    if (ImageEdition()) typeCombo_->setEnabled(enable);
+    const bool destination = ChosenOutputPlace() == OutputPlace::DestinationFolder;
+    browseDestinationButton_->setEnabled(enable && destination);
+    openDestinationButton_->setEnabled(enable && destination);
+    EnableCompressionRadios(enable ? colorsCombo_->currentIndex() : -1);
+    tiffQualitySlider_->setEnabled(enable && TiffQualityEnabled());
+    if (enable) tiffQualityLabel_->setEnabled(TiffQualityEnabled());
+    emit busyChanged(batchRunning_);
 }
 
 }  // namespace desktop

@@ -2,7 +2,6 @@
 // removing and moving rows, the context menu, the header count and the
 // enabled states of the list's buttons.
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -11,15 +10,12 @@
 #include <QMimeData>
 #include <QTreeWidgetItem>
 #include <algorithm>
-#include <cstdio>
 #include <sys/stat.h>
 
-#include "folder_picker.h"
-#include "engine/files/input_files.h"
-#include "file_filter.h"
 #include "convert_page.h"
-#include "platform/access.h"
-#include "platform/files.h"
+#include "file_filter.h"
+#include "folder_listing.h"
+#include "folder_picker.h"
 #include "platform/message.h"
 #include "platform/paths.h"
 #include "product.h"
@@ -47,84 +43,75 @@ bool Confirmed(const char* question) {
                                  platform::MessageButtons::OkCancel) == platform::MessageAnswer::Ok;
 }
 
+// The listable files among paths, with their size texts.
+std::vector<ListedFile> Listable(const std::vector<std::string>& paths) {
+    std::vector<ListedFile> files;
+    for (const std::string& path : paths)
+        if (!path.empty() && IsListableFile(path)) files.push_back({path, SizeText(path)});
+    return files;
+}
+
 }  // namespace
 
-bool IsSupportedPrintFile(const std::string& path) { return engine::IsSupportedInput(path); }
-
-int FileSizeKB(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return 0;
-    const int kb = static_cast<int>(static_cast<double>(st.st_size) / 1024 + 0.5);
-    return std::max(kb, 1);
-}
-
-void ConvertPage::AppendEntry(const std::string& path) {
-    engine::FileEntry entry;
-    entry.sourcePath = path;
-    entry.sizeText = std::to_string(FileSizeKB(path)) + " KB";
-    files.push_back(entry);
-    auto* row = new QTreeWidgetItem(
-        {QString::fromStdString(entry.sourcePath), QString::fromStdString(entry.sizeText), "-"});
-    row->setTextAlignment(1, Qt::AlignCenter);
-    row->setTextAlignment(2, Qt::AlignCenter);
-    fileList->addTopLevelItem(row);
+// The rows go in at once and the last one is selected.
+void ConvertPage::AppendRows(const std::vector<ListedFile>& files) {
+    if (files.empty()) return;
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(files.size()));
+    for (const ListedFile& file : files) {
+        auto* row = new QTreeWidgetItem({QString::fromStdString(file.path), QString::fromStdString(file.sizeText), "-"});
+        row->setTextAlignment(1, Qt::AlignCenter);
+        row->setTextAlignment(2, Qt::AlignCenter);
+        rows.append(row);
+    }
+    const int first = fileList_->topLevelItemCount();
+    fileList_->addTopLevelItems(rows);
+    // A list that had no current row takes the first one added, as when rows
+    // come one by one into a focused list.
+    if (!fileList_->currentIndex().isValid())
+        fileList_->selectionModel()->setCurrentIndex(fileList_->model()->index(first, 0), QItemSelectionModel::NoUpdate);
+    SelectListItem(fileList_->topLevelItemCount() - 1);
     // The header counts the rows as they arrive during a long add.
     RefreshHeaderCount();
-    SelectListItem(fileList->topLevelItemCount() - 1);
 }
-
-void ConvertPage::AddFileToList(const std::string& path) {
-    if (path.empty()) return;
-    // Only a regular file this process can read: a pipe or device named like
-    // a print file would block the page for ever.
-    if (!IsSupportedPrintFile(path) || !platform::WhyNotReadableFile(platform::FullPath(path)).empty()) return;
-    AppendEntry(path);
-}
-
-void ConvertPage::AddFolderFiles(std::string& folder) { AddInputFolder(folder, false); }
-
-// Depth first: a folder's files, then each subfolder's tree in listing order.
-// Linked folders are not descended into, so the walk stays inside the tree.
-void ConvertPage::AddFolderTree(std::string& folder) { AddInputFolder(folder, true); }
 
 void ConvertPage::AddInputFolder(std::string& folder, bool subfolders) {
     folder = platform::WithTrailingSlash(folder);
-    engine::ForEachInputFolder(folder, subfolders, [this](const std::string& at, const std::vector<std::string>& names) {
-        for (const std::string& name : names) {
-            AddFileToList(at + name);
-            DispatchPendingEvents();
-        }
-    });
+    setEnabled(false);
+    folderListing_->Start(folder, subfolders);
 }
 
-// The page keeps painting and the main window keeps working during a long add.
-void ConvertPage::DispatchPendingEvents() { QCoreApplication::processEvents(); }
+void ConvertPage::FolderListed() {
+    setEnabled(true);
+    AfterAddStep();
+    emit folderAdded();
+}
 
 void ConvertPage::SelectListItem(int index) {
-    fileList->setFocus();
-    QTreeWidgetItem* row = fileList->topLevelItem(index);
+    fileList_->setFocus();
+    QTreeWidgetItem* row = fileList_->topLevelItem(index);
     if (!row) {
-        fileList->selectionModel()->clearSelection();
+        fileList_->selectionModel()->clearSelection();
         return;
     }
-    const QModelIndex at = fileList->model()->index(index, 0);
-    fileList->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    fileList->scrollToItem(row, QAbstractItemView::EnsureVisible);
+    const QModelIndex at = fileList_->model()->index(index, 0);
+    fileList_->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    fileList_->scrollToItem(row, QAbstractItemView::EnsureVisible);
 }
 
 void ConvertPage::EnableListButtons(int count) {
-    for (QAbstractButton* b : {removeButton, upButton, downButton}) b->setEnabled(count > 0);
-    fileList->setFocus();
+    for (QAbstractButton* b : {removeButton_, upButton_, downButton_}) b->setEnabled(count > 0);
+    fileList_->setFocus();
 }
 
 void ConvertPage::RefreshHeaderCount() {
-    fileList->headerItem()->setText(0, QString("PCL Files (%1)").arg(fileList->topLevelItemCount()));
+    fileList_->headerItem()->setText(0, QString("PCL Files (%1)").arg(fileList_->topLevelItemCount()));
 }
 
 void ConvertPage::AfterAddStep() {
-    const int rows = fileList->topLevelItemCount();
+    const int rows = fileList_->topLevelItemCount();
     if (rows > 0) {
-        convertButton->setEnabled(true);
+        convertButton_->setEnabled(true);
         EnableListButtons(rows);
     }
     RefreshHeaderCount();
@@ -138,50 +125,39 @@ void ConvertPage::AddFiles() {
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilter(QtNameFilters(kAddFilter));
     if (dialog.exec() == QDialog::Accepted) {
-        setEnabled(false);
-        std::string last;
-        for (const QString& name : dialog.selectedFiles()) {
-            last = name.toStdString();
-            AddFileToList(last);
-            DispatchPendingEvents();
-        }
-        settings_->lastFileFolder = platform::SplitPath(last).folder;
+        std::vector<std::string> names;
+        for (const QString& name : dialog.selectedFiles()) names.push_back(name.toStdString());
+        AppendRows(Listable(names));
+        if (!names.empty()) settings_->lastFileFolder = platform::SplitPath(names.back()).folder;
         SaveSettings(*settings_);
-        setEnabled(true);
     }
     AfterAddStep();
 }
 
 void ConvertPage::AddFolder() {
     FolderPicker dialog(*settings_, this);
-    if (dialog.exec() == QDialog::Accepted) {
-        setEnabled(false);
-        std::string folder = dialog.ChosenFolder();
-        if (!folder.empty()) {
-            if (dialog.IncludeSubfolders())
-                AddFolderTree(folder);
-            else
-                AddFolderFiles(folder);
-        }
-        setEnabled(true);
+    std::string folder;
+    if (dialog.exec() == QDialog::Accepted) folder = dialog.ChosenFolder();
+    if (folder.empty()) {
+        AfterAddStep();
+        return;
     }
-    AfterAddStep();
+    AddInputFolder(folder, dialog.IncludeSubfolders());
 }
 
 void ConvertPage::OnDropFiles(const std::vector<std::string>& names) {
-    if (batchRunning || names.empty()) return;
-    setEnabled(false);
+    if (batchRunning_ || names.empty() || folderListing_->Running()) return;
+    std::vector<std::string> files;
     for (const std::string& name : names) {
         struct stat st;
-        if (::stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;  // dropped folders add nothing
-        AddFileToList(name);
+        if (::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) files.push_back(name);  // dropped folders add nothing
     }
-    setEnabled(true);
+    AppendRows(Listable(files));
     AfterAddStep();
 }
 
 void ConvertPage::dragEnterEvent(QDragEnterEvent* event) {
-    if (batchRunning || !event->mimeData()->hasUrls()) return;
+    if (batchRunning_ || !event->mimeData()->hasUrls()) return;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) {
             event->acceptProposedAction();
@@ -198,30 +174,18 @@ void ConvertPage::dropEvent(QDropEvent* event) {
 }
 
 void ConvertPage::RemoveSelected() {
-    const std::vector<int> selected = SelectedRows(fileList);
+    const std::vector<int> selected = SelectedRows(fileList_);
     if (!selected.empty() && (selected.size() < 2 || Confirmed("Are you sure to delete selected item(s)?"))) {
-        for (auto i = selected.rbegin(); i != selected.rend(); ++i) {
-            delete fileList->takeTopLevelItem(*i);
-            files.erase(files.begin() + *i);
-        }
-        if (fileList->topLevelItemCount() > 0) {
+        fileList_->RemoveRows(selected);
+        if (fileList_->topLevelItemCount() > 0) {
             SelectListItem(std::max(selected.front() - 1, 0));
             EnableListButtons(1);
         } else {
-            convertButton->setEnabled(false);
+            convertButton_->setEnabled(false);
             EnableListButtons(0);
         }
     }
     RefreshHeaderCount();
-}
-
-// Moves row from to row to, with its texts, Status and entry.
-static void MoveRow(ProgressList* list, std::vector<engine::FileEntry>& files, int from, int to) {
-    QTreeWidgetItem* row = list->takeTopLevelItem(from);
-    list->insertTopLevelItem(to, row);
-    engine::FileEntry entry = std::move(files[from]);
-    files.erase(files.begin() + from);
-    files.insert(files.begin() + to, std::move(entry));
 }
 
 // Every row loses its selection and focus; then the rows at indices (last to
@@ -236,62 +200,64 @@ static void MarkMovedRows(ProgressList* list, const std::vector<int>& indices) {
     }
 }
 
+// Moves row from to row to, with its texts, Status and processed mark.
+static void MoveRow(ProgressList* list, int from, int to) { list->insertTopLevelItem(to, list->takeTopLevelItem(from)); }
+
 void ConvertPage::MoveSelectedUp() {
-    const std::vector<int> selected = SelectedRows(fileList);
+    const std::vector<int> selected = SelectedRows(fileList_);
     if (selected.empty()) return;
     if (selected.front() > 0) {
         std::vector<int> moved;
         for (int s : selected) {
-            MoveRow(fileList, files, s, s - 1);
+            MoveRow(fileList_, s, s - 1);
             moved.push_back(s - 1);
         }
-        MarkMovedRows(fileList, moved);
+        MarkMovedRows(fileList_, moved);
     }
-    fileList->setFocus();
+    fileList_->setFocus();
 }
 
 void ConvertPage::MoveSelectedDown() {
-    const int count = fileList->topLevelItemCount();
-    const std::vector<int> selected = SelectedRows(fileList);
+    const int count = fileList_->topLevelItemCount();
+    const std::vector<int> selected = SelectedRows(fileList_);
     if (selected.empty()) return;
     if (selected.back() < count - 1) {
-        for (auto s = selected.rbegin(); s != selected.rend(); ++s) MoveRow(fileList, files, *s, *s + 1);
+        for (auto s = selected.rbegin(); s != selected.rend(); ++s) MoveRow(fileList_, *s, *s + 1);
         std::vector<int> moved;
         for (int s : selected) moved.push_back(s + 1);
-        MarkMovedRows(fileList, moved);
+        MarkMovedRows(fileList_, moved);
     }
-    fileList->setFocus();
+    fileList_->setFocus();
 }
 
 void ConvertPage::ClearAll() {
-    if (fileList->topLevelItemCount() > 0 && Confirmed("Are you sure to clear all items?")) {
-        files.clear();
-        fileList->clear();
-        convertButton->setEnabled(false);
+    if (fileList_->topLevelItemCount() > 0 && Confirmed("Are you sure to clear all items?")) {
+        fileList_->clear();
+        convertButton_->setEnabled(false);
         EnableListButtons(0);
     }
     RefreshHeaderCount();
 }
 
 void ConvertPage::SelectAll() {
-    const int rows = fileList->topLevelItemCount();
+    const int rows = fileList_->topLevelItemCount();
     if (rows > 0) {
-        const QItemSelection all(fileList->model()->index(0, 0), fileList->model()->index(rows - 1, 0));
-        fileList->selectionModel()->select(all, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const QItemSelection all(fileList_->model()->index(0, 0), fileList_->model()->index(rows - 1, 0));
+        fileList_->selectionModel()->select(all, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     EnableListButtons(rows);
 }
 
 void ConvertPage::FollowListSelection() {
-    if (batchRunning) return;
-    EnableListButtons(static_cast<int>(SelectedRows(fileList).size()));
+    if (batchRunning_) return;
+    EnableListButtons(static_cast<int>(SelectedRows(fileList_).size()));
 }
 
 QMenu* ConvertPage::BuildListMenu() {
     auto* menu = new QMenu(this);
     menu->setObjectName("listMenu");
-    const bool selected = !SelectedRows(fileList).empty();
-    const bool rows = fileList->topLevelItemCount() > 0;
+    const bool selected = !SelectedRows(fileList_).empty();
+    const bool rows = fileList_->topLevelItemCount() > 0;
     const struct {
         const char* name;
         const char* text;
@@ -323,8 +289,8 @@ QMenu* ConvertPage::BuildListMenu() {
 }
 
 void ConvertPage::ShowListMenu() {
-    if (batchRunning) return;
-    EnableListButtons(static_cast<int>(SelectedRows(fileList).size()));
+    if (batchRunning_) return;
+    EnableListButtons(static_cast<int>(SelectedRows(fileList_).size()));
     QMenu* menu = BuildListMenu();
     menu->exec(QCursor::pos());
     delete menu;

@@ -85,84 +85,85 @@ void ConvertPage::LoadConvertSettings() {
     CheckButton(outputGroup_, s.outputMode);
     std::string output = s.outputFolder;
     if (output.empty()) output = DefaultDestinationFolder();
-    destinationEdit->setText(QString::fromStdString(output));
-    for (QWidget* control : std::initializer_list<QWidget*>{destinationEdit, browseDestinationButton, openDestinationButton})
-        control->setEnabled(s.outputMode == 1);
+    destinationEdit_->setText(QString::fromStdString(output));
+    EnableDestination(static_cast<OutputPlace>(s.outputMode) == OutputPlace::DestinationFolder);
 
-    SelectResolution(xDpiCombo, s.xDpi);
-    SelectResolution(yDpiCombo, s.yDpi);
+    SelectResolution(xDpiCombo_, s.xDpi);
+    SelectResolution(yDpiCombo_, s.yDpi);
 
     if (ImageEdition()) {
-        typeCombo->setCurrentIndex(s.formatIndex);
+        typeCombo_->setCurrentIndex(s.formatIndex);
     } else {
-        typeCombo->setCurrentIndex(kTiffType);
-        typeCombo->setEnabled(false);
+        typeCombo_->setCurrentIndex(kTiffType);
+        typeCombo_->setEnabled(false);
     }
-    loadedColorIndex = s.colorIndex;
-    settings.colorText = s.colorText;
-    loadedCompression = s.compression;
-    multiPageCheck->setChecked(s.multiPage != 0);
+    keptColorIndex_ = s.colorIndex;
+    keptCompression_ = s.compression;
+    multiPageCheck_->setChecked(s.multiPage != 0);
 
     // The label shows the number read, even where the slider stops at its end.
     const int jpeg = s.jpegQuality, tiff = s.tiffQuality;
-    jpegQualitySlider->setValue(jpeg);
-    jpegQualityLabel->setText(Percent(jpeg));
-    tiffQualitySlider->setValue(tiff);
-    tiffQualityLabel->setText(Percent(tiff));
+    jpegQualitySlider_->setValue(jpeg);
+    jpegQualityLabel_->setText(Percent(jpeg));
+    tiffQualitySlider_->setValue(tiff);
+    tiffQualityLabel_->setText(Percent(tiff));
 
-    customSizeCheck->setChecked(s.customSize != 0);
-    paperSizeCombo->setCurrentIndex(FindPrefix(paperSizeCombo, QString::fromStdString(s.sizeType)));
-    widthEdit->setText(QString::number(s.customWidth));
-    heightEdit->setText(QString::number(s.customHeight));
+    customSizeCheck_->setChecked(s.customSize != 0);
+    paperSizeCombo_->setCurrentIndex(FindPrefix(paperSizeCombo_, QString::fromStdString(s.sizeType)));
+    widthEdit_->setText(QString::number(s.customWidth));
+    heightEdit_->setText(QString::number(s.customHeight));
 }
 
-void ConvertPage::CaptureConversionSettings() {
-    settings = engine::ConversionSettings::Zeroed();
-    settings.xDpi = CapturedDpi(xDpiCombo);
-    settings.yDpi = CapturedDpi(yDpiCombo);
-    settings.formatIndex = typeCombo->currentIndex();
-    settings.colorIndex = colorsCombo->currentIndex();
-    if (settings.colorIndex >= 0) settings.colorText = colorsCombo->currentText().toStdString();
+OutputPlace ConvertPage::ChosenOutputPlace() const { return static_cast<OutputPlace>(outputGroup_->checkedId()); }
+
+engine::ConversionSettings ConvertPage::ChosenSettings() const {
+    engine::ConversionSettings settings = engine::ConversionSettings::Zeroed();
+    settings.xDpi = CapturedDpi(xDpiCombo_);
+    settings.yDpi = CapturedDpi(yDpiCombo_);
+    settings.formatIndex = typeCombo_->currentIndex();
+    settings.colorIndex = colorsCombo_->currentIndex();
+    if (settings.colorIndex >= 0) settings.colorText = colorsCombo_->currentText().toStdString();
     settings.colorDepth = ColorDepthOfText(settings.colorText);
     settings.tiffCompression = compressionGroup_->checkedId();
-    settings.multiPage = multiPageCheck->isChecked() ? 1 : 0;
-    settings.jpegQuality = jpegQualitySlider->value();
-    settings.tiffQuality = tiffQualitySlider->value();
-    settings.customSize = customSizeCheck->isChecked() ? 1 : 0;
-    if (paperSizeCombo->currentIndex() >= 0) settings.sizeType = paperSizeCombo->currentText().toStdString();
-    settings.customWidth = EditValue(widthEdit);
-    settings.customHeight = EditValue(heightEdit);
+    settings.multiPage = multiPageCheck_->isChecked() ? 1 : 0;
+    settings.jpegQuality = jpegQualitySlider_->value();
+    settings.tiffQuality = tiffQualitySlider_->value();
+    settings.customSize = customSizeCheck_->isChecked() ? 1 : 0;
+    if (paperSizeCombo_->currentIndex() >= 0) settings.sizeType = paperSizeCombo_->currentText().toStdString();
+    settings.customWidth = EditValue(widthEdit_);
+    settings.customHeight = EditValue(heightEdit_);
+    return settings;
 }
 
 void ConvertPage::StoreControls() {
     Settings& s = *settings_;
-    s.outputFolder = destinationEdit->text().toStdString();
-    s.outputMode = OutputMode();
-    CaptureConversionSettings();
+    s.outputFolder = destinationEdit_->text().toStdString();
+    s.outputMode = static_cast<int>(ChosenOutputPlace());
+    const engine::ConversionSettings settings = ChosenSettings();
     StoreImageSettings(settings, s);
     if (ImageEdition()) s.formatIndex = settings.formatIndex;
 }
 
 void ConvertPage::ApplyType() {
-    const int typeIndex = typeCombo->currentIndex();
-    colorsCombo->clear();
-    for (const std::string& entry : ColorEntriesFor(typeIndex)) colorsCombo->addItem(QString::fromStdString(entry));
-    for (QWidget* control : std::initializer_list<QWidget*>{qualityLabel, jpegQualitySlider, jpegQualityLabel, compressionLabel, compressionRadios[0], compressionRadios[1], compressionRadios[2], compressionRadios[3], compressionRadios[4], compressionRadios[5], compressionRadios[6], tiffQualitySlider, tiffQualityLabel, multiPageCheck})
+    const int typeIndex = typeCombo_->currentIndex();
+    colorsCombo_->clear();
+    for (const std::string& entry : ColorEntriesFor(typeIndex)) colorsCombo_->addItem(QString::fromStdString(entry));
+    for (QWidget* control : std::initializer_list<QWidget*>{qualityLabel_, jpegQualitySlider_, jpegQualityLabel_, compressionLabel_, compressionRadios_[0], compressionRadios_[1], compressionRadios_[2], compressionRadios_[3], compressionRadios_[4], compressionRadios_[5], compressionRadios_[6], tiffQualitySlider_, tiffQualityLabel_, multiPageCheck_})
         control->setVisible(false);
-    colorsLabel->setVisible(true);
-    colorsCombo->setVisible(true);
+    colorsLabel_->setVisible(true);
+    colorsCombo_->setVisible(true);
     switch (typeIndex) {
     case 1:  // EMF
     case 2:  // WMF
-        colorsLabel->setVisible(false);
-        colorsCombo->setVisible(false);
+        colorsLabel_->setVisible(false);
+        colorsCombo_->setVisible(false);
         break;
     case kJpegType:
-        for (QWidget* control : std::initializer_list<QWidget*>{jpegQualitySlider, jpegQualityLabel, qualityLabel})
+        for (QWidget* control : std::initializer_list<QWidget*>{jpegQualitySlider_, jpegQualityLabel_, qualityLabel_})
         control->setVisible(true);
         break;
     case kTiffType:
-        for (QWidget* control : std::initializer_list<QWidget*>{compressionLabel, compressionRadios[0], compressionRadios[1], compressionRadios[2], compressionRadios[3], compressionRadios[4], compressionRadios[5], compressionRadios[6], tiffQualitySlider, tiffQualityLabel, multiPageCheck})
+        for (QWidget* control : std::initializer_list<QWidget*>{compressionLabel_, compressionRadios_[0], compressionRadios_[1], compressionRadios_[2], compressionRadios_[3], compressionRadios_[4], compressionRadios_[5], compressionRadios_[6], tiffQualitySlider_, tiffQualityLabel_, multiPageCheck_})
         control->setVisible(true);
         break;
     default:  // BMP, PNG, PCX
@@ -170,93 +171,87 @@ void ConvertPage::ApplyType() {
     }
     // A type changed meanwhile on the monitor page may not offer the colours
     // entry kept: its list then starts at the first entry, like a type chosen here.
-    const bool keptEntryOffered = loadedColorIndex >= 0 && loadedColorIndex < colorsCombo->count();
-    colorsCombo->setCurrentIndex(restoringChoice_ && keptEntryOffered ? loadedColorIndex : 0);
+    const bool keptEntryOffered = keptColorIndex_ >= 0 && keptColorIndex_ < colorsCombo_->count();
+    colorsCombo_->setCurrentIndex(restoringChoice_ && keptEntryOffered ? keptColorIndex_ : 0);
     ApplyColors();
 }
 
 void ConvertPage::ApplyColors() {
-    const int colors = colorsCombo->currentIndex();
-    if (typeCombo->currentIndex() == kTiffType) {
+    const int colors = colorsCombo_->currentIndex();
+    if (typeCombo_->currentIndex() == kTiffType) {
         EnableCompressionRadios(colors);
         if (colors >= 0 && colors < static_cast<int>(std::size(kColorCompressions)))
             CheckButton(compressionGroup_,
-                        restoringChoice_ ? loadedCompression : kColorCompressions[colors].defaultCompression);
+                        restoringChoice_ ? keptCompression_ : kColorCompressions[colors].defaultCompression);
     }
-    tiffQualitySlider->setEnabled(TiffQualityEnabled());
-    tiffQualityLabel->setEnabled(TiffQualityEnabled());
+    tiffQualitySlider_->setEnabled(TiffQualityEnabled());
+    tiffQualityLabel_->setEnabled(TiffQualityEnabled());
 }
 
 // "Packbits", "RLE", "CCITT G3", "CCITT G4" and "JPEG" as the colours entry
 // allows them; with no entry, none of them.
 void ConvertPage::EnableCompressionRadios(int colors) {
-    for (QWidget* control : std::initializer_list<QWidget*>{compressionRadios[2], compressionRadios[6], compressionRadios[3], compressionRadios[4], compressionRadios[5]})
+    for (QWidget* control : std::initializer_list<QWidget*>{compressionRadios_[2], compressionRadios_[6], compressionRadios_[3], compressionRadios_[4], compressionRadios_[5]})
         control->setEnabled(false);
     if (colors < 0 || colors >= static_cast<int>(std::size(kColorCompressions))) return;
-    for (int code : kColorCompressions[colors].allowed) compressionRadios[code]->setEnabled(true);
+    for (int code : kColorCompressions[colors].allowed) compressionRadios_[code]->setEnabled(true);
 }
 
 // Every compression radio ties the TIFF quality controls to "JPEG", the only
 // TIFF compression with a quality.
 void ConvertPage::ApplyCompression() {
-    tiffQualitySlider->setEnabled(TiffQualityEnabled());
-    tiffQualityLabel->setEnabled(TiffQualityEnabled());
+    tiffQualitySlider_->setEnabled(TiffQualityEnabled());
+    tiffQualityLabel_->setEnabled(TiffQualityEnabled());
 }
 
 void ConvertPage::OnQualityScrolled(QSlider* slider) {
-    const bool jpeg = slider == jpegQualitySlider;
-    (jpeg ? jpegQualityLabel : tiffQualityLabel)->setText(Percent(slider->value()));
-    update(jpeg ? jpegQualityLabelRect : tiffQualityLabelRect);
+    const bool jpeg = slider == jpegQualitySlider_;
+    (jpeg ? jpegQualityLabel_ : tiffQualityLabel_)->setText(Percent(slider->value()));
 }
 
 void ConvertPage::ApplyCustomSize() {
-    widthEdit->setEnabled(false);
-    heightEdit->setEnabled(false);
-    paperSizeCombo->setEnabled(customSizeCheck->isChecked());
-    if (customSizeCheck->isChecked() && platform::EqualIgnoringAsciiCase(paperSizeCombo->currentText().toStdString(), kCustomPaperSize)) {
-        widthEdit->setEnabled(true);
-        heightEdit->setEnabled(true);
+    widthEdit_->setEnabled(false);
+    heightEdit_->setEnabled(false);
+    paperSizeCombo_->setEnabled(customSizeCheck_->isChecked());
+    if (customSizeCheck_->isChecked() && platform::EqualIgnoringAsciiCase(paperSizeCombo_->currentText().toStdString(), kCustomPaperSize)) {
+        widthEdit_->setEnabled(true);
+        heightEdit_->setEnabled(true);
     }
 }
 
 void ConvertPage::ApplyPaperSize() {
-    const std::string name = paperSizeCombo->currentText().toStdString();
+    const std::string name = paperSizeCombo_->currentText().toStdString();
     const bool custom = platform::EqualIgnoringAsciiCase(name, kCustomPaperSize);
-    widthEdit->setEnabled(custom);
-    heightEdit->setEnabled(custom);
+    widthEdit_->setEnabled(custom);
+    heightEdit_->setEnabled(custom);
     if (custom) return;
     for (const PaperSize& size : kPaperSizes)
         if (platform::EqualIgnoringAsciiCase(name, size.name)) {
-            widthEdit->setText(QString::number(size.width));
-            heightEdit->setText(QString::number(size.height));
+            widthEdit_->setText(QString::number(size.width));
+            heightEdit_->setText(QString::number(size.height));
         }
 }
 
-void ConvertPage::UseSourceFolder() {
-    for (QWidget* control : std::initializer_list<QWidget*>{destinationEdit, browseDestinationButton, openDestinationButton})
-        control->setEnabled(false);
-}
-
-void ConvertPage::UseDestinationFolder() {
-    for (QWidget* control : std::initializer_list<QWidget*>{destinationEdit, browseDestinationButton, openDestinationButton})
-        control->setEnabled(true);
+void ConvertPage::EnableDestination(bool enable) {
+    for (QWidget* control : std::initializer_list<QWidget*>{destinationEdit_, browseDestinationButton_, openDestinationButton_})
+        control->setEnabled(enable);
 }
 
 // The browser opens at the destination shown, when that is a folder.
 void ConvertPage::BrowseDestination() {
-    const QString shown = destinationEdit->text();
+    const QString shown = destinationEdit_->text();
     const QString start = platform::IsDirectory(shown.toStdString()) ? shown : QString();
     const QString folder = QFileDialog::getExistingDirectory(this, "Please choose destination folder:", start,
                                                              QFileDialog::ShowDirsOnly |
                                                                  QFileDialog::DontUseNativeDialog);
     if (folder.isEmpty()) return;
-    destinationEdit->setText(QString::fromStdString(platform::WithTrailingSlash(folder.toStdString())));
+    destinationEdit_->setText(QString::fromStdString(platform::WithTrailingSlash(folder.toStdString())));
 }
 
 // Only an existing local folder is handed to the shell: the text is the
 // user's, and anything else (a URL, an option, a program) is not opened.
 void ConvertPage::OpenDestination() {
-    const std::string text = destinationEdit->text().toStdString();
+    const std::string text = destinationEdit_->text().toStdString();
     if (text.empty() || text.front() != '/' || !platform::IsDirectory(text)) return;
     platform::OpenLocalPath(text);
 }

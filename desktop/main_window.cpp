@@ -100,13 +100,12 @@ bool IsDialogKey(const QEvent* event) {
 
 MainWindow::MainWindow(std::string settingsFilePath, Edition edition)
     : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint),
-      convertPage_(settings_),
+      convertPage_(settings_, edition),
       preferencesPage_(settings_),
       monitorPage_(settings_, edition),
       settingsPathOverride_(std::move(settingsFilePath)),
       edition_(edition) {
     setObjectName("mainWindow");
-    convertPage_.edition = edition_;
     for (int size : {16, 32, 48, 256}) icon.addFile(QString(":/skin/icon128_%1.png").arg(size));
 }
 
@@ -220,7 +219,7 @@ void MainWindow::Initialize() {
     QWidget* host = pageHost_;
     for (Page* page : {static_cast<Page*>(&aboutPage_), static_cast<Page*>(&convertPage_),
                         static_cast<Page*>(&preferencesPage_), static_cast<Page*>(&monitorPage_)}) {
-        connect(page, &Page::busyChanged, this, [this](bool busy) { SetBusy(busy ? 1 : 0); });
+        connect(page, &Page::busyChanged, this, &MainWindow::SetBusy);
         connect(page, &Page::closeRequested, this, &MainWindow::RequestClose);
         page->Create(host);
         page->setGeometry(host->rect());
@@ -229,7 +228,7 @@ void MainWindow::Initialize() {
     InitTabs();
 
     if (settings_.autoRun == 1) {
-        busy = 1;
+        busy_ = true;
         currentPage_ = 2;
         HideAllPages();
         tabs_[1].marker->show();
@@ -271,11 +270,6 @@ void MainWindow::HideAllPages() {
     for (int page : {4, 1, 2, 3}) PageAt(page).ShowPage(false);
 }
 
-int MainWindow::SetBusy(int state) {
-    busy = state;
-    return 1;
-}
-
 void MainWindow::RequestClose() {
     QMetaObject::invokeMethod(this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
 }
@@ -296,7 +290,7 @@ void MainWindow::ClickAt(const QPoint& point) {
         return;
     }
     if (closeRect.contains(point)) {
-        if (busy == 1) {
+        if (busy_) {
             ShowBusyRefusal();
             return;
         }
@@ -315,7 +309,7 @@ void MainWindow::PressAt(const QPoint& point) {
 }
 
 void MainWindow::SwitchToPage(int page) {
-    if (busy == 1) {
+    if (busy_) {
         ShowBusyRefusal();
         return;
     }
@@ -384,7 +378,7 @@ void MainWindow::paintEvent(QPaintEvent*) {
 // A close request from the window manager while a worker runs would destroy
 // the pages under it: it is refused like the close button.
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (busy == 1) {
+    if (busy_) {
         ShowBusyRefusal();
         event->ignore();
         return;

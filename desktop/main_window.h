@@ -36,9 +36,9 @@ public:
     // Create, then runs the window until it ends; returns its result.
     int Run();
 
-    // The pages' busy state: 1 while a batch or a monitoring run goes on, 0
-    // when it ends (a page's busyChanged). Returns 1.
-    int SetBusy(int state);
+    // The pages' busy state: true while a batch or a monitoring run goes on,
+    // false when it ends (a page's busyChanged).
+    void SetBusy(bool busy) { busy_ = busy; }
 
     // A page's close request: ends the window once its event loop runs.
     // Not subject to the busy rule.
@@ -54,7 +54,7 @@ public:
     void HideAllPages();
 
     int currentPage() const { return currentPage_; }
-    int Busy() const { return busy; }
+    bool Busy() const { return busy_; }
     ConvertPage& convertPage() { return convertPage_; }
     MonitorPage& monitorPage() { return monitorPage_; }
     PreferencesPage& preferencesPage() { return preferencesPage_; }
@@ -119,7 +119,7 @@ private:
     MonitorPage monitorPage_;
     int currentPage_ = 1;
     QFont captionFont;
-    int busy = 0;
+    bool busy_ = false;
     QIcon icon;
 
     std::string settingsPathOverride_;

@@ -134,7 +134,7 @@ void MonitorPage::BuildControls() {
     connect(browseOutputButton, &QPushButton::clicked, this, &MonitorPage::BrowseOutputFolder);
     connect(openOutput, &QPushButton::clicked, this, &MonitorPage::OpenOutputFolder);
     connect(winstartCheck, &QCheckBox::clicked, this, &MonitorPage::ApplyStartAtLogin);
-    connect(intervalCheck, &QCheckBox::clicked, this, &MonitorPage::ApplyIntervalMode);
+    connect(intervalCheck, &QCheckBox::clicked, this, [this] { secondsEdit->setEnabled(intervalCheck->isChecked()); });
     connect(startButton, &QToolButton::clicked, this, &MonitorPage::StartOrStop);
     connect(typeCombo, &QComboBox::activated, this, &MonitorPage::ApplyImageType);
 }
@@ -145,18 +145,18 @@ void MonitorPage::Initialize() {
 
 void MonitorPage::VisibilityChanged(bool show) {
     if (!show) {
-        if (pageShown == 1) {
+        if (shownBefore) {
             StoreControls();
             SaveSettings(*settings_);
         }
         return;
     }
-    const bool firstShow = pageShown == 0;
+    const bool firstShow = !shownBefore;
     if (firstShow) {
-        pageShown = 1;
+        shownBefore = true;
         InitMonitorPage();
     }
-    logEnabled = settings_->recordLog;
+    logEnabled = settings_->recordLog == 1;
     logFolder = settings_->logFolder;
     LoadMonitorConversionSettings();
     const int type = settings.formatIndex;
@@ -203,7 +203,7 @@ void MonitorPage::LoadMonitorConversionSettings() {
 }
 
 void MonitorPage::StoreControls() {
-    if (pageShown != 1) return;  // never shown: the controls hold nothing of the settings yet
+    if (!shownBefore) return;  // never shown: the controls hold nothing of the settings yet
     Settings& s = *settings_;
     s.inputFolder = inputEdit->text().toStdString();
     s.monitorOutputFolder = outputEdit->text().toStdString();
@@ -265,8 +265,6 @@ void MonitorPage::ApplyStartAtLogin() {
     }
 }
 
-void MonitorPage::ApplyIntervalMode() { secondsEdit->setEnabled(intervalCheck->isChecked()); }
-
 void MonitorPage::ApplyImageType() {
     if (!ImageEdition()) return;
     const int typeIndex = typeCombo->currentIndex();
@@ -275,20 +273,20 @@ void MonitorPage::ApplyImageType() {
     settings.formatIndex = typeIndex;
 }
 
-int MonitorPage::ValidateMonitorFolders() {
+bool MonitorPage::ValidateMonitorFolders() {
     const std::string input = inputEdit->text().toStdString();
     if (!FolderExists(input)) {
         platform::ShowMessage(ProductCaption, kNoInputFolderText, platform::MessageIcon::Stop);
-        return 0;
+        return false;
     }
     monitorInputFolder = input;
     const std::string output = outputEdit->text().toStdString();
     if (!FolderExists(output)) {
         platform::ShowMessage(ProductCaption, kNoOutputFolderText, platform::MessageIcon::Stop);
-        return 0;
+        return false;
     }
     monitorOutputFolder = output;
-    return 1;
+    return true;
 }
 
 void MonitorPage::SetMonitorStatus(const char* text) {

@@ -77,21 +77,9 @@ public:
     };
     Services& ServicesForRun() { return services_; }
 
-    void InitMonitorPage();
-    void LoadMonitorSettings();
-    void LoadMonitorConversionSettings();
-    void EnableMonitorControls(int enable);
-    int ValidateMonitorFolders();
-    void SetMonitorStatus(const char* text);
-
-    void BrowseInputFolder();
-    void OpenInputFolder();
-    void BrowseOutputFolder();
-    void OpenOutputFolder();
-    void ApplyStartAtLogin();
-    void ApplyIntervalMode();
-    void StartOrStop();
-    void ApplyImageType();
+    // True when both folders exist (they are taken for the run); otherwise
+    // the first that does not is named in a message.
+    bool ValidateMonitorFolders();
 
     // Read-only views for the main window and tests.
     bool MonitorRunning() const { return monitorRunning; }
@@ -110,6 +98,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void InitMonitorPage();
+    void LoadMonitorSettings();
+    void LoadMonitorConversionSettings();
+    void EnableMonitorControls(bool enable);
+    void SetMonitorStatus(const char* text);
+
+    void BrowseInputFolder();
+    void OpenInputFolder();
+    void BrowseOutputFolder();
+    void OpenOutputFolder();
+    void ApplyStartAtLogin();
+    void StartOrStop();
+    void ApplyImageType();
+
     void BuildControls();
     bool ImageEdition() const { return edition_ == Edition::Image; }
     void ReleaseEncoder();
@@ -117,9 +119,9 @@ private:
     void ConnectRun();
 
     QBrush backgroundBrush{Qt::white};
-    int logEnabled = 0;
+    bool logEnabled = false;
     std::string logFolder;
-    int pageShown = 0;
+    bool shownBefore = false;
     bool monitorRunning = false;
     std::string monitorInputFolder;
     std::string monitorOutputFolder;

@@ -69,12 +69,12 @@ void MonitorPage::StartOrStop() {
     }
     // Without the encoder nothing may convert (the program is closing after a
     // failed binding), not even an "Auto run at next" start.
-    if (!encoder.IsBound() || ValidateMonitorFolders() == 0) {
+    if (!encoder.IsBound() || !ValidateMonitorFolders()) {
         emit busyChanged(false);
         return;
     }
     monitorRunning = true;
-    EnableMonitorControls(0);
+    EnableMonitorControls(false);
     // Less than a second (typed 0, or nothing) runs at the default interval, and says so.
     intervalSeconds = IntervalSecondsOf(secondsEdit->text().toStdString());
     if (platform::LeadingInt(secondsEdit->text().toStdString()) != intervalSeconds)
@@ -98,16 +98,16 @@ void MonitorPage::StartOrStop() {
     m->tempFolder = services_.tempFolder;
     m->afterAction = settings_->afterAction;
     m->afterConversion = services_.afterConversion;
-    run_.SetLog(std::make_shared<RunLog>(DesktopLog::Monitor, logEnabled == 1, logFolder, edition_));
+    run_.SetLog(std::make_shared<RunLog>(DesktopLog::Monitor, logEnabled, logFolder, edition_));
     run_.Prompter().SetDialog(services_.saveAsDialog);
     // No thread: nothing would ever end the run, so the page is idle again.
-    if (!run_.Start([m](PageRun& run) { Monitor(run, *m); }, services_.startWorker)) EnableMonitorControls(1);
+    if (!run_.Start([m](PageRun& run) { Monitor(run, *m); }, services_.startWorker)) EnableMonitorControls(true);
 }
 
 void MonitorPage::ConnectRun() {
     connect(&run_, &PageRun::status, this, [this](int, const QString& text) { ShowStatus(text); },
             Qt::QueuedConnection);
-    connect(&run_, &PageRun::finished, this, [this] { EnableMonitorControls(1); });
+    connect(&run_, &PageRun::finished, this, [this] { EnableMonitorControls(true); });
     connect(&run_, &PageRun::recordsWanted, this, [this] {
         KeepRecords();
         SaveSettings(*settings_);
@@ -121,8 +121,7 @@ void MonitorPage::ConnectRun() {
     connect(&run_, &PageRun::programEndRequested, this, &Page::closeRequested, Qt::QueuedConnection);
 }
 
-void MonitorPage::EnableMonitorControls(int enable) {
-    const bool on = enable != 0;
+void MonitorPage::EnableMonitorControls(bool on) {
     for (QWidget* control : std::initializer_list<QWidget*>{browseInputButton, browseOutputButton, subfolderCheck,
                                                             deleteCheck, keepCheck, winstartCheck, autorunCheck})
         control->setEnabled(on);

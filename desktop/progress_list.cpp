@@ -57,6 +57,35 @@ ProgressList::ProgressList(QWidget* parent) : QTreeWidget(parent) {
     setItemDelegate(new ProgressDelegate(this));
 }
 
+namespace {
+constexpr int kProcessedRole = Qt::UserRole;
+}
+
+std::string ProgressList::SourcePath(int row) const { return topLevelItem(row)->text(0).toStdString(); }
+
+bool ProgressList::Processed(int row) const { return topLevelItem(row)->data(0, kProcessedRole).toBool(); }
+
+void ProgressList::SetProcessed(int row, bool processed) { topLevelItem(row)->setData(0, kProcessedRole, processed); }
+
+// Taking the rows one by one costs the view a full update each; all rows come
+// out at once and the kept ones go back at once instead.
+void ProgressList::RemoveRows(const std::vector<int>& rows) {
+    if (rows.empty()) return;
+    QList<QTreeWidgetItem*> all = invisibleRootItem()->takeChildren();
+    QList<QTreeWidgetItem*> kept;
+    kept.reserve(all.size() - static_cast<qsizetype>(rows.size()));
+    auto removed = rows.begin();
+    for (int i = 0; i < all.size(); ++i) {
+        if (removed != rows.end() && *removed == i) {
+            delete all[i];
+            ++removed;
+        } else {
+            kept.append(all[i]);
+        }
+    }
+    addTopLevelItems(kept);
+}
+
 QString ProgressList::CellToolTip(int row, int column) const {
     const QString own = model()->index(row, column).data(Qt::ToolTipRole).toString();
     return own.isEmpty() ? model()->index(row, 0).data(Qt::DisplayRole).toString() : own;

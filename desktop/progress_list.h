@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QTreeWidget>
+#include <string>
+#include <vector>
 
 class QPainter;
 
@@ -26,6 +28,17 @@ public:
     // The tooltip over cell (row, column): the cell's own, or else the row's
     // first cell in full.
     QString CellToolTip(int row, int column) const;
+
+    // A row's file as its first cell shows it.
+    std::string SourcePath(int row) const;
+    // Whether a batch has started converting the row's file; it goes with the
+    // row wherever the row moves.
+    bool Processed(int row) const;
+    void SetProcessed(int row, bool processed);
+
+    // Removes the rows (ascending, each once) in one change of the list, so
+    // that thousands go as fast as one.
+    void RemoveRows(const std::vector<int>& rows);
 };
 
 // The bar inside a progress cell [left, right) x [top, bottom) for percentage v

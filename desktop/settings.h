@@ -12,6 +12,9 @@
 
 namespace desktop {
 
+// Where the convert page writes its images: the values of "outMode".
+enum class OutputPlace : int { BesideSource = 0, DestinationFolder = 1 };
+
 struct Settings {
     // Every key at its default.
     Settings();
@@ -53,7 +56,7 @@ struct Settings {
 
     // Convert page; the image settings are the monitor page's too.
     int formatIndex;          // "type", an ImageFormat code minus 1
-    int outputMode;           // "outMode": 0 beside the source, 1 in outputFolder
+    int outputMode;           // "outMode", an OutputPlace
     std::string outputFolder;  // "output"
     int xDpi, yDpi;           // "xdpi", "ydpi"
     int colorIndex;           // "color"

@@ -51,7 +51,7 @@ class ConvertBatchTest : public QObject {
     }
     void RunBatch() {
         Ctl<QAbstractButton>(Page(), "convertButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!Page().batchRunning, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Page().BatchRunning(), 120000);
     }
 
 private slots:
@@ -73,11 +73,11 @@ private slots:
         Open();
         Page().OnDropFiles({Pcl("a.pcl", 2), Pcl("bad.pcl", 0), Pcl("b.pcl", 1), Pcl("c.pcl", 1)});
         QImage midBatch;
-        connect(Page().fileList->model(), &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& i) {
+        connect(List(Page())->model(), &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& i) {
             if (i.row() == 2 && i.column() == 2 && i.data().toString() == "1") {
                 QCOMPARE(Ctl<QAbstractButton>(Page(), "convertButton")->text(), QString("Stop"));
                 QVERIFY(!Enabled(Page(), "addButton"));
-                QCOMPARE(dlg_->Busy(), 1);
+                QVERIFY(dlg_->Busy());
                 midBatch = dlg_->grab().toImage();
             }
         });
@@ -87,7 +87,7 @@ private slots:
             QVERIFY2(QFileInfo::exists(QString::fromStdString(Path(out))), out);
         QCOMPARE(Ctl<QAbstractButton>(Page(), "convertButton")->text(), QString("Convert"));
         QVERIFY(Enabled(Page(), "addButton"));
-        QCOMPARE(dlg_->Busy(), 0);
+        QVERIFY(!dlg_->Busy());
         const QStringList logs = QDir(QString::fromStdString(Path("logs"))).entryList(QDir::Files);
         QCOMPARE(logs.size(), 1);
         const std::string log = testsupport::ReadFile(Path("logs/") + logs[0].toStdString());
@@ -110,7 +110,7 @@ private slots:
         RunBatch();
         QCOMPARE(Statuses(), std::vector<std::string>{"Failed"});
         const QString reason = QString::fromStdString("Cannot write " + Path("blocked/a_0001.png") + ": Not a directory");
-        QCOMPARE(Page().fileList->CellToolTip(0, 2), reason);
+        QCOMPARE(List(Page())->CellToolTip(0, 2), reason);
         const QStringList logs = QDir(QString::fromStdString(Path("logs"))).entryList(QDir::Files);
         QCOMPARE(logs.size(), 1);
         const std::string log = testsupport::ReadFile(Path("logs/") + logs[0].toStdString());
@@ -120,7 +120,7 @@ private slots:
         Ctl<QLineEdit>(Page(), "destinationEdit")->setText(QString::fromStdString(Path("out/")));
         RunBatch();
         QCOMPARE(Statuses(), std::vector<std::string>{"Completed"});
-        QCOMPARE(Page().fileList->CellToolTip(0, 2), QString::fromStdString(Path("in/a.pcl")));  // the row's path again
+        QCOMPARE(List(Page())->CellToolTip(0, 2), QString::fromStdString(Path("in/a.pcl")));  // the row's path again
     }
 
     // "Exit Program": the options changed before Convert are saved, the log is
@@ -128,7 +128,7 @@ private slots:
     void exitProgramSavesTheSettingsAndTheLogThenEndsTheWindow() {
         Open("after=5");
         Page().OnDropFiles({Pcl("a.pcl", 1)});
-        Page().xDpiCombo->setEditText("96");
+        Ctl<QComboBox>(Page(), "xDpiCombo")->setEditText("96");
         RunBatch();
         QTRY_VERIFY(!dlg_->isVisible());
         QCOMPARE(platform::ReadIniString(scratch_->settings, "Settings", "xdpi", ""), std::string("96"));
@@ -146,11 +146,11 @@ private slots:
         const std::string a = Pcl("a.pcl", 1), b = Pcl("b.pcl", 1);
         MakeFile(Path("out/b_0001.png"));  // b asks on the window's thread: the log is read then
         std::string whileB;
-        Page().saveAsDialog = [&](const std::string&, const std::string&) -> std::optional<std::string> {
+        Page().SetSaveAsDialog([&](const std::string&, const std::string&) -> std::optional<std::string> {
             const QStringList logs = QDir(QString::fromStdString(Path("logs"))).entryList(QDir::Files);
             if (logs.size() == 1) whileB = testsupport::ReadFile(Path("logs/") + logs[0].toStdString());
             return Path("out/b.png");
-        };
+        });
         Page().OnDropFiles({a, b});
         RunBatch();
         QCOMPARE(Statuses(), (std::vector<std::string>{"Completed", "Completed"}));
@@ -179,7 +179,7 @@ private slots:
         const std::shared_ptr<void> restore(nullptr, [](void*) { platform::SetProgramRunner({}); });
         Open("after=4");
         Page().OnDropFiles({Pcl("a.pcl", 1)});
-        Page().xDpiCombo->setEditText("96");
+        Ctl<QComboBox>(Page(), "xDpiCombo")->setEditText("96");
         RunBatch();
         QCOMPARE(xdpiWhenRun, std::string("96"));
         const std::string failure = "Log Off failed: loginctl terminate-session c9 ended with exit status 1";
@@ -218,7 +218,7 @@ private slots:
         std::vector<std::string> files;
         for (const char* n : {"1.pcl", "2.pcl", "3.pcl", "4.pcl", "5.pcl"}) files.push_back(Pcl(n, 1));
         Page().OnDropFiles(files);
-        auto stopper = connect(Page().fileList->model(), &QAbstractItemModel::dataChanged, this,
+        auto stopper = connect(List(Page())->model(), &QAbstractItemModel::dataChanged, this,
                                [&](const QModelIndex& i) {
                                    if (i.row() == 1 && i.column() == 2 && i.data().toString() == "1")
                                        Ctl<QAbstractButton>(Page(), "convertButton")->click();
@@ -237,8 +237,8 @@ private slots:
         QCOMPARE(Statuses(), (std::vector<std::string>(5, "Completed")));
         QVERIFY(!QFileInfo::exists(QString::fromStdString(Path("out/1_0001001.png"))));  // rows 1-2 not again
 
-        // Rows 3 and 4 started again after a stop; No converts all of them anew.
-        Page().files[3].processedFlag = 0;
+        // A row added since is not processed; No converts all of them anew.
+        Page().OnDropFiles({Pcl("6.pcl", 1)});
         box_->answers.push_back(platform::MessageAnswer::No);
         RunBatch();
         QCOMPARE(box_->shown.size(), size_t(2));
@@ -253,11 +253,11 @@ private slots:
         std::vector<std::string> answers = {source, Path("in/chosen.png")};
         int asked = 0;
         std::vector<std::string> seen;
-        Page().saveAsDialog = [&](const std::string& candidate, const std::string& filter) -> std::optional<std::string> {
+        Page().SetSaveAsDialog([&](const std::string& candidate, const std::string& filter) -> std::optional<std::string> {
             seen.push_back(candidate + " " + filter);
             if (asked >= int(answers.size())) return std::nullopt;
             return answers[asked++];
-        };
+        });
         Page().OnDropFiles({source});
         RunBatch();
         QCOMPARE(asked, 2);
@@ -285,14 +285,14 @@ private slots:
     void workerStartFailureReturnsToIdle() {
         Open();
         Page().OnDropFiles({Pcl("a.pcl", 1)});
-        Page().startWorker = [](std::function<void()>) -> std::thread {
+        Page().SetWorkerStarter([](std::function<void()>) -> std::thread {
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-        };
+        });
         Ctl<QAbstractButton>(Page(), "convertButton")->click();
-        QVERIFY(!Page().batchRunning);
+        QVERIFY(!Page().BatchRunning());
         QCOMPARE(Ctl<QAbstractButton>(Page(), "convertButton")->text(), QString("Convert"));
         QVERIFY(Enabled(Page(), "addButton") && Enabled(Page(), "xDpiCombo"));
-        QCOMPARE(dlg_->Busy(), 0);
+        QVERIFY(!dlg_->Busy());
     }
 };
 

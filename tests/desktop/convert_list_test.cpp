@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QTreeView>
+#include <future>
 #include <set>
 #include <sys/stat.h>
 
@@ -23,7 +24,7 @@ using namespace convertpage;
 
 namespace {
 
-QString Header(ConvertPage& page) { return page.fileList->headerItem()->text(0); }
+QString Header(ConvertPage& page) { return List(page)->headerItem()->text(0); }
 
 bool ListButtonsEnabled(ConvertPage& page) {
     const bool on = Enabled(page, "removeButton");
@@ -37,7 +38,7 @@ void Drop(ConvertPage& page, const QStringList& paths) {
     QList<QUrl> urls;
     for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
     mime->setUrls(urls);
-    const QPoint at = page.fileList->geometry().center();
+    const QPoint at = List(page)->geometry().center();
     QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&page, &enter);
     if (enter.isAccepted()) {
@@ -112,9 +113,9 @@ private slots:
         QCOMPARE(Ctl(Page(), "fileList")->size(), QSize(DluX(300), DluY(120)));
         for (const char* id : {"removeButton", "upButton", "downButton", "convertButton"}) QVERIFY(!Enabled(Page(), id));
         QCOMPARE(Header(Page()), QString("PCL Files (0)"));
-        QCOMPARE(Page().fileList->headerItem()->text(2), QString("Status"));
-        QCOMPARE(Page().fileList->columnWidth(0), 250);
-        QCOMPARE(Page().fileList->progressColumn, 2);
+        QCOMPARE(List(Page())->headerItem()->text(2), QString("Status"));
+        QCOMPARE(List(Page())->columnWidth(0), 250);
+        QCOMPARE(List(Page())->progressColumn, 2);
         QCOMPARE(Ctl<QAbstractButton>(Page(), "convertButton")->iconSize(), QSize(32, 32));
         QVERIFY(!Ctl<QAbstractButton>(Page(), "addButton")->icon().isNull());
     }
@@ -140,8 +141,8 @@ private slots:
         QCOMPARE(Header(Page()), QString("PCL Files (3)"));
         QVERIFY(ListButtonsEnabled(Page()) && Enabled(Page(), "convertButton"));
         QCOMPARE(platform::ReadIniString(scratch_->settings, "Settings", "OpenFile", ""), in);
-        QCOMPARE(Page().files.size(), size_t(3));
-        QCOMPARE(Page().files[1].sourcePath, in + "b.prn");
+        QCOMPARE(Rows(Page()).size(), size_t(3));
+        QCOMPARE(List(Page())->SourcePath(1), in + "b.prn");
     }
 
     void cancelledDialogStillEnablesTheButtons() {
@@ -162,11 +163,11 @@ private slots:
         QVERIFY(::mkfifo(Path("tree/pipe.pcl").c_str(), 0600) == 0);
         QDir().mkpath(QString::fromStdString(Path("tree/folder.pcl")));
         std::string folder = Path("tree");
-        Page().AddFolderFiles(folder);
+        AddFolderAndWait(Page(), folder, false);
         QCOMPARE(folder, Path("tree/"));
-        QCOMPARE(Page().files.size(), size_t(3));
-        QCOMPARE(Page().files[0].sourcePath, Path("tree/A.pcl"));
-        QCOMPARE(Page().files[2].sourcePath, Path("tree/c.PRN"));
+        QCOMPARE(Rows(Page()).size(), size_t(3));
+        QCOMPARE(List(Page())->SourcePath(0), Path("tree/A.pcl"));
+        QCOMPARE(List(Page())->SourcePath(2), Path("tree/c.PRN"));
 
         // Through the add-folder dialog, with subfolders.
         dlg_->settings().includeSubfolders = 1;
@@ -177,9 +178,11 @@ private slots:
             d->folderTree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             d->AcceptChoice();
         });
+        QSignalSpy listed(&Page(), &ConvertPage::folderAdded);
         Ctl<QAbstractButton>(Page(), "addFolderButton")->click();
+        QVERIFY(listed.wait(30000));
         std::vector<std::string> added;
-        for (size_t i = 3; i < Page().files.size(); ++i) added.push_back(Page().files[i].sourcePath);
+        for (size_t i = 3; i < Rows(Page()).size(); ++i) added.push_back(List(Page())->SourcePath(i));
         QCOMPARE(added, (std::vector<std::string>{Path("tree/A.pcl"), Path("tree/b.pcl"), Path("tree/c.PRN"),
                                                   Path("tree/Sub1/y.pcl"), Path("tree/Sub1/deep/x.px3"),
                                                   Path("tree/sub2/z.pcl")}));
@@ -187,15 +190,27 @@ private slots:
         QVERIFY(Page().isEnabled());
     }
 
-    // A long folder add keeps the window's events flowing between files.
-    void eventsRunWhileAFolderIsAdded() {
-        for (int i = 0; i < 100; ++i) MakeFile(Path("many/f" + std::to_string(1000 + i) + ".pcl"));
-        size_t seenMidway = 0;
-        QTimer::singleShot(0, [&] { seenMidway = Page().files.size(); });
+    // A folder is listed beside the window: the call returns at once with the
+    // page disabled, and the rows come in as the window's events run.
+    void aFolderIsListedBesideTheWindow() {
+        for (int i = 0; i < 600; ++i) MakeFile(Path("many/f" + std::to_string(1000 + i) + ".pcl"));
+        FillList(1);
         std::string folder = Path("many");
-        Page().AddFolderFiles(folder);
-        QCOMPARE(Page().files.size(), size_t(100));
-        QVERIFY2(seenMidway > 0 && seenMidway < 100, std::to_string(seenMidway).c_str());
+        QSignalSpy added(&Page(), &ConvertPage::folderAdded);
+        Page().AddInputFolder(folder, false);
+        QCOMPARE(Rows(Page()).size(), size_t(1));
+        QVERIFY(!Page().isEnabled());
+        QVERIFY(added.wait(30000));
+        QCOMPARE(Rows(Page()).size(), size_t(601));
+        QCOMPARE(List(Page())->SourcePath(600), Path("many/f1599.pcl"));
+        QCOMPARE(SelectedRows(Page()), std::vector<int>{600});
+        QCOMPARE(Header(Page()), QString("PCL Files (601)"));
+        QVERIFY(Page().isEnabled() && ListButtonsEnabled(Page()));
+
+        // The window ends during a listing: the listing stops with it.
+        Page().AddInputFolder(folder, false);
+        dlg_.reset();
+        QVERIFY(added.size() == 1);
     }
 
     void sizeTexts_data() {
@@ -210,10 +225,9 @@ private slots:
         QFETCH(qlonglong, bytes);
         QFETCH(int, kb);
         MakeFile(Path("s.pcl"), bytes);
-        QCOMPARE(FileSizeKB(Path("s.pcl")), kb);
-        Page().AddFileToList(Path("s.pcl"));
-        QCOMPARE(Page().files.back().sizeText, std::to_string(kb) + " KB");
-        QCOMPARE(FileSizeKB(Path("missing.pcl")), 0);
+        Page().OnDropFiles({Path("s.pcl")});
+        QCOMPARE(Rows(Page()).back(), Path("s.pcl") + "|" + std::to_string(kb) + " KB|-");
+        QCOMPARE(SizeText(Path("missing.pcl")), std::string("0 KB"));
     }
 
     void upAndDownMoveSelectedBlocks_data() {
@@ -239,18 +253,17 @@ private slots:
         QFETCH(int, current);
         FillList(rows);
         // A finished row keeps its Status and flag wherever it goes.
-        Page().fileList->topLevelItem(1)->setText(2, "Completed");
-        Page().files[1].processedFlag = 1;
+        List(Page())->topLevelItem(1)->setText(2, "Completed");
+        List(Page())->SetProcessed(1, true);
         Select(Page(), std::vector<int>(selected.begin(), selected.end()));
         Ctl<QAbstractButton>(Page(), up ? "upButton" : "downButton")->click();
         QCOMPARE(QString::fromStdString(Names()), order);
         QCOMPARE(SelectedRows(Page()), std::vector<int>(selectedAfter.begin(), selectedAfter.end()));
-        if (current >= 0) QCOMPARE(Page().fileList->currentIndex().row(), current);
+        if (current >= 0) QCOMPARE(List(Page())->currentIndex().row(), current);
         for (int i = 0; i < rows; ++i) {
-            const bool b = Page().files[i].sourcePath == Path("B.pcl");
-            QCOMPARE(Page().files[i].sourcePath, Page().fileList->topLevelItem(i)->text(0).toStdString());
-            QCOMPARE(Page().fileList->topLevelItem(i)->text(2), QString(b ? "Completed" : "-"));
-            QCOMPARE(Page().files[i].processedFlag, b ? 1 : 0);
+            const bool b = List(Page())->SourcePath(i) == Path("B.pcl");
+            QCOMPARE(List(Page())->topLevelItem(i)->text(2), QString(b ? "Completed" : "-"));
+            QCOMPARE(List(Page())->Processed(i), b);
         }
     }
 
@@ -284,14 +297,14 @@ private slots:
         }
         if (selectedAfter >= 0) QCOMPARE(SelectedRows(Page()), std::vector<int>{selectedAfter});
         QCOMPARE(Header(Page()), QString("PCL Files (%1)").arg(order.size()));
-        QCOMPARE(Page().files.size(), size_t(order.size()));
+        QCOMPARE(Rows(Page()).size(), size_t(order.size()));
     }
 
     void removingEveryRowDisablesTheButtons() {
         FillList(2);
         Select(Page(), {0, 1});
         Ctl<QAbstractButton>(Page(), "removeButton")->click();
-        QVERIFY(Page().files.empty());
+        QVERIFY(Rows(Page()).empty());
         QVERIFY(!ListButtonsEnabled(Page()) && !Enabled(Page(), "convertButton"));
         QCOMPARE(Header(Page()), QString("PCL Files (0)"));
     }
@@ -308,44 +321,57 @@ private slots:
         QCOMPARE(Header(Page()), QString("PCL Files (2)"));
         QVERIFY(Enabled(Page(), "convertButton"));
         Drop(Page(), {QString::fromStdString(Path("d/sub"))});  // a folder alone adds nothing
-        QCOMPARE(Page().files.size(), size_t(2));
+        QCOMPARE(Rows(Page()).size(), size_t(2));
     }
 
     // While a batch runs, no way in changes the list.
     void nothingChangesWhileABatchRuns() {
         FillList(3);
+        // The batch's thread waits at its start until the checks are done.
+        std::promise<void> gate;
+        std::shared_future<void> open = gate.get_future().share();
+        Page().SetWorkerStarter([open](std::function<void()> run) {
+            return std::thread([open, run] {
+                open.wait();
+                run();
+            });
+        });
+        Ctl<QAbstractButton>(Page(), "convertButton")->click();
+        QVERIFY(Page().BatchRunning());
         Select(Page(), {0, 1});
-        Page().batchRunning = true;
         MakeFile(Path("late.pcl"));
         Drop(Page(), {QString::fromStdString(Path("late.pcl"))});
-        QTest::keyClick(Page().fileList, Qt::Key_Delete);
-        QTest::keyClick(Page().fileList, Qt::Key_A, Qt::ControlModifier);
-        emit Page().fileList->customContextMenuRequested(QPoint(5, 5));
+        QTest::keyClick(List(Page()), Qt::Key_Delete);
+        QTest::keyClick(List(Page()), Qt::Key_A, Qt::ControlModifier);
+        emit List(Page())->customContextMenuRequested(QPoint(5, 5));
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(Names(), std::string("ABC"));
         QCOMPARE(SelectedRows(Page()), (std::vector<int>{0, 1}));
         QVERIFY(box_->shown.empty());
-        Page().batchRunning = false;
+        Ctl<QAbstractButton>(Page(), "convertButton")->click();  // Stop: the batch ends before its first file
+        gate.set_value();
+        QTRY_VERIFY(!Page().BatchRunning());
+        for (const std::string& row : Rows(Page())) QVERIFY2(row.ends_with("|-"), row.c_str());
     }
 
     void keysOfTheList() {
         FillList(4);
         Select(Page(), {1});
-        Page().fileList->setCurrentItem(Page().fileList->topLevelItem(1), 0, QItemSelectionModel::NoUpdate);
+        List(Page())->setCurrentItem(List(Page())->topLevelItem(1), 0, QItemSelectionModel::NoUpdate);
         for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Return, Qt::Key_Escape})
-            QTest::keyClick(Page().fileList, key);
+            QTest::keyClick(List(Page()), key);
         QCOMPARE(SelectedRows(Page()), std::vector<int>{1});
         QVERIFY(dlg_->isVisible());
         Ctl<QAbstractButton>(Page(), "removeButton")->setEnabled(false);
-        QTest::keyClick(Page().fileList, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(List(Page()), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(SelectedRows(Page()), (std::vector<int>{0, 1, 2, 3}));
         QVERIFY(ListButtonsEnabled(Page()));
         box_->answers.push_back(platform::MessageAnswer::Cancel);
-        QTest::keyClick(Page().fileList, Qt::Key_Delete);
+        QTest::keyClick(List(Page()), Qt::Key_Delete);
         QCOMPARE(box_->shown.size(), size_t(1));
-        QCOMPARE(Page().files.size(), size_t(4));
-        QTest::keyClick(Page().fileList, Qt::Key_Delete);  // answered OK
-        QVERIFY(Page().files.empty());
+        QCOMPARE(Rows(Page()).size(), size_t(4));
+        QTest::keyClick(List(Page()), Qt::Key_Delete);  // answered OK
+        QVERIFY(Rows(Page()).empty());
     }
 
     // The context menu's items and which of them can be chosen.
@@ -376,22 +402,22 @@ private slots:
                 if (a->objectName() == "clearAllAction") a->trigger();
             popup->close();
         });
-        emit Page().fileList->customContextMenuRequested(QPoint(5, 5));
+        emit List(Page())->customContextMenuRequested(QPoint(5, 5));
         QCOMPARE(box_->shown.size(), size_t(1));
         QCOMPARE(box_->shown[0].text, std::string("Are you sure to clear all items?"));
-        QVERIFY(Page().files.empty());
-        QCOMPARE(Page().fileList->topLevelItemCount(), 0);
+        QVERIFY(Rows(Page()).empty());
+        QCOMPARE(List(Page())->topLevelItemCount(), 0);
         QVERIFY(!Enabled(Page(), "convertButton"));
     }
 
     void clickFollowsTheSelection() {
         FillList(3);
         Select(Page(), {});
-        const QRect row = Page().fileList->visualItemRect(Page().fileList->topLevelItem(1));
-        QTest::mouseClick(Page().fileList->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        const QRect row = List(Page())->visualItemRect(List(Page())->topLevelItem(1));
+        QTest::mouseClick(List(Page())->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
         QTRY_VERIFY(ListButtonsEnabled(Page()));
         QCOMPARE(SelectedRows(Page()), std::vector<int>{1});
-        QTest::mouseClick(Page().fileList->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 150));
+        QTest::mouseClick(List(Page())->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 150));
         QTRY_VERIFY(!ListButtonsEnabled(Page()));
     }
 

@@ -180,10 +180,9 @@ private slots:
         page.ShowPage(true);
         QCOMPARE(Ctl<QComboBox>(page, "colorsCombo")->currentText(), QString("256 Grayscale (8bits)"));
         QCOMPARE(CheckedRadio(page), 1);
-        page.CaptureConversionSettings();  // the next batch uses them
-        QCOMPARE(page.settings.colorIndex, 2);
-        QCOMPARE(page.settings.colorText, std::string("256 Grayscale (8bits)"));
-        QCOMPARE(page.settings.tiffCompression, 1);
+        QCOMPARE(page.ChosenSettings().colorIndex, 2);  // the next batch uses them
+        QCOMPARE(page.ChosenSettings().colorText, std::string("256 Grayscale (8bits)"));
+        QCOMPARE(page.ChosenSettings().tiffCompression, 1);
 
         Choose(page, "colorsCombo", 5);
         page.ShowPage(false);
@@ -230,12 +229,12 @@ private slots:
                 ConvertPage& page = dlg->convertPage();
                 QCOMPARE(Ctl<QComboBox>(page, "typeCombo")->currentText(), QString("TIFF"));
                 QCOMPARE(Ctl<QComboBox>(page, "colorsCombo")->currentText(), QString("High Color (24bits)"));
-                QCOMPARE(page.jpegQualitySlider->value(), 75);
+                QCOMPARE(Ctl<QSlider>(page, "jpegQualitySlider")->value(), 75);
                 QCOMPARE(Ctl<QLabel>(page, "jpegQualityLabel")->text(), QString("75%"));
                 QCOMPARE(Ctl<QLineEdit>(page, "widthEdit")->text(), QString("594"));
                 QCOMPARE(Ctl<QLineEdit>(page, "heightEdit")->text(), QString("842"));
             }
-            if (ini.contains("xdpi=250")) QCOMPARE(dlg->convertPage().xDpiCombo->count(), 10);  // 250 after 600
+            if (ini.contains("xdpi=250")) QCOMPARE(Ctl<QComboBox>(dlg->convertPage(), "xDpiCombo")->count(), 10);  // 250 after 600
             static_cast<QDialog*>(dlg.get())->done(0);
         }
         std::map<std::string, std::string> want;
@@ -264,12 +263,11 @@ private slots:
         QFETCH(int, captured);
         auto dlg = OpenWindow(scratch_->settings);
         ConvertPage& page = dlg->convertPage();
-        page.xDpiCombo->setEditText(typed);
-        page.yDpiCombo->setEditText("96");
-        page.CaptureConversionSettings();
-        QCOMPARE(page.settings.xDpi, captured);
-        QCOMPARE(page.settings.yDpi, 96);
-        QCOMPARE(page.xDpiCombo->currentText(), typed);  // the combo keeps what was typed
+        Ctl<QComboBox>(page, "xDpiCombo")->setEditText(typed);
+        Ctl<QComboBox>(page, "yDpiCombo")->setEditText("96");
+        QCOMPARE(page.ChosenSettings().xDpi, captured);
+        QCOMPARE(page.ChosenSettings().yDpi, 96);
+        QCOMPARE(Ctl<QComboBox>(page, "xDpiCombo")->currentText(), typed);  // the combo keeps what was typed
     }
 
     // Typed over the selected text, key by key as a user does: the field keeps
@@ -289,7 +287,7 @@ private slots:
         ConvertPage& page = dlg->convertPage();
         QApplication::setActiveWindow(dlg.get());  // keys reach a focused field, as at the desk
         QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
-        for (QComboBox* combo : {page.xDpiCombo, page.yDpiCombo}) {
+        for (QComboBox* combo : {Ctl<QComboBox>(page, "xDpiCombo"), Ctl<QComboBox>(page, "yDpiCombo")}) {
             QLineEdit* edit = combo->lineEdit();
             edit->setFocus();
             edit->selectAll();
@@ -298,9 +296,8 @@ private slots:
             QCOMPARE(combo->currentText(), typed);
             QCOMPARE(combo->count(), 9);
         }
-        page.CaptureConversionSettings();
-        QCOMPARE(page.settings.xDpi, captured);
-        QCOMPARE(page.settings.yDpi, captured);
+        QCOMPARE(page.ChosenSettings().xDpi, captured);
+        QCOMPARE(page.ChosenSettings().yDpi, captured);
     }
 
     void customSizeRules() {
@@ -318,17 +315,15 @@ private slots:
         QCOMPARE(Text(page, "heightEdit"), QString("792"));
         QVERIFY(!Enabled(page, "widthEdit"));
         Choose(page, "paperSizeCombo", 4);  // "A4"
-        page.CaptureConversionSettings();
-        QCOMPARE(page.settings.customSize, 1);
-        QCOMPARE(page.settings.sizeType, std::string("A4"));
-        QCOMPARE(page.settings.customWidth, 594);
-        QCOMPARE(page.settings.customHeight, 842);
+        QCOMPARE(page.ChosenSettings().customSize, 1);
+        QCOMPARE(page.ChosenSettings().sizeType, std::string("A4"));
+        QCOMPARE(page.ChosenSettings().customWidth, 594);
+        QCOMPARE(page.ChosenSettings().customHeight, 842);
         // Unchecked: everything disabled, the texts still captured.
         Ctl<QAbstractButton>(page, "customSizeCheck")->click();
         for (const char* id : {"paperSizeCombo", "widthEdit", "heightEdit"}) QVERIFY(!Enabled(page, id));
-        page.CaptureConversionSettings();
-        QCOMPARE(page.settings.customSize, 0);
-        QCOMPARE(page.settings.customWidth, 594);
+        QCOMPARE(page.ChosenSettings().customSize, 0);
+        QCOMPARE(page.ChosenSettings().customWidth, 594);
     }
 
     void tiffOnlyEditionKeepsTypeTiff() {
@@ -449,7 +444,7 @@ private slots:
         QCOMPARE(box_->shown[0].caption, std::string("Error"));
         QCOMPARE(box_->shown[0].text, std::string("Can't find dynamic library: librendix.so,please reinstall!"));
         QTRY_VERIFY(!dlg->isVisible());
-        QVERIFY(!dlg->convertPage().encoder);
+        QVERIFY(!dlg->convertPage().EncoderBound());
         // The page still saved its settings on the way out.
         QCOMPARE(platform::ReadIniString(scratch_->settings, "Settings", "xdpi", ""), std::string("150"));
     }

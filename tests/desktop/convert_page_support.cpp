@@ -17,15 +17,21 @@ Scratch::~Scratch() { qputenv("HOME", oldHome_); }
 std::unique_ptr<desktop::MainWindow> OpenWindow(const std::string& settings, desktop::Edition edition,
                                                    const std::string& encoderPath) {
     auto dlg = std::make_unique<desktop::MainWindow>(settings, edition);
-    dlg->convertPage().encoderLibraryPath = encoderPath;
+    dlg->convertPage().SetEncoderLibraryPath(encoderPath);
     dlg->Create();
     return dlg;
 }
 
+void AddFolderAndWait(desktop::ConvertPage& page, std::string& folder, bool subfolders) {
+    QSignalSpy added(&page, &desktop::ConvertPage::folderAdded);
+    page.AddInputFolder(folder, subfolders);
+    if (!added.wait(30000)) qFatal("the folder add never ended");
+}
+
 std::vector<std::string> Rows(desktop::ConvertPage& page) {
     std::vector<std::string> rows;
-    for (int i = 0; i < page.fileList->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = page.fileList->topLevelItem(i);
+    for (int i = 0; i < List(page)->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = List(page)->topLevelItem(i);
         rows.push_back((item->text(0) + "|" + item->text(1) + "|" + item->text(2)).toStdString());
     }
     return rows;
@@ -33,14 +39,14 @@ std::vector<std::string> Rows(desktop::ConvertPage& page) {
 
 std::vector<int> SelectedRows(desktop::ConvertPage& page) {
     std::vector<int> rows;
-    for (int i = 0; i < page.fileList->topLevelItemCount(); ++i)
-        if (page.fileList->topLevelItem(i)->isSelected()) rows.push_back(i);
+    for (int i = 0; i < List(page)->topLevelItemCount(); ++i)
+        if (List(page)->topLevelItem(i)->isSelected()) rows.push_back(i);
     return rows;
 }
 
 void Select(desktop::ConvertPage& page, const std::vector<int>& rows) {
-    page.fileList->clearSelection();
-    for (int r : rows) page.fileList->topLevelItem(r)->setSelected(true);
+    List(page)->clearSelection();
+    for (int r : rows) List(page)->topLevelItem(r)->setSelected(true);
 }
 
 void MakeFile(const std::string& path, long long size) {

@@ -46,6 +46,12 @@ inline QString Text(QWidget& page, const char* name) { return Ctl<QLineEdit>(pag
 std::unique_ptr<desktop::MainWindow> OpenWindow(const std::string& settings, desktop::Edition edition = desktop::Edition::Image,
                                                    const std::string& encoderPath = {});
 
+// The page's file list.
+inline desktop::ProgressList* List(desktop::ConvertPage& page) { return Ctl<desktop::ProgressList>(page, "fileList"); }
+
+// Adds a folder's files as the folder dialog does, and waits until all are in.
+void AddFolderAndWait(desktop::ConvertPage& page, std::string& folder, bool subfolders);
+
 // Rows of the list as "path|size|status" texts, and the selected rows.
 std::vector<std::string> Rows(desktop::ConvertPage& page);
 std::vector<int> SelectedRows(desktop::ConvertPage& page);

@@ -97,7 +97,7 @@ private slots:
         QVERIFY(!dlg.mask().contains(QPoint(0, 0)));
         QVERIFY(dlg.mask().contains(QPoint(386, 265)));
         ExpectOnPage(dlg, 1);
-        QCOMPARE(dlg.Busy(), 0);
+        QVERIFY(!dlg.Busy());
         for (const char* id : {"convertTabPicture", "monitorTabPicture", "preferencesTabPicture", "aboutTabPicture"}) QVERIFY(Shown(dlg, id));
         for (const char* id : {"convertTabHover", "monitorTabHover", "preferencesTabHover", "aboutTabHover", "tiffConvertTabPicture", "tiffConvertTabHover", "minimizeHover", "closeHover"}) QVERIFY(!Shown(dlg, id));
         // Every tab picture lies on its tab area, at the size of the About tab's picture.
@@ -200,7 +200,7 @@ private slots:
         MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
         Click(dlg, Centre(dlg, "preferencesTab"));
-        QCOMPARE(dlg.SetBusy(1), 1);
+        dlg.SetBusy(true);
         for (const char* tab : kTabs) Click(dlg, Centre(dlg, tab));  // the current page's tab too
         Click(dlg, Centre(dlg, "closeButton"));
         QVERIFY(!dlg.close());  // the window manager's close request
@@ -224,11 +224,11 @@ private slots:
         MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
         emit dlg.convertPage().busyChanged(true);
-        QCOMPARE(dlg.Busy(), 1);
+        QVERIFY(dlg.Busy());
         Click(dlg, Centre(dlg, "monitorTab"));
         ExpectOnPage(dlg, 1);
         emit dlg.convertPage().busyChanged(false);
-        QCOMPARE(dlg.Busy(), 0);
+        QVERIFY(!dlg.Busy());
         Click(dlg, Centre(dlg, "monitorTab"));
         ExpectOnPage(dlg, 2);
         QCOMPARE(messages_->shown.size(), size_t(1));
@@ -266,7 +266,7 @@ private slots:
     void pageCloseRequestIsNotRefused() {
         MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
-        dlg.SetBusy(1);
+        dlg.SetBusy(true);
         dlg.RequestClose();
         QVERIFY(dlg.isVisible());  // ends once the event loop runs
         QTRY_VERIFY(!dlg.isVisible());
@@ -338,7 +338,7 @@ private slots:
         QVERIFY(windowUp);
         QCOMPARE(owner, &dlg);
         ExpectOnPage(dlg, 2);
-        QVERIFY(QTest::qWaitFor([&] { return dlg.Busy() == 0; }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return !dlg.Busy(); }, 2000));
         Click(dlg, Centre(dlg, "convertTab"));
         ExpectOnPage(dlg, 1);
     }

@@ -209,7 +209,7 @@ private slots:
             messages_->shown.clear();
             input->setText(QString::fromStdString(c.in));
             output->setText(QString::fromStdString(c.out));
-            QCOMPARE(page.ValidateMonitorFolders(), 0);
+            QVERIFY(!page.ValidateMonitorFolders());
             QCOMPARE(messages_->Texts(), std::vector<std::string>{c.message});
         }
         QVERIFY(!platform::NameTaken(Path("missing")));
@@ -218,7 +218,7 @@ private slots:
         // Typed without a trailing slash: kept exactly as typed.
         input->setText(QString::fromStdString(Path("in")));
         output->setText(QString::fromStdString(Path("out")));
-        QCOMPARE(page.ValidateMonitorFolders(), 1);
+        QVERIFY(page.ValidateMonitorFolders());
         QCOMPARE(page.MonitorOutputFolder(), Path("out"));
 
         // Browse opens at the folder in its field (nowhere in particular
@@ -396,7 +396,7 @@ private slots:
         QVERIFY(button->isEnabled());
         for (const char* id : {"browseInputButton", "browseOutputButton", "subfolderCheck", "deleteSourceCheck", "keepSubfoldersCheck", "startAtLoginCheck", "autoRunCheck", "intervalCheck", "typeCombo"})
             QVERIFY(Ctl(dlg.monitorPage(), id)->isEnabled());
-        QCOMPARE(dlg.Busy(), 0);
+        QVERIFY(!dlg.Busy());
         QVERIFY(platform::IsRegularFile(Path("in/a.pcl")));
     }
 
@@ -576,7 +576,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return dlg.monitorPage().isVisible(); }, 2000));
         QCOMPARE(dlg.currentPage(), 2);
         QVERIFY(WaitUntilIdle(dlg.monitorPage()));
-        QCOMPARE(dlg.Busy(), 0);
+        QVERIFY(!dlg.Busy());
         QCOMPARE(Ctl<QLabel>(dlg, "stateLine")->text(), QString("Current: Please add more supported files to the folder!"));
         QCOMPARE(actions_.size(), size_t(1));
         QVERIFY(messages_->shown.empty());
@@ -594,7 +594,7 @@ private slots:
         // The page is first shown, and its run starts, once the window is up.
         QVERIFY(QTest::qWaitFor([&] { return dlg.monitorPage().isVisible(); }, 2000));
         QVERIFY(!dlg.monitorPage().MonitorRunning());
-        QCOMPARE(dlg.Busy(), 0);  // the window can close
+        QVERIFY(!dlg.Busy());  // the window can close
         QTest::qWait(200);
         QVERIFY(!dlg.isVisible());  // the failed binding closed it
         QVERIFY(interpreter_.calls.empty());
@@ -611,7 +611,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return dlg.monitorPage().isVisible(); }, 2000));
         QVERIFY(!platform::NameTaken(Path("in/never")));
         QCOMPARE(messages_->Texts(), std::vector<std::string>{"You must select a folder for monitoring."});
-        QCOMPARE(dlg.Busy(), 0);
+        QVERIFY(!dlg.Busy());
     }
 };
 

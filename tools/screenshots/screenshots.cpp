@@ -61,8 +61,8 @@ bool MainWindowPages(const QString& scratch, const QString& out) {
     ConvertPage& convert = window.convertPage();
     convert.OnDropFiles(SampleFiles(scratch + "/jobs"));
     const char* statuses[] = {"Completed", "42", "Failed"};
-    for (int row = 0; row < 3 && row < convert.fileList->topLevelItemCount(); ++row)
-        convert.fileList->topLevelItem(row)->setText(2, statuses[row]);
+    if (auto* list = convert.findChild<ProgressList*>("fileList"))
+        for (int row = 0; row < 3 && row < list->topLevelItemCount(); ++row) list->topLevelItem(row)->setText(2, statuses[row]);
     bool ok = Save(window, out, "main_window_convert");
     const std::pair<const char*, const char*> pages[] = {
         {"monitorTab", "monitor"}, {"preferencesTab", "preferences"}, {"aboutTab", "about"}};

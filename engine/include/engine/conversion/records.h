@@ -43,11 +43,9 @@ struct ConversionSettings {
     bool operator==(const ConversionSettings&) const = default;
 };
 
-// One input of a file list (convert page) or of a folder scan (monitor).
+// One input of a folder scan (monitor).
 struct FileEntry {
     std::string sourcePath;
-    std::string sizeText;   // "%d KB" on the convert page; empty in the monitor's entries
-    int processedFlag = 0;  // 1 once the convert page started converting the file
 
     bool operator==(const FileEntry&) const = default;
 };
