@@ -197,6 +197,11 @@ private slots:
         FillList(1);
         std::string folder = Path("many");
         QSignalSpy added(&Page(), &ConvertPage::folderAdded);
+        // The header counts the rows each time a batch of them arrives.
+        std::vector<std::pair<QString, int>> headers;
+        const QMetaObject::Connection headerWatch = connect(
+            List(Page())->model(), &QAbstractItemModel::headerDataChanged, this,
+            [&] { headers.emplace_back(Header(Page()), List(Page())->topLevelItemCount()); });
         Page().AddInputFolder(folder, false);
         QCOMPARE(Rows(Page()).size(), size_t(1));
         QVERIFY(!Page().isEnabled());
@@ -206,6 +211,13 @@ private slots:
         QCOMPARE(SelectedRows(Page()), std::vector<int>{600});
         QCOMPARE(Header(Page()), QString("PCL Files (601)"));
         QVERIFY(Page().isEnabled() && ListButtonsEnabled(Page()));
+        disconnect(headerWatch);
+        bool seenPartway = false;
+        for (const auto& [header, rows] : headers) {
+            QCOMPARE(header, QString("PCL Files (%1)").arg(rows));
+            seenPartway = seenPartway || (rows > 1 && rows < 601);
+        }
+        QVERIFY(seenPartway);
 
         // The window ends during a listing: the listing stops with it.
         Page().AddInputFolder(folder, false);
