@@ -403,7 +403,7 @@ ConvertResult FileConversion::Conclude(int interpreterStatus) {
 // is renamed aside before it is looked at, so what is deleted or moved is
 // the file that passed the look, whatever comes in under the name meanwhile.
 void FileConversion::ConsumeSource(SourceStep step) {
-    const char* subfolder = step == SourceStep::MoveToConverted ? "_converted" : "_failed";
+    const char* subfolder = step == SourceStep::MoveToConverted ? kConvertedFolder : kFailedFolder;
     auto cannot = [&](int error) {
         if (step == SourceStep::Delete) return "it can't be deleted: " + platform::ErrorText(error);
         return std::string("it can't be moved into ") + subfolder + ": " +

@@ -58,6 +58,11 @@ enum class OutputFolderRule {
 
 enum class SourceAfterSuccess { Keep, Delete, MoveToConverted };
 
+// The subfolders of a source's folder that handled sources move into; the
+// folder monitor's tree scan never enters them.
+inline constexpr const char* kConvertedFolder = "_converted";
+inline constexpr const char* kFailedFolder = "_failed";
+
 struct ConvertPolicy {
     LogStyle logStyle = LogStyle::Desktop;
     int xDpi = 150;  // rendering resolution

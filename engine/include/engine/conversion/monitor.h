@@ -22,10 +22,6 @@ namespace engine {
 // Shown as "Current: %s" when a pass finds nothing to convert.
 inline constexpr const char* kNoSupportedFilesText = "Please add more supported files to the folder!";
 
-// The subfolders handled sources move into; a tree scan never enters them.
-inline constexpr const char* kConvertedFolder = "_converted";
-inline constexpr const char* kFailedFolder = "_failed";
-
 // The least wait between two interval passes: a shorter one is taken as this.
 inline constexpr int kLeastIntervalSeconds = 1;
 
