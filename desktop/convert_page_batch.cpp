@@ -51,8 +51,7 @@ void AddMessageLines(std::vector<std::string>& lines, std::string_view text) {
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
-        std::string_view line = text.substr(start, end - start);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+        const std::string_view line = engine::TrimmedMessageLine(text.substr(start, end - start));
         if (!line.empty() && lines.size() < kMaxLines) lines.emplace_back(line);
         start = end + 1;
     }
@@ -62,11 +61,10 @@ void AddMessageLines(std::vector<std::string>& lines, std::string_view text) {
 // so a line's leading name is left out, and a line the reason holds already
 // (the interpreter's last) is not said twice.
 std::string FailureText(const std::string& source, const std::string& reason, const std::vector<std::string>& said) {
-    const std::string named = engine::EscapeLogText(source) + ": ";
     std::string text = reason;
-    for (std::string line : said) {
-        if (line.starts_with(named) && line.size() > named.size()) line.erase(0, named.size());
-        if (reason.find(line) == std::string::npos) text += "\n" + line;
+    for (const std::string& whole : said) {
+        const std::string_view line = engine::WithoutInputName(whole, source);
+        if (reason.find(line) == std::string::npos) text.append("\n").append(line);
     }
     return text;
 }

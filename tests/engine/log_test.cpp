@@ -24,6 +24,32 @@ TEST(LogFormat, TimeAndFileNames) {
     EXPECT_EQ(DatedLogFileName("", {2026, 12, 14, 23, 59, 0}), "2026_12_14.log");
 }
 
+// The reasons and the convert page's tooltips take interpreter lines through
+// these: a line loses its line break and trailing blanks, but keeps the
+// indentation of an error report's lines; the input's name (escaped, as the
+// messages write it) goes from the front only when more follows it.
+TEST(MessageLines, TrimmedAtTheEndAndWithoutTheInputsName) {
+    struct Case {
+        std::string_view line;
+        std::string_view trimmed;
+    };
+    for (const Case& c : {Case{"Unable to read -.\n", "Unable to read -."}, Case{"range check\r\n", "range check"},
+                          Case{"    Error:      ExtraData \t\r\n", "    Error:      ExtraData"},
+                          Case{" \t\r\n", ""}, Case{"no line end", "no line end"}})
+        EXPECT_EQ(TrimmedMessageLine(c.line), c.trimmed) << c.line;
+
+    const std::string input = "/in/a\nb.pcl";  // a line break in a name is written escaped
+    struct Named {
+        std::string line;
+        std::string_view without;
+    };
+    for (const Named& c : {Named{"/in/a\\nb.pcl: not a PCL or PCL XL print file", "not a PCL or PCL XL print file"},
+                           Named{"/in/a\\nb.pcl: ", "/in/a\\nb.pcl: "},
+                           Named{"/in/a\nb.pcl: raw name", "/in/a\nb.pcl: raw name"},
+                           Named{"Warning: /in/a\\nb.pcl: later", "Warning: /in/a\\nb.pcl: later"}})
+        EXPECT_EQ(WithoutInputName(c.line, input), c.without) << c.line;
+}
+
 TEST(FlushLog, DesktopLogAppendsBlocksWithCrCrLfAndEmptiesTheBuffer) {
     TempDir dir;
     const std::string folder = dir.path + "logs/2015";  // missing levels, no trailing slash

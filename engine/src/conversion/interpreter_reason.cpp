@@ -1,14 +1,15 @@
 #include "interpreter_reason.h"
 
+#include "engine/conversion/log.h"
+
 namespace engine {
 
 namespace {
 
+// The report's values are indented.
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-        text.remove_suffix(1);
-    return text;
+    return TrimmedMessageLine(text);
 }
 
 // The value of a "Key: value" line of an error report, or nothing when line has another key.

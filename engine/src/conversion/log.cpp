@@ -83,6 +83,18 @@ std::string EscapeLogText(const std::string& text) {
     return out;
 }
 
+std::string_view TrimmedMessageLine(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    return line;
+}
+
+std::string_view WithoutInputName(std::string_view line, const std::string& inputPath) {
+    const std::string named = EscapeLogText(inputPath) + ": ";
+    if (line.starts_with(named) && line.size() > named.size()) line.remove_prefix(named.size());
+    return line;
+}
+
 std::string DatedLogFileName(const std::string& prefix, const LocalTime& date) {
     return prefix + Format("%d_%02d_%02d.log", date.year, date.month, date.day);
 }

@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -65,6 +66,16 @@ std::string RunLogReasonLine(const std::string& reason);
 // "\\t", "\\x1b"), for paths in log lines: a line break in a file name
 // must not start a line of its own.
 std::string EscapeLogText(const std::string& text);
+
+// An interpreter message line as reasons and the convert page's tooltips
+// take it: without its line break and the blanks, tabs and carriage returns
+// before it.
+std::string_view TrimmedMessageLine(std::string_view line);
+
+// line without the name of inputPath (as EscapeLogText writes it) and ": "
+// in front, when more follows them: a message about an input is said beside
+// the input's own name.
+std::string_view WithoutInputName(std::string_view line, const std::string& inputPath);
 
 // The folder of logs whose folder is "the program's folder": the program's
 // folder when writable, else the per-user state folder of pixmora-converter.
