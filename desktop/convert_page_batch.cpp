@@ -15,7 +15,6 @@
 #include "engine/conversion/after_action.h"
 #include "engine/conversion/convert.h"
 #include "engine/conversion/encoder_binding.h"
-#include "engine/conversion/interpreter_process.h"
 #include "platform/message.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -83,10 +82,6 @@ void ConvertRow(PageRun& run, const Batch& batch, int row, const std::string& de
     };
     const engine::ConvertPolicy policy = engine::ConvertPagePolicy(batch.settings, choices);
     engine::ConversionServices services;
-    services.interpreter = [](int argc, char** argv, int*, int*, const engine::InterpreterMessageSink& messages) {
-        int pageCount = 0, fileNumber = 0;
-        return engine::RunInterpreterProcess(argc, argv, &pageCount, &fileNumber, messages);
-    };
     services.encoder = batch.encoder;
     services.runOutputs = &outputs;
     // What the interpreter says about the file goes with its row, not to a

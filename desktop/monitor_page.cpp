@@ -24,7 +24,6 @@
 #include "dlu.h"
 #include "engine/conversion/after_action.h"
 #include "engine/conversion/encoder_binding.h"
-#include "engine/conversion/interpreter_process.h"
 #include "engine/files/naming.h"
 #include "platform/autostart.h"
 #include "platform/files.h"
@@ -75,7 +74,6 @@ MonitorPage::MonitorPage(Settings& settings, Edition edition)
         if (encoderLibrary) api = encoderLibrary->Api();
         return encoderLibrary.has_value();
     };
-    services_.interpreter = engine::RunInterpreterProcess;
     services_.afterConversion = engine::RunAfterConversionAction;
     services_.chooseFolder = [](QWidget* owner, const QString& title, const std::string& start) {
         return ChooseFolderWithDialog(owner, title, start).toStdString();

@@ -59,7 +59,7 @@ public:
     // What the page converts with; tests replace the parts before the first show.
     struct Services {
         std::function<bool(engine::EncoderApi&)> bindEncoder;
-        engine::InterpreterEntry interpreter;
+        engine::InterpreterEntry interpreter;  // empty: the interpreter process
         std::string tempFolder;  // "" = the user's temporary folder
         // The after-conversion action of a single run (key "after" and the output folder).
         AfterActionRunner afterConversion;

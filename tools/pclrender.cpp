@@ -5,5 +5,5 @@
 #include "engine/interpreter/entry.h"
 
 int main(int argc, char** argv) {
-    return engine::RunInterpreter(argc, argv, nullptr, nullptr) == 0 ? 0 : 1;
+    return engine::RunInterpreter({.arguments = {argv, argv + argc}}) == 0 ? 0 : 1;
 }

@@ -10,7 +10,6 @@
 #include "cli/inputs.h"
 #include "cli/options.h"
 #include "engine/conversion/encoder_binding.h"
-#include "engine/conversion/interpreter_process.h"
 #include "platform/access.h"
 #include "platform/launch.h"
 #include "platform/message.h"
@@ -64,7 +63,7 @@ int main(int argc, char** argv) {
     }
     if (inputs.InputFiles.empty()) Say("No input file found.");
 
-    const engine::ConversionServices services{.interpreter = engine::RunInterpreterProcess, .encoder = &encoder->Api()};
+    const engine::ConversionServices services{.encoder = &encoder->Api()};
     engine::CommandLineImageOptions image{.xDpi = options.xDpi,
                                           .yDpi = options.yDpi,
                                           .tiffCompression = options.tiffCompression,

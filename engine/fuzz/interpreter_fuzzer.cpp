@@ -27,12 +27,12 @@ const std::string& Scratch() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input = Scratch() + "input.pcl";
     if (!platform::WriteWholeFile(input, std::string(reinterpret_cast<const char*>(data), size))) std::abort();
-    std::string args[] = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + Scratch() + "page_%04d.bmp",
-                          "-r72", input};
-    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data(),
-                    nullptr};
-    int pageCount = 0, fileNumber = 0;
-    const int result = engine::RunInterpreter(6, argv, &pageCount, &fileNumber);
+    engine::InterpreterCounters counters;
+    const int result = engine::RunInterpreter({
+        .arguments = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + Scratch() + "page_%04d.bmp", "-r72",
+                      input},
+        .counters = &counters,
+    });
     if (result < -1 || result > 1) std::abort();
     for (const std::string& name : platform::ListFileNames(Scratch())) platform::DeleteFile(Scratch() + name);
     return 0;

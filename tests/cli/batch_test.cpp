@@ -84,15 +84,14 @@ protected:
     cli::BatchResult Run() {
         engine::ConversionServices services{interpreter.Entry(), &fakes::FakeEncoderApi(), temp.path};
         services.interpreterMessages = interpreterSink;
-        services.interpreter = [this, entry = services.interpreter](int argc, char** argv, int* pages, int* file,
-                                                                     const engine::InterpreterMessageSink& sink) {
+        services.interpreter = [this, entry = services.interpreter](const engine::InterpreterRequest& request) {
             if (beforeEachInput) beforeEachInput();
             // The interpreter names the file it was given: the last argument.
             std::string says = interpreterSays;
             for (auto at = says.find("INPUT"); at != std::string::npos; at = says.find("INPUT"))
-                says.replace(at, 5, argv[argc - 1]);
-            if (!says.empty()) sink(says);
-            return entry(argc, argv, pages, file, sink);
+                says.replace(at, 5, request.arguments.back());
+            if (!says.empty()) request.messages(says);
+            return entry(request);
         };
         return cli::ConvertAllInputs(inputs, options, services, {},
                                      log, [this](const std::string& line) { progress.push_back(line); });

@@ -82,13 +82,12 @@ class MonitorPageTest : public QObject {
             api = fakes::FakeEncoderApi();
             return true;
         };
-        s.interpreter = [this](int argc, char** argv, int* pages, int* file,
-                               const engine::InterpreterMessageSink& messages) {
+        s.interpreter = [this](const engine::InterpreterRequest& request) {
             {
                 std::unique_lock<std::mutex> hold(gateLock_);
                 gateOpened_.wait(hold, [this] { return gateOpen_; });
             }
-            return interpreter_.Entry()(argc, argv, pages, file, messages);
+            return interpreter_.Entry()(request);
         };
         s.tempFolder = Path("temp/");
         s.afterConversion = [this](int action, const std::string& folder) {

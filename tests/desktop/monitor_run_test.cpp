@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "desktop_log.h"
+#include "engine/conversion/interpreter_process.h"
 #include "engine/conversion/log.h"
 #include "find_control.h"
 #include "message_recorder.h"
@@ -88,16 +89,14 @@ private slots:
         // its second page while its first conversion is under way.
         std::mutex lock;
         std::map<std::string, int> calls;
-        const engine::InterpreterEntry real = services.interpreter;
-        services.interpreter = [&](int argc, char** argv, int* pages, int* file,
-                                   const engine::InterpreterMessageSink& sink) {
-            const std::string input = Resolved(argv[argc - 1]);
+        services.interpreter = [&](const engine::InterpreterRequest& request) {
+            const std::string input = Resolved(request.arguments.back());
             int call;
             {
                 std::lock_guard<std::mutex> hold(lock);
                 call = ++calls[input];
             }
-            const int result = real(argc, argv, pages, file, sink);
+            const int result = engine::RunInterpreterProcess(request);
             if (input == growing && call == 1) {
                 const std::string more = testsupport::ReadFile(Path("more.pcl"));
                 testsupport::WriteFile(input, testsupport::ReadFile(input) + more);

@@ -396,8 +396,9 @@ TEST_F(ConvertFileTest, InterpreterMessagesNameTheInputNotItsLink) {
     ConversionServices services = Services();
     Texts heard;
     services.interpreterMessages = [&](std::string_view text) { heard.emplace_back(text); };
-    services.interpreter = [](int argc, char** argv, int*, int*, const InterpreterMessageSink& messages) {
-        const std::string name = argv[argc - 1];
+    services.interpreter = [](const InterpreterRequest& request) {
+        const std::string name = request.arguments.back();
+        const InterpreterMessageSink& messages = request.messages;
         messages("Unable to open " + name.substr(0, 4));
         messages(name.substr(4) + " for reading.\nWarning: " + name + " and ");
         messages(name + "\nno line end");
@@ -419,8 +420,8 @@ TEST_F(ConvertFileTest, InterpreterMessagesNameTheInputNotItsLink) {
     // A message that starts with the input's name gives the reason without it:
     // the reason stands beside that name already.
     log.Clear();
-    services.interpreter = [](int argc, char** argv, int*, int*, const InterpreterMessageSink& messages) {
-        messages(std::string(argv[argc - 1]) + ": not a PCL or PCL XL print file\n");
+    services.interpreter = [](const InterpreterRequest& request) {
+        request.messages(request.arguments.back() + ": not a PCL or PCL XL print file\n");
         return -1;
     };
     EXPECT_EQ(ConvertFile(input, ConvertPagePolicy(Settings(4), PageChoices()), services, log).reason,
@@ -466,13 +467,12 @@ TEST_F(ConvertFileTest, TheReasonIsTheInterpretersErrorInWords) {
         interpreter.pages = c.pages;
         ConversionServices services = Services();
         services.interpreterMessages = [](std::string_view) {};
-        services.interpreter = [&c, entry = services.interpreter](int argc, char** argv, int* pages, int* file,
-                                                                 const InterpreterMessageSink& messages) {
+        services.interpreter = [&c, entry = services.interpreter](const InterpreterRequest& request) {
             std::string said = c.said;
             for (auto at = said.find("INPUT"); at != std::string::npos; at = said.find("INPUT"))
-                said.replace(at, 5, argv[argc - 1]);
-            if (!said.empty()) messages(said);
-            return c.result < 0 ? c.result : entry(argc, argv, pages, file, messages);
+                said.replace(at, 5, request.arguments.back());
+            if (!said.empty()) request.messages(said);
+            return c.result < 0 ? c.result : entry(request);
         };
         const ConvertResult result =
             ConvertFile(Input("x.pcl"), ConvertPagePolicy(Settings(4), PageChoices()), services, log);
@@ -502,9 +502,10 @@ TEST_F(ConvertFileTest, AFilesMessagesAreBoundedAndKeepTheirLastLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
         heard.clear();
-        services.interpreter = [&c](int argc, char** argv, int*, int*, const InterpreterMessageSink& messages) {
+        services.interpreter = [&c](const InterpreterRequest& request) {
             // Each line in two pieces, split within the input's link.
-            const std::string link = argv[argc - 1];
+            const std::string link = request.arguments.back();
+            const InterpreterMessageSink& messages = request.messages;
             for (int i = 0; i < c.lines; ++i) {
                 messages(link.substr(0, 3));
                 messages(link.substr(3) + ": warning " + std::to_string(i) + "\n");
@@ -523,9 +524,9 @@ TEST_F(ConvertFileTest, AFilesMessagesAreBoundedAndKeepTheirLastLine) {
     // Megabytes without a line break: cut into lines of a few kilobytes,
     // bounded like any others.
     heard.clear();
-    services.interpreter = [](int, char**, int*, int*, const InterpreterMessageSink& messages) {
-        for (int i = 0; i < 10; ++i) messages(std::string(1'000'000, 'w'));
-        messages("\nthe reason\n");
+    services.interpreter = [](const InterpreterRequest& request) {
+        for (int i = 0; i < 10; ++i) request.messages(std::string(1'000'000, 'w'));
+        request.messages("\nthe reason\n");
         return -1;
     };
     EXPECT_EQ(ConvertFile(input, ConvertPagePolicy(Settings(4), PageChoices()), services, log).reason,

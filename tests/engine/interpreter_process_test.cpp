@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "argument_vector.h"
 #include "engine/conversion/convert.h"
 #include "engine/conversion/log.h"
 #include "engine/conversion/interpreter_process.h"
@@ -25,7 +24,7 @@
 namespace {
 using fixtures::TempDir;
 
-testsupport::ArgumentVector Arguments(const std::string& folder, const std::string& extra, const std::string& input) {
+std::vector<std::string> Arguments(const std::string& folder, const std::string& extra, const std::string& input) {
     return {"pcl", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + folder + "page_%04d.bmp", extra, input};
 }
 
@@ -59,15 +58,15 @@ TEST(RunInterpreterProcess, RelaysMessagesAndResultsOfTheInterpreter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input + " " + c.extra);
         TempDir out;
-        auto argv = Arguments(out.path, c.extra, c.input);
         std::string messages;
-        int pageCount = -7, fileNumber = -7;
+        engine::InterpreterCounters counters{.pageCount = -7, .fileNumber = -7};
         testing::internal::CaptureStderr();
-        const int result = engine::RunInterpreterProcess(argv.Count(), argv.Data(), &pageCount, &fileNumber,
-                                                         [&](std::string_view text) { messages += text; });
+        const int result = engine::RunInterpreterProcess({.arguments = Arguments(out.path, c.extra, c.input),
+                                                          .messages = [&](std::string_view text) { messages += text; },
+                                                          .counters = &counters});
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(result, c.result);
-        EXPECT_EQ(fileNumber, c.fileNumber);
+        EXPECT_EQ(counters.fileNumber, c.fileNumber);
         if (c.expected.empty())
             EXPECT_EQ(messages, "");
         else
@@ -80,22 +79,26 @@ TEST(RunInterpreterProcess, RelaysMessagesAndResultsOfTheInterpreter) {
 TEST(RunInterpreterProcess, TellsOfEachCompletePageAsItIsWritten) {
     TempDir in, out;
     fixtures::WriteFile(in.path + "input.pcl", fixtures::PclPagesAfterLongPreambles(3));
-    auto argv = Arguments(out.path, "-r72", in.path + "input.pcl");
-    int pageCount = -7, fileNumber = -7;
+    engine::InterpreterCounters counters{.pageCount = -7, .fileNumber = -7};
     std::vector<int> told, countsWhenTold;
     std::vector<std::string> problems;
-    engine::PagesWrittenListener listener([&](int pages) {
-        told.push_back(pages);
-        countsWhenTold.push_back(pageCount);
-        const fixtures::Bmp page = fixtures::ReadBmp(engine::PageFilePath(out.path, pages));
-        if (!page.valid) problems.push_back("page " + std::to_string(pages) + " incomplete");
-    });
-    EXPECT_EQ(engine::RunInterpreterProcess(argv.Count(), argv.Data(), &pageCount, &fileNumber), 0);
+    const engine::InterpreterRequest request{
+        .arguments = Arguments(out.path, "-r72", in.path + "input.pcl"),
+        .pagesWritten =
+            [&](int pages) {
+                told.push_back(pages);
+                countsWhenTold.push_back(counters.pageCount);
+                const fixtures::Bmp page = fixtures::ReadBmp(engine::PageFilePath(out.path, pages));
+                if (!page.valid) problems.push_back("page " + std::to_string(pages) + " incomplete");
+            },
+        .counters = &counters,
+    };
+    EXPECT_EQ(engine::RunInterpreterProcess(request), 0);
     EXPECT_EQ(told, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(countsWhenTold, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(problems.empty()) << problems.front();
-    EXPECT_EQ(pageCount, 0);
-    EXPECT_EQ(fileNumber, 2);
+    EXPECT_EQ(counters.pageCount, 0);
+    EXPECT_EQ(counters.fileNumber, 2);
 }
 
 // The interpreter program tells how far it has read its input as it reads:
@@ -169,12 +172,11 @@ TEST(RunInterpreterProcess, ACrashOrAHangFailsTheCallWithItsReason) {
         const ScopedEnvironment fault("PIXMORA_TEST_FAULT", std::string(c.fault) + ":" + input);
         // Only the hang is to meet the watchdog: the crash comes once the page is rendered.
         const ScopedEnvironment watchdog("PIXMORA_TEST_WATCHDOG_SECONDS", std::string(c.fault) == "hang" ? "1" : "");
-        auto argv = Arguments(out.path, "-r72", input);
         std::string messages, limit;
         std::thread watcher;
         if (kDataLimited && std::string(c.fault) == "hang") watcher = std::thread([&] { limit = ChildDataLimit(); });
-        const int result = engine::RunInterpreterProcess(argv.Count(), argv.Data(), nullptr, nullptr,
-                                                         [&](std::string_view text) { messages += text; });
+        const int result = engine::RunInterpreterProcess(
+            {.arguments = Arguments(out.path, "-r72", input), .messages = [&](std::string_view text) { messages += text; }});
         if (watcher.joinable()) {
             watcher.join();
             // 1 GiB and the 256 MiB page buffer for the interpreter, 256 MiB for the program.
@@ -194,11 +196,7 @@ TEST(RunInterpreterProcess, AnInterpreterThatOnlyTalksIsStoppedWithItsMessagesBo
     fixtures::WriteFile(input, fixtures::PclPages(1));
     const ScopedEnvironment watchdog("PIXMORA_TEST_WATCHDOG_SECONDS", "1");
     const ScopedEnvironment fault("PIXMORA_TEST_FAULT", "chatter:" + input);
-    engine::ConversionServices services;
-    services.interpreter = [](int argc, char** argv, int* pageCount, int* fileNumber,
-                              const engine::InterpreterMessageSink& messages) {
-        return engine::RunInterpreterProcess(argc, argv, pageCount, fileNumber, messages);
-    };
+    engine::ConversionServices services;  // the interpreter process, as the programs run it
     services.tempFolder = temp.path;
     std::vector<std::string> lines;
     std::size_t bytes = 0;

@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "argument_vector.h"
 #include "engine/interpreter/entry.h"
 #include "engine/files/page_files.h"
 #include "interpreter_fixtures.h"
@@ -36,18 +35,20 @@ struct Outcome {
 // Renders inputs the way the converter does: NOPAUSE, bmp16m, the page pattern
 // "<folder>page_%04d.bmp" and the resolution.
 Outcome Render(const std::string& folder, const std::vector<std::string>& inputs,
-           const std::string& resolution = "150", bool counters = true) {
+           const std::string& resolution = "150", bool counters = true, engine::PagesWrittenSink pagesWritten = {}) {
     std::vector<std::string> args = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m",
                                      "-sOutputFile=" + folder + "page_%04d.bmp", "-r" + resolution};
     args.insert(args.end(), inputs.begin(), inputs.end());
-    testsupport::ArgumentVector argv(std::move(args));
 
     Outcome run;
+    engine::InterpreterCounters seen{.pageCount = run.pageCount, .fileNumber = run.fileNumber};
     testing::internal::CaptureStderr();
-    run.result = engine::RunInterpreter(argv.Count(), argv.Data(),
-                                        counters ? &run.pageCount : nullptr,
-                                        counters ? &run.fileNumber : nullptr);
+    run.result = engine::RunInterpreter({.arguments = std::move(args),
+                                         .pagesWritten = std::move(pagesWritten),
+                                         .counters = counters ? &seen : nullptr});
     run.errors = testing::internal::GetCapturedStderr();
+    run.pageCount = seen.pageCount;
+    run.fileNumber = seen.fileNumber;
     return run;
 }
 
@@ -282,11 +283,11 @@ TEST(RunInterpreter, CountersFollowThePagesWhileAFileIsRead) {
     data += "\x1b*p150x300YSecond page\r\n\f\x1b" "E";
     fixtures::WriteFile(in.path + "input.pcl", data);
 
-    int pageCount = -7, fileNumber = -7;
+    engine::InterpreterCounters counters{.pageCount = -7, .fileNumber = -7};
     std::atomic<int> seenPages{-1}, seenFile{-1};
     std::atomic<bool> done{false};
     std::thread watcher([&] {
-        std::atomic_ref<int> pages(pageCount), file(fileNumber);
+        std::atomic_ref<int> pages(counters.pageCount), file(counters.fileNumber);
         while (!done.load()) {
             if (pages.load() == 1) {
                 seenPages = 1;
@@ -295,29 +296,29 @@ TEST(RunInterpreter, CountersFollowThePagesWhileAFileIsRead) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    std::string args[] = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path + "page_%04d.bmp",
-                          "-r72", in.path + "input.pcl"};
-    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data()};
-    const int result = engine::RunInterpreter(6, argv, &pageCount, &fileNumber);
+    const int result = engine::RunInterpreter({.arguments = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m",
+                                                             "-sOutputFile=" + out.path + "page_%04d.bmp", "-r72",
+                                                             in.path + "input.pcl"},
+                                               .counters = &counters});
     done = true;
     watcher.join();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(seenPages.load(), 1) << "pageCount did not follow the pages during the file";
     EXPECT_EQ(seenFile.load(), 1);
-    EXPECT_EQ(pageCount, 0);
-    EXPECT_EQ(fileNumber, 2);
+    EXPECT_EQ(counters.pageCount, 0);
+    EXPECT_EQ(counters.fileNumber, 2);
     EXPECT_EQ(SortedNames(out.path), PageNames(2));
 }
 
 // A conversion encodes each page while the interpreter renders the next, so
-// the listener must hear of a page only once its file is whole.
+// the caller must hear of a page only once its file is whole.
 TEST(RunInterpreter, TellsOfEachPageOnceItsFileIsComplete) {
     TempDir in, out;
     fixtures::WriteFile(in.path + "input.pcl", fixtures::PclPagesAfterLongPreambles(3));
 
     std::vector<int> told;
     std::vector<std::string> problems;
-    engine::PagesWrittenListener listener([&](int pages) {
+    auto tell = [&](int pages) {
         told.push_back(pages);
         const std::string bytes = fixtures::ReadFile(Page(out, pages));
         // The BMP header's file size is the whole file's.
@@ -326,8 +327,8 @@ TEST(RunInterpreter, TellsOfEachPageOnceItsFileIsComplete) {
         if (bytes.size() < 54 || headerSize != bytes.size() || !fixtures::ReadBmp(Page(out, pages)).valid)
             problems.push_back("page " + std::to_string(pages) + " incomplete: " + std::to_string(bytes.size()));
         if (std::filesystem::exists(Page(out, pages + 1))) problems.push_back("page after " + std::to_string(pages));
-    });
-    const Outcome run = Render(out.path, {in.path + "input.pcl"}, "72");
+    };
+    const Outcome run = Render(out.path, {in.path + "input.pcl"}, "72", true, tell);
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(told, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(problems.empty()) << problems.front();
@@ -342,14 +343,12 @@ TEST(RunInterpreter, NullCountersBehaveTheSame) {
 }
 
 TEST(RunInterpreter, ArgumentCountOneFailsSilently) {
-    char name[] = "pixmora";
-    char* argv[] = {name, nullptr};
-    int pageCount = -7, fileNumber = -7;
+    engine::InterpreterCounters counters{.pageCount = -7, .fileNumber = -7};
     testing::internal::CaptureStderr();
-    EXPECT_EQ(engine::RunInterpreter(1, argv, &pageCount, &fileNumber), -1);
+    EXPECT_EQ(engine::RunInterpreter({.arguments = {"pixmora"}, .counters = &counters}), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(fileNumber, 1);
-    EXPECT_EQ(pageCount, 0);
+    EXPECT_EQ(counters.fileNumber, 1);
+    EXPECT_EQ(counters.pageCount, 0);
 }
 
 TEST(RunInterpreter, SwitchFailuresReturnMinusOneWithTheirOwnMessageOnly) {
@@ -363,11 +362,11 @@ TEST(RunInterpreter, SwitchFailuresReturnMinusOneWithTheirOwnMessageOnly) {
         SCOPED_TRACE(c.errors);
         TempDir in;
         fixtures::WriteFile(in.path + "a.pcl", fixtures::PclPages(1));
-        std::string args[] = {"pixmora", "-dNOPAUSE", std::string("-sDEVICE=") + c.device,
-                              "-sOutputFile=" + in.path + "page_%04d.bmp", c.extra, in.path + "a.pcl"};
-        char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data()};
         testing::internal::CaptureStderr();
-        EXPECT_EQ(engine::RunInterpreter(6, argv, nullptr, nullptr), -1);
+        EXPECT_EQ(engine::RunInterpreter({.arguments = {"pixmora", "-dNOPAUSE", std::string("-sDEVICE=") + c.device,
+                                                        "-sOutputFile=" + in.path + "page_%04d.bmp", c.extra,
+                                                        in.path + "a.pcl"}}),
+                  -1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors) << "no usage text";
         EXPECT_EQ(SortedNames(in.path), std::vector<std::string>{"a.pcl"});
     }
@@ -416,13 +415,12 @@ TEST(RunInterpreter, MessagesGoToTheCallersSinkInsteadOfStandardError) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         TempDir out;
-        std::string args[] = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path + "p_%04d.bmp",
-                              c.extra, c.input};
-        char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data()};
         std::string messages;
         testing::internal::CaptureStderr();
-        const int result = engine::RunInterpreter(6, argv, nullptr, nullptr,
-                                                  [&](std::string_view text) { messages += text; });
+        const int result = engine::RunInterpreter(
+            {.arguments = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path + "p_%04d.bmp", c.extra,
+                           c.input},
+             .messages = [&](std::string_view text) { messages += text; }});
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(result, c.result);
         EXPECT_NE(messages.find(c.expected), std::string::npos) << messages;
@@ -437,10 +435,10 @@ TEST(RunInterpreter, ACallWaitsUntilTheRunningOneHasReturned) {
     const std::string broken = ") HP-PCL XL;2;0\r\n\xc0\x00\xf8\x86\xc0\x03\xf8\x89\x41\xff\xff\xff\xfe\x13\x37";
     fixtures::WriteFile(in.path + "broken.pcl", fixtures::PjlJob("PCLXL", broken));
     auto call = [&](const std::string& extra, const std::string& input, const engine::InterpreterMessageSink& sink) {
-        std::string args[] = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path + "p_%04d.bmp",
-                              extra, input};
-        char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data()};
-        return engine::RunInterpreter(6, argv, nullptr, nullptr, sink);
+        return engine::RunInterpreter(
+            {.arguments = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path + "p_%04d.bmp", extra,
+                           input},
+             .messages = sink});
     };
     std::atomic<bool> firstInside{false}, firstReturned{false}, secondSawFirstReturned{false};
     std::thread first([&] {
@@ -486,13 +484,13 @@ TEST(RunInterpreter, AReadErrorFailsTheFileInsteadOfEndingItEarly) {
         FILE* stream = fopencookie(&source, "r", cookie_io_functions_t{FailingStream::Read, nullptr, nullptr, nullptr});
         ASSERT_NE(stream, nullptr);
         TempDir out;
-        std::string args[] = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path + "p_%04d.bmp",
-                              "-r72", "-"};
-        char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data()};
         std::string messages;
         FILE* const standardInput = stdin;
         stdin = stream;
-        const int result = engine::RunInterpreter(6, argv, nullptr, nullptr, [&](std::string_view t) { messages += t; });
+        const int result = engine::RunInterpreter(
+            {.arguments = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path + "p_%04d.bmp", "-r72",
+                           "-"},
+             .messages = [&](std::string_view t) { messages += t; }});
         stdin = standardInput;
         fclose(stream);
         EXPECT_EQ(result, fail ? -1 : 0);

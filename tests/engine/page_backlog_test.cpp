@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "argument_vector.h"
 #include "engine/files/page_files.h"
 #include "engine/interpreter/entry.h"
 #include "interpreter_fixtures.h"
@@ -117,20 +116,21 @@ TEST(PageBacklog, AThousandCopiesOfAPageNeverFillTheFolder) {
     testsupport::TempDir in, out;
     const std::string input = in.path + "copies.pcl";
     fixtures::WriteFile(input, "\x1b" "E\x1b&l1000XOne page\f");
-    testsupport::ArgumentVector argv = {"pcl", "-dNOPAUSE", "-sDEVICE=bmp16m",
-                                        "-sOutputFile=" + out.path + "page_%04d.bmp", "-r10", input};
     int most = 0;
     std::vector<int> told;
-    engine::PagesWrittenListener listener(
-        [&](int pages) {
-            told.push_back(pages);
-            most = std::max(most, PageFiles(out.path));
-        },
-        true);
+    const engine::InterpreterRequest request{
+        .arguments = {"pcl", "-dNOPAUSE", "-sDEVICE=bmp16m", "-sOutputFile=" + out.path + "page_%04d.bmp", "-r10", input},
+        .pagesWritten =
+            [&](int pages) {
+                told.push_back(pages);
+                most = std::max(most, PageFiles(out.path));
+            },
+        .takesPages = true,
+    };
     int result;
     {
         PageTaker taker(out.path, std::chrono::milliseconds(1));
-        result = engine::RunInterpreter(argv.Count(), argv.Data(), nullptr, nullptr);
+        result = engine::RunInterpreter(request);
     }
     EXPECT_EQ(result, 0);
     ASSERT_EQ(told.size(), 1000u) << "the copies were not told one by one as they were written";

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "argument_vector.h"
 #include "engine/interpreter/entry.h"
 #include "interpreter_fixtures.h"
 
@@ -72,11 +71,10 @@ TEST(PjlLockdown, FileSystemCommandsChangeNothingAndPagesStillRender) {
     const std::string data = pjl + "@PJL ENTER LANGUAGE=PCL\r\n" + fixtures::PclTypefaces() + fixtures::kUel;
 
     fixtures::WriteFile(victims.path + "attack.pcl", data);
-    testsupport::ArgumentVector argv{"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m",
-                                     "-sOutputFile=" + out.path + "page_%04d.bmp", "-r100", victims.path + "attack.pcl"};
-    int pageCount = 0, fileNumber = 0;
     testing::internal::CaptureStderr();
-    const int result = engine::RunInterpreter(argv.Count(), argv.Data(), &pageCount, &fileNumber);
+    const int result = engine::RunInterpreter({.arguments = {"pixmora", "-dNOPAUSE", "-sDEVICE=bmp16m",
+                                                             "-sOutputFile=" + out.path + "page_%04d.bmp", "-r100",
+                                                             victims.path + "attack.pcl"}});
     const std::string errors = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(result, 0) << errors;

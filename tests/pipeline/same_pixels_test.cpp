@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "argument_vector.h"
 #include "engine/conversion/convert.h"
 #include "engine/conversion/encoder_binding.h"
 #include "engine/interpreter/entry.h"
@@ -40,14 +39,11 @@ std::string MakeDocument(const std::string& folder, const std::vector<std::strin
 
 // The interpreter as it rendered before: MaxBitmap 0 sends every page through
 // bands, and no page is encoded before the whole run has ended.
-int RenderInBands(int argc, char** argv, int* pageCount, int* fileNumber,
-                  const engine::InterpreterMessageSink& messages) {
-    engine::PagesWrittenListener hideFromTheConversion([](int) {});
-    std::vector<std::string> args(argv, argv + argc - 1);
-    args.push_back("-dMaxBitmap=0");
-    args.push_back(argv[argc - 1]);  // the input file stays last
-    testsupport::ArgumentVector banded(std::move(args));
-    return engine::RunInterpreter(banded.Count(), banded.Data(), pageCount, fileNumber, messages);
+int RenderInBands(const engine::InterpreterRequest& request) {
+    engine::InterpreterRequest banded{.arguments = request.arguments, .messages = request.messages,
+                                      .counters = request.counters};
+    banded.arguments.insert(banded.arguments.end() - 1, "-dMaxBitmap=0");  // the input file stays last
+    return engine::RunInterpreter(banded);
 }
 
 struct Case {
@@ -105,12 +101,7 @@ TEST_P(SamePixels, LosslessOutputsMatchTheSequentialBandedPipeline) {
             return engine::ConvertFile(document, policy, services, log);
         };
         const engine::ConvertResult reference = convert(work.path + "reference/", RenderInBands, 1);
-        const engine::ConvertResult current = convert(
-            work.path + "current/",
-            [](int argc, char** argv, int* pageCount, int* fileNumber, const engine::InterpreterMessageSink& messages) {
-                return engine::RunInterpreter(argc, argv, pageCount, fileNumber, messages);
-            },
-            3);
+        const engine::ConvertResult current = convert(work.path + "current/", engine::RunInterpreter, 3);
         ASSERT_TRUE(reference.Succeeded());
         ASSERT_TRUE(current.Succeeded());
         ASSERT_EQ(SortedNames(work.path + "current/"), SortedNames(work.path + "reference/"));

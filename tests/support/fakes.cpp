@@ -87,10 +87,11 @@ void Release(int h) {
 }  // namespace
 
 engine::InterpreterEntry FakeInterpreter::Entry() {
-    return [this](int argc, char** argv, int* pageCount, int* fileNumber, const engine::InterpreterMessageSink&) {
-        calls.emplace_back(argv, argv + argc);
-        if (argc > 5) inputTargets.push_back(platform::ResolvedPath(argv[5]));
-        const std::string pattern = std::string(argv[3]).substr(std::string("-sOutputFile=").size());
+    return [this](const engine::InterpreterRequest& request) {
+        const std::vector<std::string>& arguments = request.arguments;
+        calls.push_back(arguments);
+        if (arguments.size() > 5) inputTargets.push_back(platform::ResolvedPath(arguments[5]));
+        const std::string pattern = arguments.at(3).substr(std::string("-sOutputFile=").size());
         for (int i = 0; i < pages; ++i) {
             int page = reverseWriteOrder ? pages - i : i + 1;
             char name[4096];
@@ -98,11 +99,10 @@ engine::InterpreterEntry FakeInterpreter::Entry() {
             WriteFile(name, "[page " + std::to_string(page) + "]");
             const std::string folder = platform::SplitPath(name).folder;
             mostPageFiles = std::max(mostPageFiles, engine::CollectPageFiles(folder).size());
-            if (!reverseWriteOrder) engine::PagesWrittenListener::Tell(page);
+            if (!reverseWriteOrder && request.pagesWritten) request.pagesWritten(page);
         }
         encoderCallsAtReturn = EncoderCallCount();
-        if (pageCount) *pageCount = pages;
-        if (fileNumber) *fileNumber = 1;
+        if (request.counters) *request.counters = {.pageCount = pages, .fileNumber = 1};
         return result;
     };
 }

@@ -17,7 +17,7 @@ struct FakeInterpreter {
     int result = 0;                  // what the entry returns
     // Write the last page first and tell nobody: the pages are found only
     // once the entry has returned. Otherwise each page is written in turn and
-    // the thread's PagesWrittenListener told of it, as the interpreter does.
+    // the request told of it, as the interpreter does.
     bool reverseWriteOrder = false;
     std::size_t encoderCallsAtReturn = 0;  // encoder calls made before the entry returned
     std::size_t mostPageFiles = 0;  // page files in the page folder at once, counted as each is written

@@ -267,20 +267,17 @@ bool FileConversion::OpenPageFolder() {
 // Its messages go on to the caller's sink; the one that names the error is
 // kept as the reason of a failure.
 int FileConversion::RenderPages() {
-    PagesWrittenListener listener([this](int pagesWritten) { TakePages(pagesWritten); }, true);
-    ConversionServices services = services_;
-    services.interpreterMessages = [this](std::string_view text) {
-        std::string_view line = text;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+    InterpreterRequest request;
+    request.arguments = InterpreterArguments(pageFolder_.Path(), policy_.xDpi, policy_.yDpi, inputLink_);
+    request.messages = [this](std::string_view text) {
         // The reason goes beside the input's own name, so the name the
         // message starts with is left out of it.
-        const std::string named = EscapeLogText(inputPath_) + ": ";
-        if (line.starts_with(named) && line.size() > named.size()) line.remove_prefix(named.size());
-        said_.Line(line);
+        said_.Line(WithoutInputName(TrimmedMessageLine(text), inputPath_));
         ReportMessage(services_.interpreterMessages, text);
     };
-    return RunInterpreterOn(services, InterpreterArguments(pageFolder_.Path(), policy_.xDpi, policy_.yDpi, inputLink_),
-                            inputPath_);
+    request.pagesWritten = [this](int pagesWritten) { TakePages(pagesWritten); };
+    request.takesPages = true;
+    return RunInterpreterOn(services_.interpreter, std::move(request), inputPath_);
 }
 
 void FileConversion::TakePages(int pagesWritten) {

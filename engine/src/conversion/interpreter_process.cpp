@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/conversion/interpreter_process.h"
-#include "engine/files/page_files.h"
 #include "interpreter/reports.h"
 #include "platform/child_process.h"
 #include "platform/paths.h"
@@ -26,29 +26,28 @@ int WatchdogSeconds() {
 // A failure of the process itself, said as the interpreter's own message:
 // after the input's name when the call has one (the last argument), on a
 // line of its own.
-int Failed(int argc, char** argv, const InterpreterMessageSink& messages, bool midLine, const std::string& reason) {
-    const std::string input = argc > 1 && argv[argc - 1] != nullptr ? std::string(argv[argc - 1]) + ": " : "";
-    ReportMessage(messages, (midLine ? "\n" : "") + input + reason + "\n");
+int Failed(const InterpreterRequest& request, bool midLine, const std::string& reason) {
+    const std::vector<std::string>& arguments = request.arguments;
+    const std::string input = arguments.size() > 1 ? arguments.back() + ": " : "";
+    ReportMessage(request.messages, (midLine ? "\n" : "") + input + reason + "\n");
     return -1;
 }
 
 }  // namespace
 
-int RunInterpreterProcess(int argc, char** argv, int* pageCount, int* fileNumber,
-                          const InterpreterMessageSink& messages) {
-    int ownPageCount = 0, ownFileNumber = 0;
-    if (pageCount == nullptr) pageCount = &ownPageCount;
-    if (fileNumber == nullptr) fileNumber = &ownFileNumber;
-    *pageCount = 0;
-    *fileNumber = 1;
-    if (argc <= 1) return -1;  // nothing to process; no message, as the interpreter itself
+int RunInterpreterProcess(const InterpreterRequest& request) {
+    InterpreterCounters ownCounters;
+    InterpreterCounters& counters = request.counters ? *request.counters : ownCounters;
+    counters = {.pageCount = 0, .fileNumber = 1};
+    if (request.arguments.size() <= 1) return -1;  // nothing to process; no message, as the interpreter itself
 
     const std::string program = platform::ProgramFolder() + kInterpreterProgramName;
     std::vector<std::string> args = {program};
-    for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    if (request.takesPages) args.emplace_back(reports::kTakesPagesSwitch);
+    args.insert(args.end(), request.arguments.begin(), request.arguments.end());
     platform::ChildProcess child(program, args);
     if (!child.Running())
-        return Failed(argc, argv, messages, false, "the interpreter could not be started (" + program + ")");
+        return Failed(request, false, "the interpreter could not be started (" + program + ")");
 
     // Progress is a page finished or more read, and nothing else: a child
     // that only talks is stopped like one that is silent. What the child has
@@ -70,7 +69,7 @@ int RunInterpreterProcess(int argc, char** argv, int* pageCount, int* fileNumber
         if (left.count() <= 0) {
             child.Kill();
             child.Wait();
-            return Failed(argc, argv, messages, midLine,
+            return Failed(request, midLine,
                           "the interpreter made no progress for " + std::to_string(watchdog.count()) + " s");
         }
         const long got = child.Read(pending, static_cast<int>(std::min<long long>(left.count(), 1000)));
@@ -85,7 +84,7 @@ int RunInterpreterProcess(int argc, char** argv, int* pageCount, int* fileNumber
         while (auto record = reports::TakeRecord(pending, malformed)) {
             switch (record->kind) {
             case reports::Kind::Message:
-                ReportMessage(messages, record->payload);
+                ReportMessage(request.messages, record->payload);
                 if (!record->payload.empty()) midLine = record->payload.back() != '\n';
                 continue;
             case reports::Kind::Input:
@@ -98,29 +97,28 @@ int RunInterpreterProcess(int argc, char** argv, int* pageCount, int* fileNumber
             case reports::Kind::Result:
                 break;
             }
-            const reports::Counters counters = reports::CountersOf(record->payload);
-            *pageCount = counters.pageCount;
-            *fileNumber = counters.fileNumber;
+            const reports::Counters told = reports::CountersOf(record->payload);
+            counters = {.pageCount = told.pageCount, .fileNumber = told.fileNumber};
             if (record->kind == reports::Kind::Result) {
                 finished = true;
-                result = counters.first;
+                result = told.first;
             } else {
                 lastProgress = Clock::now();
-                PagesWrittenListener::Tell(counters.first);
+                if (request.pagesWritten) request.pagesWritten(told.first);
             }
         }
         if (malformed) {
             child.Kill();
             child.Wait();
-            return Failed(argc, argv, messages, midLine, "the interpreter sent a report that cannot be read");
+            return Failed(request, midLine, "the interpreter sent a report that cannot be read");
         }
     }
     const platform::ChildExit end = child.Wait();
     if (end.signal != 0)
-        return Failed(argc, argv, messages, midLine,
+        return Failed(request, midLine,
                       "the interpreter stopped unexpectedly (signal " + std::to_string(end.signal) + ")");
     if (!finished || !end.exited || end.code != 0)
-        return Failed(argc, argv, messages, midLine,
+        return Failed(request, midLine,
                       "the interpreter stopped unexpectedly (exit status " + std::to_string(end.code) + ")");
     return result;
 }

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/conversion/interpreter_process.h"
+
 namespace engine {
 
 namespace {
@@ -85,17 +87,12 @@ private:
 
 }  // namespace
 
-int RunInterpreterOn(const ConversionServices& services, std::vector<std::string> arguments,
-                     const std::string& inputPath) {
-    if (!services.interpreter) return -1;
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int pageCount = 0;
-    int fileNumber = 0;
-    MessagesNamingInput messages(services.interpreterMessages, arguments.back(), inputPath);
-    return services.interpreter(static_cast<int>(arguments.size()), argv.data(), &pageCount, &fileNumber,
-                                [&messages](std::string_view text) { messages.Write(text); });
+int RunInterpreterOn(const InterpreterEntry& entry, InterpreterRequest request, const std::string& inputPath) {
+    const std::string link = request.arguments.empty() ? std::string() : request.arguments.back();
+    const InterpreterMessageSink out = std::move(request.messages);
+    MessagesNamingInput messages(out, link, inputPath);
+    request.messages = [&messages](std::string_view text) { messages.Write(text); };
+    return entry ? entry(request) : RunInterpreterProcess(request);
 }
 
 }  // namespace engine

@@ -8,14 +8,13 @@
 
 namespace engine {
 
-// Runs services.interpreter with arguments (InterpreterArguments, whose last
-// entry is the input's link). The interpreter's messages go to
-// services.interpreterMessages line by line, with the link replaced by
-// inputPath, the user's own file; a file's messages are bounded: the first
-// hundred lines, then a line that says how many more were left out, and the
-// last line of all (a failure's reason comes last). Returns the entry's
-// status; -1 when there is no entry.
-int RunInterpreterOn(const ConversionServices& services, std::vector<std::string> arguments,
-                     const std::string& inputPath);
+// Runs request on entry (RunInterpreterProcess when it is empty); the
+// request's arguments are InterpreterArguments, whose last entry is the
+// input's link. The interpreter's messages reach the request's sink line by
+// line, with the link replaced by inputPath, the user's own file; a file's
+// messages are bounded: the first hundred lines, then a line that says how
+// many more were left out, and the last line of all (a failure's reason
+// comes last). Returns the entry's status.
+int RunInterpreterOn(const InterpreterEntry& entry, InterpreterRequest request, const std::string& inputPath);
 
 }  // namespace engine

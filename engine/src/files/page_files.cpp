@@ -125,23 +125,6 @@ void PageFolder::Remove() {
     path_.clear();
 }
 
-namespace {
-thread_local PagesWrittenListener* g_listener = nullptr;
-}  // namespace
-
-PagesWrittenListener::PagesWrittenListener(std::function<void(int)> hear, bool takesPages)
-    : hear_(std::move(hear)), takesPages_(takesPages), hidden_(g_listener) {
-    g_listener = this;
-}
-
-PagesWrittenListener::~PagesWrittenListener() { g_listener = hidden_; }
-
-void PagesWrittenListener::Tell(int pagesWritten) {
-    if (g_listener != nullptr && g_listener->hear_) g_listener->hear_(pagesWritten);
-}
-
-bool PagesWrittenListener::TakesPages() { return g_listener != nullptr && g_listener->takesPages_; }
-
 std::vector<std::string> CollectPageFiles(const std::string& folder) {
     const std::string base = platform::WithTrailingSlash(folder);
     std::vector<std::pair<std::string, std::string>> pages;  // digits, full path

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/files/free_space.h"
 #include "engine/files/page_files.h"
@@ -28,11 +29,11 @@ void ToSink(void* context, const char* text, int length) {
 
 // The folder of the page files: the -sOutputFile= pattern up to its last '/',
 // with the pattern's doubled percent signs made single. "" when none is given.
-std::string PageFolderOf(int argc, char** argv) {
+std::string PageFolderOf(const std::vector<std::string>& arguments) {
     constexpr std::string_view kSwitch = "-sOutputFile=";
     std::string pattern;
-    for (int i = 1; i < argc; ++i)
-        if (argv[i] != nullptr && std::string_view(argv[i]).starts_with(kSwitch)) pattern = argv[i] + kSwitch.size();
+    for (std::size_t i = 1; i < arguments.size(); ++i)
+        if (arguments[i].starts_with(kSwitch)) pattern = arguments[i].substr(kSwitch.size());
     const std::size_t slash = pattern.rfind('/');
     if (slash == std::string::npos) return "";
     std::string folder;
@@ -47,7 +48,7 @@ struct PageSpace {
     std::string folder;
     std::string input;  // the last argument
     const InterpreterMessageSink& messages;
-    PageBacklog backlog{folder, PagesWrittenListener::TakesPages()};
+    PageBacklog backlog;
 };
 
 // Before a page file is written: the backlog is waited for, then the room for
@@ -66,19 +67,24 @@ extern "C" int CheckPageSpace(void* data, int width, int height, int copies) {
 }
 
 // The interpreter is C: nothing may unwind through it.
-extern "C" void TellPagesWritten(void*, long pages) {
+extern "C" void TellPagesWritten(void* data, long pages) {
     try {
-        PagesWrittenListener::Tell(static_cast<int>(pages));
+        (*static_cast<const PagesWrittenSink*>(data))(static_cast<int>(pages));
     } catch (...) {
     }
 }
 
 }  // namespace
 
-int RunInterpreter(int argc, char** argv, int* pageCount, int* fileNumber, const InterpreterMessageSink& messages) {
+int RunInterpreter(const InterpreterRequest& request) {
     static std::mutex interpreterLock;
     std::lock_guard<std::mutex> hold(interpreterLock);
 
+    const InterpreterMessageSink& messages = request.messages;
+    int* pageCount = request.counters ? &request.counters->pageCount : nullptr;
+    int* fileNumber = request.counters ? &request.counters->fileNumber : nullptr;
+    const std::vector<std::string>& arguments = request.arguments;
+    const int argc = static_cast<int>(arguments.size());
     const std::string fonts = ResidentFontFolder();
     // GhostPCL crashes when its fonts are missing: refuse instead. Courier is
     // the default font every PCL job starts with.
@@ -88,12 +94,20 @@ int RunInterpreter(int argc, char** argv, int* pageCount, int* fileNumber, const
         ReportMessage(messages, "Resident PCL fonts not found in " + fonts + "\n");
         return -1;
     }
+    // The interpreter takes its arguments as a C program does.
+    std::vector<std::string> owned = arguments;
+    std::vector<char*> argv;
+    for (std::string& argument : owned) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
     GpclMessages sink{nullptr, nullptr};
     if (messages) sink = GpclMessages{ToSink, const_cast<InterpreterMessageSink*>(&messages)};
-    PageSpace space{PageFolderOf(argc, argv), argc > 1 && argv[argc - 1] ? argv[argc - 1] : "", messages};
+    const std::string folder = PageFolderOf(arguments);
+    PageSpace space{folder, argc > 1 ? arguments.back() : "", messages, PageBacklog(folder, request.takesPages)};
     GpclSetPageCheck(space.folder.empty() ? nullptr : CheckPageSpace, &space);
-    GpclSetPagesWritten(TellPagesWritten, nullptr);
-    const int result = GpclRun(argc, argv, pageCount, fileNumber, fonts.c_str(), sink);
+    if (request.pagesWritten)
+        GpclSetPagesWritten(TellPagesWritten, const_cast<PagesWrittenSink*>(&request.pagesWritten));
+    const int result = GpclRun(argc, argv.data(), pageCount, fileNumber, fonts.c_str(), sink);
     GpclSetPagesWritten(nullptr, nullptr);
     GpclSetPageCheck(nullptr, nullptr);
     return result;

@@ -1,9 +1,10 @@
 // morapix-interpreter: runs one interpreter call for morapixcli and morapix
 // (engine::RunInterpreterProcess) in a process of its own, so that a crash, a
 // hang or a blow-up of the interpreter costs the program one file. Its
-// arguments are the interpreter's argument vector; it reports the messages,
-// each rise of the pages written and of the input read, and the result on
-// descriptor 3 (reports.h).
+// arguments are the interpreter's argument vector, after
+// reports::kTakesPagesSwitch when the program takes the pages as they come;
+// it reports the messages, each rise of the pages written and of the input
+// read, and the result on descriptor 3 (reports.h).
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -16,7 +17,6 @@
 #include <string_view>
 
 #include "engine/interpreter/entry.h"
-#include "engine/files/page_files.h"
 #include "gpcl_top.h"
 #include "input_reader.h"
 #include "reports.h"
@@ -94,7 +94,10 @@ Fault FaultFor(const char* input) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return 2;
+    // The program that asks says first when it takes the pages as they come.
+    const bool takesPages = argc > 1 && std::string_view(argv[1]) == engine::reports::kTakesPagesSwitch;
+    const int first = takesPages ? 2 : 1;
+    if (argc <= first) return 2;
     // Nobody is left to read the pages once the program that asked has gone.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     LimitMemory();
@@ -104,21 +107,21 @@ int main(int argc, char** argv) {
     while (fault == Fault::Chatter) Send(engine::reports::Record(Kind::Message, chatter));
     InputReaderSetListener(SendInputRead);
 
-    int pageCount = 0;
-    int fileNumber = 0;
-    // The programs that run this one take the pages as they come.
-    engine::PagesWrittenListener listener(
-        [&](int pagesWritten) {
-            Send(engine::reports::Record(Kind::Pages, engine::reports::Counters{pagesWritten, pageCount, fileNumber}));
-        },
-        true);
-    const int result = engine::RunInterpreter(argc - 1, argv + 1, &pageCount, &fileNumber, [](std::string_view text) {
-        Send(engine::reports::Record(Kind::Message, text));
-    });
+    engine::InterpreterCounters counters;
+    engine::InterpreterRequest request;
+    request.arguments.assign(argv + first, argv + argc);
+    request.messages = [](std::string_view text) { Send(engine::reports::Record(Kind::Message, text)); };
+    request.pagesWritten = [&counters](int pagesWritten) {
+        Send(engine::reports::Record(
+            Kind::Pages, engine::reports::Counters{pagesWritten, counters.pageCount, counters.fileNumber}));
+    };
+    request.takesPages = takesPages;
+    request.counters = &counters;
+    const int result = engine::RunInterpreter(request);
     if (fault == Fault::Crash) {
         ::signal(SIGSEGV, SIG_DFL);
         ::raise(SIGSEGV);
     }
-    Send(engine::reports::Record(Kind::Result, engine::reports::Counters{result, pageCount, fileNumber}));
+    Send(engine::reports::Record(Kind::Result, engine::reports::Counters{result, counters.pageCount, counters.fileNumber}));
     return 0;
 }

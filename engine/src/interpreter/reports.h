@@ -19,6 +19,11 @@ enum class Kind : char {
     Input = 'I',    // bytes of input read so far (InputRead), each time it rises
 };
 
+// The program's first argument when the program that starts it takes each
+// page as it is told of it (InterpreterRequest::takesPages); the
+// interpreter's argument vector follows.
+inline constexpr std::string_view kTakesPagesSwitch = "--takes-pages";
+
 // A message longer than this is cut by the writer; a longer record is a fault.
 inline constexpr std::uint32_t kLongestRecord = 1u << 20;
 

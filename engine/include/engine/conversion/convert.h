@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "engine/conversion/encoder_api.h"
-#include "engine/interpreter/entry.h"
+#include "engine/interpreter/request.h"
 #include "engine/conversion/log.h"
 #include "engine/files/naming.h"
 #include "engine/conversion/records.h"
 
 namespace engine {
 
-// The interpreter entry (RunInterpreter in the programs).
-using InterpreterEntry = std::function<int(int argc, char** argv, int* pageCount, int* fileNumber,
-                                           const InterpreterMessageSink& messages)>;
+// An interpreter entry: runs a request as RunInterpreter does and returns its
+// status.
+using InterpreterEntry = std::function<int(const InterpreterRequest& request)>;
 
 // Receives the Status texts of a convert-list row: "1" when the file starts,
 // then percentages up to "100" (each above 0 and different from the last),
@@ -29,6 +29,8 @@ using OptionsSender = std::function<void(int handle)>;
 
 // What the conversion runs on.
 struct ConversionServices {
+    // Empty: the interpreter in a process of its own (RunInterpreterProcess),
+    // as the programs run it; tests put a stand-in here.
     InterpreterEntry interpreter;
     const EncoderApi* encoder = nullptr;
     std::string tempFolder;  // "" = the user's temporary folder; page folders go below its "qelt-<uid>/"

@@ -2,7 +2,7 @@
 // conversion, so that they never load the interpreter themselves.
 #pragma once
 
-#include "engine/interpreter/entry.h"
+#include "engine/interpreter/request.h"
 
 namespace engine {
 
@@ -14,8 +14,8 @@ inline constexpr const char* kInterpreterProgramName = "morapix-interpreter";
 inline constexpr int kInterpreterWatchdogSeconds = 120;
 
 // RunInterpreter in a process of its own (kInterpreterProgramName from the
-// program's folder), with the same arguments, counters, messages and result,
-// the pages told to this thread's PagesWrittenListener as they are written.
+// program's folder), with the same request and result: the pages, counters
+// and messages the interpreter tells are relayed to the request as they come.
 // What goes wrong in that process costs this call only: a crash returns -1
 // with the message "the interpreter stopped unexpectedly (signal N)", and a
 // call that finishes no page and reads no input for
@@ -24,7 +24,6 @@ inline constexpr int kInterpreterWatchdogSeconds = 120;
 // (each after the input's name, on a line of its own). The process's
 // data is limited to the interpreter's memory bound and the program's own
 // needs. Calls from several threads run side by side.
-int RunInterpreterProcess(int argc, char** argv, int* pageCount, int* fileNumber,
-                          const InterpreterMessageSink& messages = {});
+int RunInterpreterProcess(const InterpreterRequest& request);
 
 }  // namespace engine

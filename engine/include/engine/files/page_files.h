@@ -2,7 +2,6 @@
 // folder that receives one input's page images.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,33 +81,6 @@ private:
     std::unique_ptr<platform::LockedFolder> folder_;
     std::unique_ptr<platform::RemoveOnSignal> onSignal_;
     std::string path_;
-};
-
-// Hears, while it lives, of the pages an interpreter entry running on this
-// thread writes: each time their number rises it is told that number, and the
-// page files numbered up to it are then complete. RunInterpreter tells it as
-// it goes through its input; a stand-in entry calls Tell itself. The newest
-// listener of a thread hears; it goes before the one it hides.
-// A listener made with takesPages removes each page file once it has used it:
-// the interpreter then keeps only a few pages ahead of it from its first page
-// on (and holds back a while when it stops taking them); otherwise it does so
-// only once it has seen pages go.
-class PagesWrittenListener {
-public:
-    explicit PagesWrittenListener(std::function<void(int pagesWritten)> hear, bool takesPages = false);
-    ~PagesWrittenListener();
-    PagesWrittenListener(const PagesWrittenListener&) = delete;
-    PagesWrittenListener& operator=(const PagesWrittenListener&) = delete;
-
-    // Tells this thread's listener, if there is one.
-    static void Tell(int pagesWritten);
-    // Whether this thread's listener takes the pages as they come.
-    static bool TakesPages();
-
-private:
-    std::function<void(int)> hear_;
-    bool takesPages_;
-    PagesWrittenListener* hidden_;
 };
 
 // The page files in folder: only names of the form "page_" + page number
