@@ -2,10 +2,13 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 
@@ -65,6 +68,29 @@ FolderPicker::FolderPicker(Settings& settings, QWidget* parent) : QDialog(parent
     connect(pathEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (platform::IsDirectory(text.toStdString())) ShowInTree(text);
     });
+
+    // The model reads the folders on the way after the tree opens, and every
+    // folder that comes in above the one shown pushes it down: it is brought
+    // back into sight once each change has settled, until the user clicks,
+    // scrolls or types in the tree or chooses a folder there.
+    reshowTimer_ = new QTimer(this);
+    reshowTimer_->setSingleShot(true);
+    reshowTimer_->setInterval(0);
+    connect(reshowTimer_, &QTimer::timeout, this, [this] {
+        if (!shownFolder_.isEmpty()) ShowInTree(shownFolder_);
+    });
+    const auto reshow = [this] {
+        if (!shownFolder_.isEmpty()) reshowTimer_->start();
+    };
+    connect(model_, &QFileSystemModel::directoryLoaded, this, reshow);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, reshow);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, reshow);
+    const auto takenOver = [this] { shownFolder_.clear(); };
+    connect(folderTree->selectionModel(), &QItemSelectionModel::selectionChanged, this, takenOver);
+    for (QScrollBar* bar : {folderTree->verticalScrollBar(), folderTree->horizontalScrollBar()})
+        connect(bar, &QScrollBar::actionTriggered, this, takenOver);
+    folderTree->installEventFilter(this);
+    folderTree->viewport()->installEventFilter(this);
     Initialize();
 }
 
@@ -81,11 +107,25 @@ void FolderPicker::Initialize() {
 
 void FolderPicker::ShowInTree(const QString& folder) {
     const QModelIndex at = model_->index(QDir::cleanPath(folder));
+    shownFolder_ = at.isValid() ? folder : QString();
     if (!at.isValid()) return;
     for (QModelIndex i = at.parent(); i.isValid(); i = i.parent()) folderTree->expand(i);
     folderTree->scrollTo(at, QAbstractItemView::PositionAtTop);
     // Shown, not chosen: the field says what OK takes.
     folderTree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+}
+
+bool FolderPicker::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        shownFolder_.clear();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 std::string FolderPicker::SelectedFolder() const {

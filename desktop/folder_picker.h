@@ -8,11 +8,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <string>
 
 class QCheckBox;
 class QFileSystemModel;
 class QLineEdit;
+class QTimer;
 class QTreeView;
 
 namespace desktop {
@@ -43,14 +45,18 @@ public slots:
 
 private:
     void Initialize();
-    // Opens the tree down to folder and shows it there.
+    // Opens the tree down to folder and shows it there, again as the tree
+    // fills in, until the user takes the tree over.
     void ShowInTree(const QString& folder);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     Settings& settings_;
     std::string chosenFolder_;
     bool includeSubfolders_ = false;
     QFileSystemModel* model_ = nullptr;
     QCheckBox* subfolderCheck_ = nullptr;
+    QString shownFolder_;  // the folder the tree keeps in sight; "" once the user takes over
+    QTimer* reshowTimer_ = nullptr;
 };
 
 }  // namespace desktop

@@ -1,10 +1,12 @@
 // The settings key table, the progress column's drawing and the add-folder dialog.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QFileSystemModel>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QTreeView>
@@ -359,6 +361,78 @@ private slots:
         QCOMPARE(dlg.folderTree->currentIndex(), dlg.FolderModel()->index(typed));
         QTest::mouseClick(Button(dlg, "okButton"), Qt::LeftButton);
         QCOMPARE(Settings::Load(settings_).lastFolder, typed.toStdString());
+    }
+
+    // A folder three levels below parent, with forty folders above it in
+    // parent: the tree reads them only once it opens there.
+    QString FolderBelowMany(const QString& parent) {
+        for (int i = 0; i < 40; ++i) QDir().mkpath(parent + QString("/a%1").arg(i, 2, 10, QChar('0')));
+        const QString folder = parent + "/z/inner/folder";
+        QDir().mkpath(folder);
+        return folder;
+    }
+    // The folder's row, from where its name begins, lies inside the tree's viewport.
+    static bool InSight(FolderPicker& dlg, const QString& folder) {
+        const QRect row = dlg.folderTree->visualRect(dlg.FolderModel()->index(folder));
+        const QRect viewport = dlg.folderTree->viewport()->rect();
+        return viewport.contains(row.topLeft()) && viewport.contains(row.bottomLeft());
+    }
+
+    // The tree is read folder by folder after it opens, and the folders that
+    // come in above the one it opens at push that one down: once they are all
+    // in, it is still the current folder, and in sight. So is a folder put
+    // in the field.
+    void theTreeShowsItsFolderOnceTheFoldersAboveAreRead_data() {
+        QTest::addColumn<bool>("pasted");
+        QTest::newRow("last time's folder") << false;
+        QTest::newRow("pasted folder") << true;
+    }
+    void theTreeShowsItsFolderOnceTheFoldersAboveAreRead() {
+        QFETCH(bool, pasted);
+        const QString parent = dir_.filePath(pasted ? "pastedDeep" : "lastDeep");
+        const QString folder = FolderBelowMany(parent);
+        if (!pasted) QVERIFY(platform::WriteIniString(settings_, "Settings", "openDir", folder.toStdString()));
+        Settings settings = Settings::Load(settings_);
+        FolderPicker dlg(settings);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        if (pasted) {  // a path comes whole
+            dlg.pathEdit->clear();
+            QApplication::clipboard()->setText(folder);
+            QTest::keyClick(dlg.pathEdit, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(dlg.pathEdit->text(), folder);
+        }
+        QFileSystemModel& model = *dlg.FolderModel();
+        QTRY_COMPARE(model.rowCount(model.index(parent)), 41);
+        QTRY_VERIFY(InSight(dlg, folder));
+        QCOMPARE(dlg.folderTree->currentIndex(), model.index(folder));
+        QVERIFY(dlg.folderTree->selectionModel()->selectedRows().isEmpty());
+    }
+
+    // Once the user clicks in the tree, folders read later leave it as the
+    // user has it.
+    void aClickInTheTreeKeepsItWhereTheUserHasIt() {
+        const QString folder = FolderBelowMany(dir_.filePath("clickDeep"));
+        const QString later = dir_.filePath("readLater");
+        QDir().mkpath(later + "/child");
+        QVERIFY(platform::WriteIniString(settings_, "Settings", "openDir", folder.toStdString()));
+        Settings settings = Settings::Load(settings_);
+        FolderPicker dlg(settings);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTRY_VERIFY(InSight(dlg, folder));
+        QTest::qWait(100);  // every folder on the way is in
+
+        QTreeView& tree = *dlg.folderTree;
+        QFileSystemModel& model = *dlg.FolderModel();
+        tree.scrollToTop();
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualRect(model.index("/")).center());
+        QCOMPARE(dlg.pathEdit->text(), QString("/"));
+        tree.expand(model.index(later));
+        QTRY_COMPARE(model.rowCount(model.index(later)), 1);
+        QTest::qWait(50);
+        QCOMPARE(tree.currentIndex(), model.index("/"));
+        QCOMPARE(tree.verticalScrollBar()->value(), 0);
     }
 
     void foldersAreListedInListingOrder() {
