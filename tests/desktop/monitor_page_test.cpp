@@ -5,10 +5,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -219,6 +221,18 @@ private slots:
         output->setText(QString::fromStdString(Path("out")));
         QVERIFY(page.ValidateMonitorFolders());
         QCOMPARE(page.MonitorOutputFolder(), Path("out"));
+
+        // The folder dialog opens at the folder in the field; Cancel changes nothing.
+        QString openedAt;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            openedAt = d->directory().absolutePath();
+            d->reject();
+        });
+        Ctl<QPushButton>(page, "browseInputButton")->click();
+        QCOMPARE(openedAt.toStdString(), Path("in"));
+        QCOMPARE(input->text().toStdString(), Path("in"));
 
         // Browse opens at the folder in its field (nowhere in particular
         // when the field names none) and appends the slash; Cancel changes nothing.
