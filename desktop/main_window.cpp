@@ -106,7 +106,7 @@ MainWindow::MainWindow(std::string settingsFilePath, Edition edition)
       settingsPathOverride_(std::move(settingsFilePath)),
       edition_(edition) {
     setObjectName("mainWindow");
-    for (int size : {16, 32, 48, 256}) icon.addFile(QString(":/skin/icon128_%1.png").arg(size));
+    for (int size : {16, 32, 48, 256}) icon_.addFile(QString(":/skin/icon128_%1.png").arg(size));
 }
 
 MainWindow::~MainWindow() {
@@ -188,7 +188,7 @@ void MainWindow::BuildControls() {
 }
 
 void MainWindow::Initialize() {
-    setWindowIcon(icon);
+    setWindowIcon(icon_);
     settings_ = Settings::Load(settingsPathOverride_.empty() ? DefaultSettingsFilePath() : settingsPathOverride_);
 
     // Rounded corners: ellipses of 15 x 15 pixels.
@@ -207,11 +207,11 @@ void MainWindow::Initialize() {
 
     QLabel* caption = caption_;
     caption->setText(ProductCaption);
-    captionFont.setFamilies({"Arial", "Liberation Sans", "Nimbus Sans", "DejaVu Sans"});
-    captionFont.setStyleHint(QFont::SansSerif);
-    captionFont.setPixelSize(16);
-    captionFont.setBold(true);
-    caption->setFont(captionFont);
+    captionFont_.setFamilies({"Arial", "Liberation Sans", "Nimbus Sans", "DejaVu Sans"});
+    captionFont_.setStyleHint(QFont::SansSerif);
+    captionFont_.setPixelSize(16);
+    captionFont_.setBold(true);
+    caption->setFont(captionFont_);
     QPalette palette = caption->palette();
     palette.setColor(QPalette::WindowText, kCaptionColor);
     caption->setPalette(palette);
@@ -229,21 +229,21 @@ void MainWindow::Initialize() {
 
     if (settings_.autoRun == 1) {
         busy_ = true;
-        currentPage_ = 2;
+        currentPage_ = PageId::Monitor;
         HideAllPages();
-        tabs_[1].marker->show();
+        TabOf(PageId::Monitor).marker->show();
         // The monitor page starts its run when it is first shown, and a run
         // that cannot start says why: that happens once the window is up, so
         // the message stands over it rather than on an empty screen.
-        QMetaObject::invokeMethod(this, [this] { ShowPageNumber(2); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { PageAt(PageId::Monitor).ShowPage(true); }, Qt::QueuedConnection);
     }
 }
 
 void MainWindow::LayoutWindow() {
-    titleRect = titleArea_->geometry();
-    minimizeRect = minimizeButton_->geometry();
-    closeRect = closeButton_->geometry();
-    for (int i = 0; i < 4; ++i) tabRects[i] = tabs_[i].area->geometry();
+    titleRect_ = titleArea_->geometry();
+    minimizeRect_ = minimizeButton_->geometry();
+    closeRect_ = closeButton_->geometry();
+    for (Tab& tab : tabs_) tab.rect = tab.area->geometry();
 
     const QRect title = titleStrip_->geometry(), panel = leftPanel_->geometry();
     const int left = panel.x() + panel.width();
@@ -252,22 +252,20 @@ void MainWindow::LayoutWindow() {
 }
 
 void MainWindow::InitTabs() {
-    const QSize size = tabs_[3].picture->size();
+    const QSize size = TabOf(PageId::About).picture->size();
     for (int i = 0; i < 4; ++i) {
-        QLabel* picture = i == 0 && !ImageEdition() ? tiffConvertTab_ : tabs_[i].picture;
-        QLabel* hover = i == 0 && !ImageEdition() ? tiffConvertTabHover_ : tabs_[i].hover;
-        for (QLabel* shown : {picture, hover}) shown->setGeometry(QRect(tabRects[i].topLeft(), size));
-        if (i == 0) {
-            picture->show();
-            ShowPageNumber(1);
-        }
+        const bool tiffConvert = static_cast<PageId>(i) == PageId::Convert && !ImageEdition();
+        QLabel* picture = tiffConvert ? tiffConvertTab_ : tabs_[i].picture;
+        QLabel* hover = tiffConvert ? tiffConvertTabHover_ : tabs_[i].hover;
+        for (QLabel* shown : {picture, hover}) shown->setGeometry(QRect(tabs_[i].rect.topLeft(), size));
+        picture->show();
     }
-    for (int i = 1; i < 4; ++i) tabs_[i].picture->show();
+    PageAt(PageId::Convert).ShowPage(true);
 }
 
 void MainWindow::HideAllPages() {
     for (const Tab& tab : tabs_) tab.marker->hide();
-    for (int page : {4, 1, 2, 3}) PageAt(page).ShowPage(false);
+    for (PageId page : {PageId::About, PageId::Convert, PageId::Monitor, PageId::Preferences}) PageAt(page).ShowPage(false);
 }
 
 void MainWindow::RequestClose() {
@@ -275,21 +273,22 @@ void MainWindow::RequestClose() {
 }
 
 void MainWindow::HighlightAt(const QPoint& point) {
-    minimizeHover_->setVisible(minimizeRect.contains(point));
-    closeHover_->setVisible(closeRect.contains(point));
-    const bool overConvert = tabRects[0].contains(point);
-    tabs_[0].hover->setVisible(overConvert && ImageEdition());
+    minimizeHover_->setVisible(minimizeRect_.contains(point));
+    closeHover_->setVisible(closeRect_.contains(point));
+    const bool overConvert = TabOf(PageId::Convert).rect.contains(point);
+    TabOf(PageId::Convert).hover->setVisible(overConvert && ImageEdition());
     tiffConvertTabHover_->setVisible(overConvert && !ImageEdition());
-    for (int i = 1; i < 4; ++i) tabs_[i].hover->setVisible(tabRects[i].contains(point));
+    for (PageId page : {PageId::Monitor, PageId::Preferences, PageId::About})
+        TabOf(page).hover->setVisible(TabOf(page).rect.contains(point));
 }
 
 void MainWindow::ClickAt(const QPoint& point) {
-    if (minimizeRect.contains(point)) {
+    if (minimizeRect_.contains(point)) {
         showMinimized();
         minimizeHover_->hide();
         return;
     }
-    if (closeRect.contains(point)) {
+    if (closeRect_.contains(point)) {
         if (busy_) {
             ShowBusyRefusal();
             return;
@@ -298,17 +297,17 @@ void MainWindow::ClickAt(const QPoint& point) {
         return;
     }
     for (int i = 0; i < 4; ++i)
-        if (tabRects[i].contains(point)) {
-            SwitchToPage(i + 1);
+        if (tabs_[i].rect.contains(point)) {
+            SwitchToPage(static_cast<PageId>(i));
             return;
         }
 }
 
 void MainWindow::PressAt(const QPoint& point) {
-    if (titleRect.contains(point) && windowHandle()) windowHandle()->startSystemMove();
+    if (titleRect_.contains(point) && windowHandle()) windowHandle()->startSystemMove();
 }
 
-void MainWindow::SwitchToPage(int page) {
+void MainWindow::SwitchToPage(PageId page) {
     if (busy_) {
         ShowBusyRefusal();
         return;
@@ -316,11 +315,7 @@ void MainWindow::SwitchToPage(int page) {
     if (page == currentPage_) return;
     currentPage_ = page;
     HideAllPages();
-    tabs_[page - 1].marker->show();
-    ShowPageNumber(page);
-}
-
-void MainWindow::ShowPageNumber(int page) {
+    TabOf(page).marker->show();
     PageAt(page).ShowPage(true);
 }
 
@@ -333,24 +328,25 @@ void MainWindow::ShowBusyRefusal() {
 void MainWindow::DestroyPages() {
     if (pagesDestroyed_) return;
     pagesDestroyed_ = true;
-    for (int page : {4, 1, 3, 2}) PageAt(page).Destroy(false);
+    for (PageId page : {PageId::About, PageId::Convert, PageId::Preferences, PageId::Monitor}) PageAt(page).Destroy(false);
     if (created_) SaveSettings(settings_);
 }
 
 void MainWindow::KeepRecords() {
     if (!created_ || pagesDestroyed_) return;
-    for (int page : {4, 1, 3, 2}) PageAt(page).KeepRecords();
+    for (PageId page : {PageId::About, PageId::Convert, PageId::Preferences, PageId::Monitor}) PageAt(page).KeepRecords();
     // Nobody may be left to answer a message.
     if (!settings_.Save()) std::fprintf(stderr, "%s: can't save the settings to %s\n", ProductCaption, settings_.filePath.c_str());
 }
 
-Page& MainWindow::PageAt(int page) {
+Page& MainWindow::PageAt(PageId page) {
     switch (page) {
-    case 1: return convertPage_;
-    case 2: return monitorPage_;
-    case 3: return preferencesPage_;
-    default: return aboutPage_;
+    case PageId::Convert: return convertPage_;
+    case PageId::Monitor: return monitorPage_;
+    case PageId::Preferences: return preferencesPage_;
+    case PageId::About: break;
     }
+    return aboutPage_;
 }
 
 bool MainWindow::ImageEdition() const { return edition_ == Edition::Image; }

@@ -21,6 +21,9 @@ class QLabel;
 
 namespace desktop {
 
+// The window's pages, in the order of their tabs from the top.
+enum class PageId { Convert, Monitor, Preferences, About };
+
 // Shown when a page change or closing is refused during a conversion.
 inline constexpr const char* BusyRefusalText = "Converting, don't allow this operation.";
 
@@ -53,7 +56,7 @@ public:
     void InitTabs();
     void HideAllPages();
 
-    int currentPage() const { return currentPage_; }
+    PageId currentPage() const { return currentPage_; }
     bool Busy() const { return busy_; }
     ConvertPage& convertPage() { return convertPage_; }
     MonitorPage& monitorPage() { return monitorPage_; }
@@ -79,19 +82,20 @@ protected:
 private:
     void BuildControls();
     void ShowBusyRefusal();
-    void SwitchToPage(int page);
-    void ShowPageNumber(int page);
+    void SwitchToPage(PageId page);
     void DestroyPages();
-    Page& PageAt(int page);
+    Page& PageAt(PageId page);
     bool ImageEdition() const;
 
     // The window's pictures and areas (made from the table in main_window.cpp).
     struct Tab {
         QWidget* area = nullptr;     // where a click switches to the page
+        QRect rect;                  // the area's place in the window
         QLabel* marker = nullptr;    // beside the tab of the page shown
         QLabel* picture = nullptr;
         QLabel* hover = nullptr;     // the picture under the pointer
     };
+    Tab& TabOf(PageId page) { return tabs_[static_cast<int>(page)]; }
     QLabel* titleStrip_ = nullptr;
     QLabel* leftPanel_ = nullptr;
     QLabel* rightBorder_ = nullptr;
@@ -103,24 +107,23 @@ private:
     QLabel* closeHover_ = nullptr;
     QLabel* caption_ = nullptr;
     QWidget* pageHost_ = nullptr;
-    Tab tabs_[4];  // convert, monitor, preferences, About
+    Tab tabs_[4];  // in PageId order
     QLabel* tiffConvertTab_ = nullptr;  // the convert tab of the TIFF-only edition
     QLabel* tiffConvertTabHover_ = nullptr;
 
-    QRect titleRect;
-    QRect minimizeRect;
-    QRect closeRect;
-    QRect tabRects[4];
+    QRect titleRect_;
+    QRect minimizeRect_;
+    QRect closeRect_;
     // Loaded as the window is created; the pages show and keep it.
     Settings settings_;
     AboutPage aboutPage_;
     ConvertPage convertPage_;
     PreferencesPage preferencesPage_;
     MonitorPage monitorPage_;
-    int currentPage_ = 1;
-    QFont captionFont;
+    PageId currentPage_ = PageId::Convert;
+    QFont captionFont_;
     bool busy_ = false;
-    QIcon icon;
+    QIcon icon_;
 
     std::string settingsPathOverride_;
     Edition edition_;

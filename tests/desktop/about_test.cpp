@@ -204,7 +204,7 @@ class AboutPageTest : public QObject {
         dlg.Create();
         QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier,
                           dlg.findChild<QWidget*>("aboutTab")->geometry().center());
-        QCOMPARE(dlg.currentPage(), 4);
+        QCOMPARE(dlg.currentPage(), PageId::About);
         QVERIFY(dlg.aboutPage().isVisible());
     }
 

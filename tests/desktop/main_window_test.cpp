@@ -50,8 +50,10 @@ void MoveTo(QWidget& w, QPoint p) {
     QApplication::sendEvent(&w, &move);
 }
 
+// By page, in PageId order.
 const char* const kTabs[4] = {"convertTab", "monitorTab", "preferencesTab", "aboutTab"};
 const char* const kMarkers[4] = {"convertTabMarker", "monitorTabMarker", "preferencesTabMarker", "aboutTabMarker"};
+const char* TabOf(PageId page) { return kTabs[static_cast<int>(page)]; }
 
 }  // namespace
 
@@ -62,13 +64,13 @@ class MainWindowTest : public QObject {
 
     QString SettingsPath() const { return dir_.filePath("Settings.ini"); }
 
-    // Exactly the page and marker of page n (1..4) are visible.
-    void ExpectOnPage(MainWindow& dlg, int n) {
-        QCOMPARE(dlg.currentPage(), n);
+    // Exactly the page and marker of page are visible.
+    void ExpectOnPage(MainWindow& dlg, PageId page) {
+        QCOMPARE(dlg.currentPage(), page);
         Page* pages[4] = {&dlg.convertPage(), &dlg.monitorPage(), &dlg.preferencesPage(), &dlg.aboutPage()};
         for (int i = 0; i < 4; ++i) {
-            QCOMPARE(pages[i]->isVisible(), i == n - 1);
-            QCOMPARE(Shown(dlg, kMarkers[i]), i == n - 1);
+            QCOMPARE(pages[i]->isVisible(), i == static_cast<int>(page));
+            QCOMPARE(Shown(dlg, kMarkers[i]), i == static_cast<int>(page));
         }
     }
 
@@ -96,7 +98,7 @@ private slots:
         // The corners are cut round.
         QVERIFY(!dlg.mask().contains(QPoint(0, 0)));
         QVERIFY(dlg.mask().contains(QPoint(386, 265)));
-        ExpectOnPage(dlg, 1);
+        ExpectOnPage(dlg, PageId::Convert);
         QVERIFY(!dlg.Busy());
         for (const char* id : {"convertTabPicture", "monitorTabPicture", "preferencesTabPicture", "aboutTabPicture"}) QVERIFY(Shown(dlg, id));
         for (const char* id : {"convertTabHover", "monitorTabHover", "preferencesTabHover", "aboutTabHover", "tiffConvertTabPicture", "tiffConvertTabHover", "minimizeHover", "closeHover"}) QVERIFY(!Shown(dlg, id));
@@ -118,10 +120,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QDir().mkpath(PIXMORA_ARTIFACT_DIR);
         const char* names[4] = {"convert", "monitor", "preferences", "about"};
-        for (int n : {2, 3, 4, 1, 4}) {
-            Click(dlg, Centre(dlg, kTabs[n - 1]));
-            ExpectOnPage(dlg, n);
-            QVERIFY(dlg.grab().save(QString(PIXMORA_ARTIFACT_DIR "/main_window_%1.png").arg(names[n - 1])));
+        for (PageId page : {PageId::Monitor, PageId::Preferences, PageId::About, PageId::Convert, PageId::About}) {
+            Click(dlg, Centre(dlg, TabOf(page)));
+            ExpectOnPage(dlg, page);
+            QVERIFY(dlg.grab().save(QString(PIXMORA_ARTIFACT_DIR "/main_window_%1.png").arg(names[static_cast<int>(page)])));
         }
         QVERIFY(messages_->shown.empty());
         // The pointer over the monitor tab and the close button.
@@ -136,10 +138,10 @@ private slots:
         dlg.convertPage().installEventFilter(&counter);
         Click(dlg, Centre(dlg, "convertTab"));
         QCOMPARE(counter.hides + counter.shows, 0);
-        ExpectOnPage(dlg, 1);
+        ExpectOnPage(dlg, PageId::Convert);
         Click(dlg, Centre(dlg, "monitorTab"));
         QCOMPARE(counter.hides, 1);
-        ExpectOnPage(dlg, 2);
+        ExpectOnPage(dlg, PageId::Monitor);
     }
 
     void hoverPicturesFollowThePointer() {
@@ -210,7 +212,7 @@ private slots:
             QCOMPARE(m.text, std::string("Converting, don't allow this operation."));
             QCOMPARE(m.icon, platform::MessageIcon::Exclamation);
         }
-        ExpectOnPage(dlg, 3);
+        ExpectOnPage(dlg, PageId::Preferences);
         QVERIFY(dlg.isVisible());
         MoveTo(dlg, Centre(dlg, "minimizeButton"));
         Click(dlg, Centre(dlg, "minimizeButton"));
@@ -226,11 +228,11 @@ private slots:
         emit dlg.convertPage().busyChanged(true);
         QVERIFY(dlg.Busy());
         Click(dlg, Centre(dlg, "monitorTab"));
-        ExpectOnPage(dlg, 1);
+        ExpectOnPage(dlg, PageId::Convert);
         emit dlg.convertPage().busyChanged(false);
         QVERIFY(!dlg.Busy());
         Click(dlg, Centre(dlg, "monitorTab"));
-        ExpectOnPage(dlg, 2);
+        ExpectOnPage(dlg, PageId::Monitor);
         QCOMPARE(messages_->shown.size(), size_t(1));
     }
 
@@ -337,10 +339,10 @@ private slots:
         QCOMPARE(text, QString("You must select a folder for monitoring."));
         QVERIFY(windowUp);
         QCOMPARE(owner, &dlg);
-        ExpectOnPage(dlg, 2);
+        ExpectOnPage(dlg, PageId::Monitor);
         QVERIFY(QTest::qWaitFor([&] { return !dlg.Busy(); }, 2000));
         Click(dlg, Centre(dlg, "convertTab"));
-        ExpectOnPage(dlg, 1);
+        ExpectOnPage(dlg, PageId::Convert);
     }
 
     // The convert and monitor pages both keep "type". The type the user chose
@@ -366,8 +368,8 @@ private slots:
                     Click(dlg, Centre(dlg, kTabs[n - 1]));
                     continue;
                 }
-                Page& page = dlg.currentPage() == 1 ? static_cast<Page&>(dlg.convertPage()) : dlg.monitorPage();
-                auto* type = page.findChild<QComboBox*>(dlg.currentPage() == 1 ? "typeCombo" : "typeCombo");
+                Page& page = dlg.currentPage() == PageId::Convert ? static_cast<Page&>(dlg.convertPage()) : dlg.monitorPage();
+                auto* type = page.findChild<QComboBox*>("typeCombo");
                 QVERIFY(type);
                 type->setCurrentIndex(n);
                 emit type->activated(n);
@@ -384,8 +386,8 @@ private slots:
     void pagesArePaintedWhite() {
         MainWindow dlg(SettingsPath().toStdString());
         dlg.Create();
-        for (int n : {1, 2, 3, 4}) {
-            Click(dlg, Centre(dlg, kTabs[n - 1]));
+        for (const char* tab : kTabs) {
+            Click(dlg, Centre(dlg, tab));
             QImage shot = dlg.grab().toImage();
             const QRect host = Ctl(dlg, "pageHost")->geometry();
             for (QPoint p : {host.topLeft(), host.center(), host.bottomRight()})

@@ -401,7 +401,7 @@ private slots:
         };
         dlg.Create();
         QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier, Ctl(dlg, "monitorTab")->geometry().center());
-        QCOMPARE(dlg.currentPage(), 2);
+        QCOMPARE(dlg.currentPage(), PageId::Monitor);
         auto* button = Ctl<QToolButton>(dlg.monitorPage(), "startButton");
         button->click();
         QVERIFY(!dlg.monitorPage().MonitorRunning());
@@ -587,7 +587,7 @@ private slots:
         dlg.Create();
         // The page is first shown, and its run starts, once the window is up.
         QVERIFY(QTest::qWaitFor([&] { return dlg.monitorPage().isVisible(); }, 2000));
-        QCOMPARE(dlg.currentPage(), 2);
+        QCOMPARE(dlg.currentPage(), PageId::Monitor);
         QVERIFY(WaitUntilIdle(dlg.monitorPage()));
         QVERIFY(!dlg.Busy());
         QCOMPARE(Ctl<QLabel>(dlg, "stateLine")->text(), QString("Current: Please add more supported files to the folder!"));
