@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -66,6 +67,12 @@ QCheckBox* AddCheckBox(QWidget* parent, const char* name, const QString& text, Q
     geometry.setWidth(std::max(geometry.width(), box->sizeHint().width()));
     box->setGeometry(geometry);
     return box;
+}
+
+void SetRunButtonLook(QAbstractButton* button, bool running, const char* idleCaption) {
+    const QPixmap pixmap(running ? kStopIcon : kStartIcon);
+    if (!pixmap.isNull()) button->setIcon(QIcon(pixmap));
+    button->setText(running ? "Stop" : idleCaption);
 }
 
 }  // namespace desktop

@@ -5,6 +5,7 @@
 #include <QString>
 #include <initializer_list>
 
+class QAbstractButton;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -40,5 +41,18 @@ void KeepInsideGroup(QWidget* widget, const QWidget* group);
 void KeepRightOf(const QWidget* text, std::initializer_list<QWidget*> widgets);
 // Moves text left where needed, so that it ends kControlGap before field starts.
 void KeepLeftOf(QWidget* text, const QWidget* field);
+
+// The skin's button pictures.
+inline constexpr const char* kAddIcon = ":/skin/icon148.png";
+inline constexpr const char* kRemoveIcon = ":/skin/icon151.png";
+inline constexpr const char* kUpIcon = ":/skin/icon154.png";
+inline constexpr const char* kDownIcon = ":/skin/icon152.png";
+inline constexpr const char* kStartIcon = ":/skin/icon150.png";  // Convert and Start
+inline constexpr const char* kStopIcon = ":/skin/icon149.png";
+
+// The look of a button that starts and stops a run: the stop picture and
+// "Stop" while the run goes on, else the start picture and idleCaption. A
+// picture that cannot be loaded leaves the button's present one.
+void SetRunButtonLook(QAbstractButton* button, bool running, const char* idleCaption);
 
 }  // namespace desktop

@@ -273,12 +273,12 @@ void ConvertPage::Initialize() {
 void ConvertPage::InitButtons() {
     const struct {
         QAbstractButton* button;
-        int icon;
+        const char* icon;
         int size;
-    } buttons[] = {{addButton_, 148, 16}, {removeButton_, 151, 16}, {upButton_, 154, 16},
-                   {downButton_, 152, 16}, {convertButton_, 150, 32}};
+    } buttons[] = {{addButton_, kAddIcon, 16}, {removeButton_, kRemoveIcon, 16}, {upButton_, kUpIcon, 16},
+                   {downButton_, kDownIcon, 16}, {convertButton_, kStartIcon, 32}};
     for (const auto& b : buttons) {
-        const QPixmap pixmap(QString(":/skin/icon%1.png").arg(b.icon));
+        const QPixmap pixmap(b.icon);
         if (pixmap.isNull()) continue;  // the button keeps its caption alone
         b.button->setIcon(QIcon(pixmap));
         b.button->setIconSize(QSize(b.size, b.size));

@@ -10,6 +10,7 @@
 #include <QTreeWidgetItem>
 
 #include "after_conversion.h"
+#include "controls.h"
 #include "convert_page.h"
 #include "desktop_log.h"
 #include "engine/conversion/after_action.h"
@@ -25,12 +26,6 @@ namespace desktop {
 
 namespace {
 constexpr const char* kContinueQuestion = "Some files has been processed,\r\nYes = Continue convert, No = New convert";
-
-void SetConvertLook(QAbstractButton* button, int icon, const char* caption) {
-    const QPixmap pixmap(QString(":/skin/icon%1.png").arg(icon));
-    if (!pixmap.isNull()) button->setIcon(QIcon(pixmap));
-    button->setText(caption);
-}
 
 // Everything a batch needs, taken when it starts; the job reads nothing else of the page.
 struct Batch {
@@ -135,7 +130,7 @@ void ConvertPage::ConvertOrStop() {
     if (count < 1) return;
     batchRunning_ = true;
     EnableConvertControls(false);
-    SetConvertLook(convertButton_, 149, "Stop");
+    SetRunButtonLook(convertButton_, true, "Convert");
 
     int processed = 0;
     for (int row = 0; row < count; ++row) processed += fileList_->Processed(row);
@@ -194,7 +189,7 @@ void ConvertPage::ConnectRun() {
 // The last step of a batch.
 void ConvertPage::ReturnToIdle() {
     batchRunning_ = false;
-    SetConvertLook(convertButton_, 150, "Convert");
+    SetRunButtonLook(convertButton_, false, "Convert");
     EnableConvertControls(true);
 }
 

@@ -169,7 +169,7 @@ void MonitorPage::InitMonitorPage() {
     if (!services_.bindEncoder || !services_.bindEncoder(encoder)) {
         emit closeRequested();
     }
-    startButton->setIcon(QIcon(":/skin/icon150.png"));
+    startButton->setIcon(QIcon(kStartIcon));
     startButton->setIconSize(QSize(32, 32));
     LoadMonitorSettings();
 }

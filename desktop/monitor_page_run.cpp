@@ -9,6 +9,7 @@
 
 #include "engine/conversion/encoder_binding.h"
 #include "after_conversion.h"
+#include "controls.h"
 #include "desktop_log.h"
 #include "monitor_page.h"
 #include "platform/text.h"
@@ -129,13 +130,11 @@ void MonitorPage::EnableMonitorControls(bool on) {
     if (ImageEdition()) typeCombo->setEnabled(on);
     intervalCheck->setEnabled(on);
     if (!on) {
-        startButton->setIcon(QIcon(":/skin/icon149.png"));
-        startButton->setText("Stop");
+        SetRunButtonLook(startButton, true, "Start");
     } else {
         // A stopped run keeps its last failure on the line, and only that.
         if (run_.StopRequested() && !statusLine->toolTip().startsWith(engine::kLastFailurePrefix)) SetMonitorStatus("");
-        startButton->setIcon(QIcon(":/skin/icon150.png"));
-        startButton->setText("Start");
+        SetRunButtonLook(startButton, false, "Start");
         monitorRunning = false;
         startButton->setEnabled(true);
     }
