@@ -2,7 +2,10 @@
 // colours text stands for.
 #pragma once
 
+#include <iterator>
 #include <string_view>
+
+#include "engine/conversion/formats.h"
 
 namespace desktop {
 
@@ -24,9 +27,19 @@ int ColorDepthOfText(std::string_view colorText);
 // The Type list of the convert and monitor pages, indexed by the "type"
 // setting (an output format's desktop index).
 inline constexpr const char* kOutputTypeTexts[] = {"BMP", "EMF", "WMF", "JPEG", "PNG", "GIF", "TIFF", "PCX"};
-inline constexpr int kJpegType = 3;
-inline constexpr int kGifType = 5;
-inline constexpr int kTiffType = 6;  // the only type of the TIFF-only edition
+static_assert(std::size(kOutputTypeTexts) == std::size(engine::kOutputFormats), "one Type entry a format");
+
+// The Type list's index of an encoder format; -1 for a format it does not offer.
+constexpr int TypeIndexOf(RendixFormat format) {
+    for (const engine::OutputFormat& entry : engine::kOutputFormats)
+        if (entry.code == format) return entry.desktopIndex;
+    return -1;
+}
+inline constexpr int kEmfType = TypeIndexOf(RENDIX_FORMAT_EMF);
+inline constexpr int kWmfType = TypeIndexOf(RENDIX_FORMAT_WMF);
+inline constexpr int kJpegType = TypeIndexOf(RENDIX_FORMAT_JPEG);
+inline constexpr int kGifType = TypeIndexOf(RENDIX_FORMAT_GIF);
+inline constexpr int kTiffType = TypeIndexOf(RENDIX_FORMAT_TIFF);  // the only type of the TIFF-only edition
 
 // The convert page's paper sizes, in the Size list's order; the list ends
 // with kCustomPaperSize, whose width and height are typed.

@@ -154,7 +154,7 @@ private:
     QButtonGroup* outputGroup_ = nullptr;  // ids: OutputPlace
     // Image.
     QWidget* imageGroup_ = nullptr;
-    QComboBox* typeCombo_ = nullptr;  // the "type" setting: ImageFormat code minus 1
+    QComboBox* typeCombo_ = nullptr;  // the "type" setting: a Type list index (TypeIndexOf)
     QLabel* colorsLabel_ = nullptr;
     QComboBox* colorsCombo_ = nullptr;
     QCheckBox* multiPageCheck_ = nullptr;

@@ -153,8 +153,8 @@ void ConvertPage::ApplyType() {
     colorsLabel_->setVisible(true);
     colorsCombo_->setVisible(true);
     switch (typeIndex) {
-    case 1:  // EMF
-    case 2:  // WMF
+    case kEmfType:
+    case kWmfType:
         colorsLabel_->setVisible(false);
         colorsCombo_->setVisible(false);
         break;

@@ -121,11 +121,10 @@ int IntervalSecondsOf(const std::string& text) {
 }
 
 std::vector<std::string> ColorEntriesFor(int formatIndex) {
-    constexpr int kJpeg = RENDIX_FORMAT_JPEG - 1, kGif = RENDIX_FORMAT_GIF - 1;
     std::vector<std::string> entries;
     for (const ColorChoice& choice : kColorChoices) entries.emplace_back(choice.text);
-    if (formatIndex == kJpeg) return {entries[0], entries[2]};
-    if (formatIndex == kGif) entries.erase(entries.begin());
+    if (formatIndex == kJpegType) return {entries[0], entries[2]};
+    if (formatIndex == kGifType) entries.erase(entries.begin());
     return entries;
 }
 

@@ -55,7 +55,7 @@ struct Settings {
     std::string intervalText;         // "second", the seconds as typed
 
     // Convert page; the image settings are the monitor page's too.
-    int formatIndex;          // "type", an ImageFormat code minus 1
+    int formatIndex;          // "type", a Type list index (TypeIndexOf)
     int outputMode;           // "outMode", an OutputPlace
     std::string outputFolder;  // "output"
     int xDpi, yDpi;           // "xdpi", "ydpi"
@@ -92,7 +92,7 @@ struct SettingKey {
     SettingType Type() const { return member.index() == 0 ? SettingType::Int : SettingType::Text; }
 };
 
-// The colours list of an output type (an ImageFormat code minus 1): JPEG
+// The colours list of an output type (a Type list index, TypeIndexOf): JPEG
 // offers 24-bit colour and 256 greys, GIF every depth but 24-bit colour, the
 // other types all six.
 std::vector<std::string> ColorEntriesFor(int formatIndex);
