@@ -33,9 +33,9 @@ AboutPage::AboutPage() : Page("aboutPage") {
     QGroupBox* group = AddGroupBox(this, "supportGroup", "Feedback and Support", DluRect(12, 72, 372, 90));
     AddStaticText(this, nullptr, "We provide free technical support.", DluRect(24, 84, 348, 8));
     AddStaticText(this, nullptr, "Home Page:", DluRect(24, 102, 40, 8));
-    productPageLink = AddLink(this, "productPageLink", "Static", DluRect(24, 114, 348, 8));
+    productPageLink_ = AddLink(this, "productPageLink", "Static", DluRect(24, 114, 348, 8));
     AddStaticText(this, nullptr, "If you have any questions, please email to:", DluRect(24, 132, 140, 8));
-    supportLink = AddLink(this, "supportLink", SupportMailAddress, DluRect(24, 144, 76, 8));
+    supportLink_ = AddLink(this, "supportLink", SupportMailAddress, DluRect(24, 144, 76, 8));
     QPushButton* help = AddPushButton(this, "helpButton", "Help", DluRect(24, 246, 50, 14));
 
     // The texts lie above the group box's frame.
@@ -47,9 +47,9 @@ AboutPage::AboutPage() : Page("aboutPage") {
 void AboutPage::Initialize() {
     titleLabel_->setText(
         QString::asprintf("%s %s  -  %s", MakerName, ProductCaption, VersionText));
-    productPageLink->setText(ProductPageUrl);
-    supportLink->SetTarget(std::string("mailto:") + SupportMailAddress);
-    productPageLink->SetTarget(ProductPageUrl);
+    productPageLink_->setText(ProductPageUrl);
+    supportLink_->SetTarget(std::string("mailto:") + SupportMailAddress);
+    productPageLink_->SetTarget(ProductPageUrl);
 }
 
 // Opens help.html beside the program; a missing page shows nothing.

@@ -28,8 +28,8 @@ protected:
 
 private:
     QLabel* titleLabel_ = nullptr;  // maker, product and version
-    HyperLink* supportLink;
-    HyperLink* productPageLink;
+    HyperLink* supportLink_ = nullptr;
+    HyperLink* productPageLink_ = nullptr;
     UpdateSource updateSource_;
 };
 

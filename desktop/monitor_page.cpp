@@ -70,9 +70,9 @@ std::string BrowseStart(const QLineEdit* field) {
 MonitorPage::MonitorPage(Settings& settings, Edition edition)
     : Page("monitorPage", &settings), edition_(edition) {
     services_.bindEncoder = [this](engine::EncoderApi& api) {
-        encoderLibrary = BindEncoderOrTell();
-        if (encoderLibrary) api = encoderLibrary->Api();
-        return encoderLibrary.has_value();
+        encoderLibrary_ = BindEncoderOrTell();
+        if (encoderLibrary_) api = encoderLibrary_->Api();
+        return encoderLibrary_.has_value();
     };
     services_.afterConversion = engine::RunAfterConversionAction;
     services_.chooseFolder = [](QWidget* owner, const QString& title, const std::string& start) {
@@ -90,129 +90,129 @@ MonitorPage::~MonitorPage() {
 void MonitorPage::BuildControls() {
     // Group boxes and check boxes are drawn on the page's white.
     QPalette white = palette();
-    white.setBrush(QPalette::Window, backgroundBrush);
+    white.setBrush(QPalette::Window, backgroundBrush_);
     setPalette(white);
     // Made in this order, so group boxes lie below the controls inside them.
     AddGroupBox(this, "inputGroup", "Input", DluRect(12, 6, 372, 54));
     AddStaticText(this, nullptr, "Input Folder:", DluRect(24, 25, 43, 8));
-    inputEdit = Place(new QLineEdit, this, "inputEdit", 78, 24, 216, 12);
-    browseInputButton = AddPushButton(this, "browseInputButton", "Browse...", DluRect(300, 24, 42, 14));
+    inputEdit_ = Place(new QLineEdit, this, "inputEdit", 78, 24, 216, 12);
+    browseInputButton_ = AddPushButton(this, "browseInputButton", "Browse...", DluRect(300, 24, 42, 14));
     auto* openInput = AddPushButton(this, "openInputButton", "Open", DluRect(348, 24, 24, 14));
-    subfolderCheck = AddCheckBox(this, "subfolderCheck", "Include Subfolder", DluRect(78, 42, 72, 10));
-    deleteCheck = AddCheckBox(this, "deleteSourceCheck", "Delete source file when success", DluRect(180, 42, 117, 10));
+    subfolderCheck_ = AddCheckBox(this, "subfolderCheck", "Include Subfolder", DluRect(78, 42, 72, 10));
+    deleteCheck_ = AddCheckBox(this, "deleteSourceCheck", "Delete source file when success", DluRect(180, 42, 117, 10));
     AddGroupBox(this, "outputGroup", "Output", DluRect(12, 66, 372, 54));
     AddStaticText(this, nullptr, "Out Folder:", DluRect(24, 86, 38, 8));
-    outputEdit = Place(new QLineEdit, this, "outputEdit", 78, 84, 216, 12);
-    browseOutputButton = AddPushButton(this, "browseOutputButton", "Browse...", DluRect(300, 84, 43, 14));
+    outputEdit_ = Place(new QLineEdit, this, "outputEdit", 78, 84, 216, 12);
+    browseOutputButton_ = AddPushButton(this, "browseOutputButton", "Browse...", DluRect(300, 84, 43, 14));
     auto* openOutput = AddPushButton(this, "openOutputButton", "Open", DluRect(348, 84, 24, 14));
-    keepCheck = AddCheckBox(this, "keepSubfoldersCheck", "Keep original subfolder", DluRect(78, 102, 89, 10));
+    keepCheck_ = AddCheckBox(this, "keepSubfoldersCheck", "Keep original subfolder", DluRect(78, 102, 89, 10));
     AddGroupBox(this, "settingGroup", "Setting", DluRect(12, 126, 204, 66));
-    winstartCheck = AddCheckBox(this, "startAtLoginCheck", "Start at login", DluRect(24, 139, 77, 10));
-    autorunCheck = AddCheckBox(this, "autoRunCheck", "Auto run at next", DluRect(24, 156, 69, 10));
-    intervalCheck = AddCheckBox(this, "intervalCheck", "Monitoring interval", DluRect(24, 173, 75, 10));
-    secondsEdit = Place(new QLineEdit, this, "secondsEdit", 102, 172, 36, 12);
-    secondsEdit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), secondsEdit));
+    winstartCheck_ = AddCheckBox(this, "startAtLoginCheck", "Start at login", DluRect(24, 139, 77, 10));
+    autorunCheck_ = AddCheckBox(this, "autoRunCheck", "Auto run at next", DluRect(24, 156, 69, 10));
+    intervalCheck_ = AddCheckBox(this, "intervalCheck", "Monitoring interval", DluRect(24, 173, 75, 10));
+    secondsEdit_ = Place(new QLineEdit, this, "secondsEdit", 102, 172, 36, 12);
+    secondsEdit_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), secondsEdit_));
     QLabel* secondsLabel = AddStaticText(this, nullptr, "seconds", DluRect(144, 174, 27, 8));
     // The check box's text may need more room than its box had: the seconds move right.
-    if (const int overlap = intervalCheck->geometry().right() + DluX(2) - secondsEdit->x(); overlap > 0) {
-        secondsEdit->move(secondsEdit->pos() + QPoint(overlap, 0));
+    if (const int overlap = intervalCheck_->geometry().right() + DluX(2) - secondsEdit_->x(); overlap > 0) {
+        secondsEdit_->move(secondsEdit_->pos() + QPoint(overlap, 0));
         secondsLabel->move(secondsLabel->pos() + QPoint(overlap, 0));
     }
     AddGroupBox(this, "imageTypeGroup", "Image Type", DluRect(222, 126, 162, 66));
-    typeCombo = Place(new QComboBox, this, "typeCombo", 240, 156, 126, 14);
-    for (const char* type : kOutputTypeTexts) typeCombo->addItem(type);
+    typeCombo_ = Place(new QComboBox, this, "typeCombo", 240, 156, 126, 14);
+    for (const char* type : kOutputTypeTexts) typeCombo_->addItem(type);
     AddGroupBox(this, "stateGroup", "State", DluRect(12, 198, 372, 30));
-    statusLine = AddStaticText(this, "stateLine", "Static", DluRect(24, 210, 348, 12));
-    startButton = Place(new QToolButton, this, "startButton", 144, 234, 102, 36);
-    startButton->setText("Start");
-    startButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    statusLine_ = AddStaticText(this, "stateLine", "Static", DluRect(24, 210, 348, 12));
+    startButton_ = Place(new QToolButton, this, "startButton", 144, 234, 102, 36);
+    startButton_->setText("Start");
+    startButton_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 
-    connect(browseInputButton, &QPushButton::clicked, this, &MonitorPage::BrowseInputFolder);
+    connect(browseInputButton_, &QPushButton::clicked, this, &MonitorPage::BrowseInputFolder);
     connect(openInput, &QPushButton::clicked, this, &MonitorPage::OpenInputFolder);
-    connect(browseOutputButton, &QPushButton::clicked, this, &MonitorPage::BrowseOutputFolder);
+    connect(browseOutputButton_, &QPushButton::clicked, this, &MonitorPage::BrowseOutputFolder);
     connect(openOutput, &QPushButton::clicked, this, &MonitorPage::OpenOutputFolder);
-    connect(winstartCheck, &QCheckBox::clicked, this, &MonitorPage::ApplyStartAtLogin);
-    connect(intervalCheck, &QCheckBox::clicked, this, [this] { secondsEdit->setEnabled(intervalCheck->isChecked()); });
-    connect(startButton, &QToolButton::clicked, this, &MonitorPage::StartOrStop);
-    connect(typeCombo, &QComboBox::activated, this, &MonitorPage::ApplyImageType);
+    connect(winstartCheck_, &QCheckBox::clicked, this, &MonitorPage::ApplyStartAtLogin);
+    connect(intervalCheck_, &QCheckBox::clicked, this, [this] { secondsEdit_->setEnabled(intervalCheck_->isChecked()); });
+    connect(startButton_, &QToolButton::clicked, this, &MonitorPage::StartOrStop);
+    connect(typeCombo_, &QComboBox::activated, this, &MonitorPage::ApplyImageType);
 }
 
 void MonitorPage::Initialize() {
-    if (!ImageEdition()) typeCombo->setEnabled(false);
+    if (!ImageEdition()) typeCombo_->setEnabled(false);
 }
 
 void MonitorPage::VisibilityChanged(bool show) {
     if (!show) {
-        if (shownBefore) {
+        if (shownBefore_) {
             StoreControls();
             SaveSettings(*settings_);
         }
         return;
     }
-    const bool firstShow = !shownBefore;
+    const bool firstShow = !shownBefore_;
     if (firstShow) {
-        shownBefore = true;
+        shownBefore_ = true;
         InitMonitorPage();
     }
-    logEnabled = settings_->recordLog == 1;
-    logFolder = settings_->logFolder;
+    logEnabled_ = settings_->recordLog == 1;
+    logFolder_ = settings_->logFolder;
     LoadMonitorConversionSettings();
-    const int type = settings.formatIndex;
-    typeCombo->setCurrentIndex(type >= 0 && type < typeCombo->count() ? type : -1);
+    const int type = imageSettings_.formatIndex;
+    typeCombo_->setCurrentIndex(type >= 0 && type < typeCombo_->count() ? type : -1);
     SetMonitorStatus("");
-    if (firstShow && autorunCheck->isChecked()) StartOrStop();
+    if (firstShow && autorunCheck_->isChecked()) StartOrStop();
 }
 
 void MonitorPage::InitMonitorPage() {
     // A failed binding has shown its message; the program is closing, and
     // Start refuses to run without the encoder until it has.
-    if (!services_.bindEncoder || !services_.bindEncoder(encoder)) {
+    if (!services_.bindEncoder || !services_.bindEncoder(encoder_)) {
         emit closeRequested();
     }
-    startButton->setIcon(QIcon(kStartIcon));
-    startButton->setIconSize(QSize(32, 32));
+    startButton_->setIcon(QIcon(kStartIcon));
+    startButton_->setIconSize(QSize(32, 32));
     LoadMonitorSettings();
 }
 
 void MonitorPage::LoadMonitorSettings() {
     const Settings& s = *settings_;
-    keepCheck->setChecked(s.keepFolderStructure == 1);
-    subfolderCheck->setChecked(s.includeSubfolders == 1);
-    deleteCheck->setChecked(s.deleteSource == 1);
-    autorunCheck->setChecked(s.autoRun == 1);
-    winstartCheck->setChecked(s.startAtLogin == 1);
-    intervalCheck->setChecked(s.intervalMode == 1);
-    secondsEdit->setText(QString::fromStdString(s.intervalText));
+    keepCheck_->setChecked(s.keepFolderStructure == 1);
+    subfolderCheck_->setChecked(s.includeSubfolders == 1);
+    deleteCheck_->setChecked(s.deleteSource == 1);
+    autorunCheck_->setChecked(s.autoRun == 1);
+    winstartCheck_->setChecked(s.startAtLogin == 1);
+    intervalCheck_->setChecked(s.intervalMode == 1);
+    secondsEdit_->setText(QString::fromStdString(s.intervalText));
     const std::string input = s.inputFolder;
-    inputEdit->setText(QString::fromStdString(input));
+    inputEdit_->setText(QString::fromStdString(input));
     platform::CreateDirectoryPath(input);
     const std::string output = s.monitorOutputFolder;
-    outputEdit->setText(QString::fromStdString(output));
+    outputEdit_->setText(QString::fromStdString(output));
     platform::CreateDirectoryPath(output);
     // Three characters are typed at most; a longer value stored by hand is not
     // cut, so it is used and saved as it stands.
-    secondsEdit->setMaxLength(std::max(3, static_cast<int>(secondsEdit->text().size())));
-    secondsEdit->setEnabled(intervalCheck->isChecked());
+    secondsEdit_->setMaxLength(std::max(3, static_cast<int>(secondsEdit_->text().size())));
+    secondsEdit_->setEnabled(intervalCheck_->isChecked());
 }
 
 void MonitorPage::LoadMonitorConversionSettings() {
-    settings = ImageSettingsOf(*settings_);
-    if (!ImageEdition()) settings.formatIndex = kTiffType;
+    imageSettings_ = ImageSettingsOf(*settings_);
+    if (!ImageEdition()) imageSettings_.formatIndex = kTiffType;
 }
 
 void MonitorPage::StoreControls() {
-    if (!shownBefore) return;  // never shown: the controls hold nothing of the settings yet
+    if (!shownBefore_) return;  // never shown: the controls hold nothing of the settings yet
     Settings& s = *settings_;
-    s.inputFolder = inputEdit->text().toStdString();
-    s.monitorOutputFolder = outputEdit->text().toStdString();
-    s.keepFolderStructure = keepCheck->isChecked() ? 1 : 0;
-    s.includeSubfolders = subfolderCheck->isChecked() ? 1 : 0;
-    s.deleteSource = deleteCheck->isChecked() ? 1 : 0;
-    s.autoRun = autorunCheck->isChecked() ? 1 : 0;
-    s.startAtLogin = winstartCheck->isChecked() ? 1 : 0;
-    s.intervalMode = intervalCheck->isChecked() ? 1 : 0;
-    s.intervalText = secondsEdit->text().toStdString();
-    if (ImageEdition()) s.formatIndex = typeCombo->currentIndex();
+    s.inputFolder = inputEdit_->text().toStdString();
+    s.monitorOutputFolder = outputEdit_->text().toStdString();
+    s.keepFolderStructure = keepCheck_->isChecked() ? 1 : 0;
+    s.includeSubfolders = subfolderCheck_->isChecked() ? 1 : 0;
+    s.deleteSource = deleteCheck_->isChecked() ? 1 : 0;
+    s.autoRun = autorunCheck_->isChecked() ? 1 : 0;
+    s.startAtLogin = winstartCheck_->isChecked() ? 1 : 0;
+    s.intervalMode = intervalCheck_->isChecked() ? 1 : 0;
+    s.intervalText = secondsEdit_->text().toStdString();
+    if (ImageEdition()) s.formatIndex = typeCombo_->currentIndex();
 }
 
 void MonitorPage::Finish() {
@@ -221,8 +221,8 @@ void MonitorPage::Finish() {
 }
 
 void MonitorPage::ReleaseEncoder() {
-    encoder = engine::EncoderApi{};
-    encoderLibrary.reset();
+    encoder_ = engine::EncoderApi{};
+    encoderLibrary_.reset();
 }
 
 void MonitorPage::keyPressEvent(QKeyEvent* event) {
@@ -233,29 +233,29 @@ void MonitorPage::keyPressEvent(QKeyEvent* event) {
 
 void MonitorPage::BrowseInputFolder() {
     const std::string folder =
-        services_.chooseFolder ? services_.chooseFolder(this, "Select Input Folder", BrowseStart(inputEdit)) : "";
-    if (!folder.empty()) inputEdit->setText(QString::fromStdString(platform::WithTrailingSlash(folder)));
+        services_.chooseFolder ? services_.chooseFolder(this, "Select Input Folder", BrowseStart(inputEdit_)) : "";
+    if (!folder.empty()) inputEdit_->setText(QString::fromStdString(platform::WithTrailingSlash(folder)));
 }
 
 void MonitorPage::BrowseOutputFolder() {
     const std::string folder =
-        services_.chooseFolder ? services_.chooseFolder(this, "Select Output Folder", BrowseStart(outputEdit)) : "";
-    if (!folder.empty()) outputEdit->setText(QString::fromStdString(platform::WithTrailingSlash(folder)));
+        services_.chooseFolder ? services_.chooseFolder(this, "Select Output Folder", BrowseStart(outputEdit_)) : "";
+    if (!folder.empty()) outputEdit_->setText(QString::fromStdString(platform::WithTrailingSlash(folder)));
 }
 
 // Only an existing local folder is opened; anything else is silently ignored.
 void MonitorPage::OpenInputFolder() {
-    const std::string folder = inputEdit->text().toStdString();
+    const std::string folder = inputEdit_->text().toStdString();
     if (FolderExists(folder)) platform::OpenLocalPath(folder);
 }
 
 void MonitorPage::OpenOutputFolder() {
-    const std::string folder = outputEdit->text().toStdString();
+    const std::string folder = outputEdit_->text().toStdString();
     if (FolderExists(folder)) platform::OpenLocalPath(folder);
 }
 
 void MonitorPage::ApplyStartAtLogin() {
-    if (winstartCheck->isChecked()) {
+    if (winstartCheck_->isChecked()) {
         const std::string program = services_.programPath.empty() ? platform::ProgramPath() : services_.programPath;
         platform::WriteAutostartEntry(kAutostartFileName, ProductCaption, program);
     } else {
@@ -265,25 +265,25 @@ void MonitorPage::ApplyStartAtLogin() {
 
 void MonitorPage::ApplyImageType() {
     if (!ImageEdition()) return;
-    const int typeIndex = typeCombo->currentIndex();
+    const int typeIndex = typeCombo_->currentIndex();
     settings_->formatIndex = typeIndex;
     SaveSettings(*settings_);
-    settings.formatIndex = typeIndex;
+    imageSettings_.formatIndex = typeIndex;
 }
 
 bool MonitorPage::ValidateMonitorFolders() {
-    const std::string input = inputEdit->text().toStdString();
+    const std::string input = inputEdit_->text().toStdString();
     if (!FolderExists(input)) {
         platform::ShowMessage(ProductCaption, kNoInputFolderText, platform::MessageIcon::Stop);
         return false;
     }
-    monitorInputFolder = input;
-    const std::string output = outputEdit->text().toStdString();
+    monitorInputFolder_ = input;
+    const std::string output = outputEdit_->text().toStdString();
     if (!FolderExists(output)) {
         platform::ShowMessage(ProductCaption, kNoOutputFolderText, platform::MessageIcon::Stop);
         return false;
     }
-    monitorOutputFolder = output;
+    monitorOutputFolder_ = output;
     return true;
 }
 
@@ -295,8 +295,8 @@ void MonitorPage::SetMonitorStatus(const char* text) {
 // its path whole: the path is shortened at its end. The whole text is the
 // line's tool tip.
 void MonitorPage::ShowStatus(const QString& text) {
-    statusLine->setText(FitStateLine(text, statusLine->fontMetrics(), statusLine->width()));
-    statusLine->setToolTip(text);
+    statusLine_->setText(FitStateLine(text, statusLine_->fontMetrics(), statusLine_->width()));
+    statusLine_->setToolTip(text);
 }
 
 QString FitStateLine(const QString& text, const QFontMetrics& metrics, int width) {

@@ -82,12 +82,12 @@ public:
     bool ValidateMonitorFolders();
 
     // Read-only views for the main window and tests.
-    bool MonitorRunning() const { return monitorRunning; }
-    const engine::ConversionSettings& ImageSettings() const { return settings; }
-    const std::string& MonitorInputFolder() const { return monitorInputFolder; }
-    const std::string& MonitorOutputFolder() const { return monitorOutputFolder; }
-    int IntervalSeconds() const { return intervalSeconds; }
-    bool EncoderBound() const { return encoder.IsBound(); }
+    bool MonitorRunning() const { return monitorRunning_; }
+    const engine::ConversionSettings& ImageSettings() const { return imageSettings_; }
+    const std::string& MonitorInputFolder() const { return monitorInputFolder_; }
+    const std::string& MonitorOutputFolder() const { return monitorOutputFolder_; }
+    int IntervalSeconds() const { return intervalSeconds_; }
+    bool EncoderBound() const { return encoder_.IsBound(); }
 
 protected:
     void Initialize() override;
@@ -118,32 +118,32 @@ private:
     void ShowStatus(const QString& text);  // the status line's whole text
     void ConnectRun();
 
-    QBrush backgroundBrush{Qt::white};
-    bool logEnabled = false;
-    std::string logFolder;
-    bool shownBefore = false;
-    bool monitorRunning = false;
-    std::string monitorInputFolder;
-    std::string monitorOutputFolder;
-    int intervalSeconds = 5;
-    engine::ConversionSettings settings;
-    engine::EncoderApi encoder;                          // entry points of the bound library
-    std::optional<engine::EncoderLibrary> encoderLibrary;  // the library itself, when loaded
+    QBrush backgroundBrush_{Qt::white};
+    bool logEnabled_ = false;
+    std::string logFolder_;
+    bool shownBefore_ = false;
+    bool monitorRunning_ = false;
+    std::string monitorInputFolder_;
+    std::string monitorOutputFolder_;
+    int intervalSeconds_ = 5;
+    engine::ConversionSettings imageSettings_;
+    engine::EncoderApi encoder_;                          // entry points of the bound library
+    std::optional<engine::EncoderLibrary> encoderLibrary_;  // the library itself, when loaded
 
-    QLineEdit* inputEdit = nullptr;
-    QLineEdit* outputEdit = nullptr;
-    QLineEdit* secondsEdit = nullptr;
-    QPushButton* browseInputButton = nullptr;
-    QPushButton* browseOutputButton = nullptr;
-    QCheckBox* subfolderCheck = nullptr;
-    QCheckBox* deleteCheck = nullptr;
-    QCheckBox* keepCheck = nullptr;
-    QCheckBox* winstartCheck = nullptr;
-    QCheckBox* autorunCheck = nullptr;
-    QCheckBox* intervalCheck = nullptr;
-    QComboBox* typeCombo = nullptr;
-    QLabel* statusLine = nullptr;
-    QToolButton* startButton = nullptr;
+    QLineEdit* inputEdit_ = nullptr;
+    QLineEdit* outputEdit_ = nullptr;
+    QLineEdit* secondsEdit_ = nullptr;
+    QPushButton* browseInputButton_ = nullptr;
+    QPushButton* browseOutputButton_ = nullptr;
+    QCheckBox* subfolderCheck_ = nullptr;
+    QCheckBox* deleteCheck_ = nullptr;
+    QCheckBox* keepCheck_ = nullptr;
+    QCheckBox* winstartCheck_ = nullptr;
+    QCheckBox* autorunCheck_ = nullptr;
+    QCheckBox* intervalCheck_ = nullptr;
+    QComboBox* typeCombo_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    QToolButton* startButton_ = nullptr;
 
     Edition edition_;
     Services services_;

@@ -63,43 +63,43 @@ void Monitor(PageRun& run, const Monitoring& m) {
 }  // namespace
 
 void MonitorPage::StartOrStop() {
-    if (monitorRunning) {
-        startButton->setEnabled(false);
+    if (monitorRunning_) {
+        startButton_->setEnabled(false);
         run_.RequestStop();
         return;
     }
     // Without the encoder nothing may convert (the program is closing after a
     // failed binding), not even an "Auto run at next" start.
-    if (!encoder.IsBound() || !ValidateMonitorFolders()) {
+    if (!encoder_.IsBound() || !ValidateMonitorFolders()) {
         emit busyChanged(false);
         return;
     }
-    monitorRunning = true;
+    monitorRunning_ = true;
     EnableMonitorControls(false);
     // Less than a second (typed 0, or nothing) runs at the default interval, and says so.
-    intervalSeconds = IntervalSecondsOf(secondsEdit->text().toStdString());
-    if (platform::LeadingInt(secondsEdit->text().toStdString()) != intervalSeconds)
-        secondsEdit->setText(QString::number(intervalSeconds));
+    intervalSeconds_ = IntervalSecondsOf(secondsEdit_->text().toStdString());
+    if (platform::LeadingInt(secondsEdit_->text().toStdString()) != intervalSeconds_)
+        secondsEdit_->setText(QString::number(intervalSeconds_));
 
     auto m = std::make_shared<Monitoring>();
-    m->run.inputFolder = monitorInputFolder;
-    m->run.outputFolder = monitorOutputFolder;
-    m->run.intervalMode = intervalCheck->isChecked();
-    m->run.includeSubfolders = subfolderCheck->isChecked();
-    m->run.intervalSeconds = intervalSeconds;
+    m->run.inputFolder = monitorInputFolder_;
+    m->run.outputFolder = monitorOutputFolder_;
+    m->run.intervalMode = intervalCheck_->isChecked();
+    m->run.includeSubfolders = subfolderCheck_->isChecked();
+    m->run.intervalSeconds = intervalSeconds_;
     m->run.quietSeconds = services_.quietSeconds;
-    m->options.monitorOutputFolder = monitorOutputFolder;
-    m->options.keepFolderStructure = keepCheck->isChecked();
-    m->options.deleteSource = deleteCheck->isChecked();
-    m->options.intervalMode = intervalCheck->isChecked();
+    m->options.monitorOutputFolder = monitorOutputFolder_;
+    m->options.keepFolderStructure = keepCheck_->isChecked();
+    m->options.deleteSource = deleteCheck_->isChecked();
+    m->options.intervalMode = intervalCheck_->isChecked();
     m->options.existingFilePolicy = engine::ExistingFilePolicyFromValue(settings_->existingFilePolicy);
-    m->settings = settings;
-    m->encoder = encoder;
+    m->settings = imageSettings_;
+    m->encoder = encoder_;
     m->interpreter = services_.interpreter;
     m->tempFolder = services_.tempFolder;
     m->afterAction = settings_->afterAction;
     m->afterConversion = services_.afterConversion;
-    run_.SetLog(std::make_shared<RunLog>(DesktopLog::Monitor, logEnabled, logFolder, edition_));
+    run_.SetLog(std::make_shared<RunLog>(DesktopLog::Monitor, logEnabled_, logFolder_, edition_));
     run_.Prompter().SetDialog(services_.saveAsDialog);
     // No thread: nothing would ever end the run, so the page is idle again.
     if (!run_.Start([m](PageRun& run) { Monitor(run, *m); }, services_.startWorker)) EnableMonitorControls(true);
@@ -115,7 +115,7 @@ void MonitorPage::ConnectRun() {
     });
     // A failed after-conversion action follows the run's summary on the State line.
     connect(&run_, &PageRun::notice, this, [this](const QString& text) {
-        const QString shown = statusLine->toolTip();
+        const QString shown = statusLine_->toolTip();
         ShowStatus(shown.isEmpty() ? text : shown + ". " + text);
     }, Qt::QueuedConnection);
     // "Exit Program": the window ends as on closing, once the run is over.
@@ -123,22 +123,22 @@ void MonitorPage::ConnectRun() {
 }
 
 void MonitorPage::EnableMonitorControls(bool on) {
-    for (QWidget* control : std::initializer_list<QWidget*>{browseInputButton, browseOutputButton, subfolderCheck,
-                                                            deleteCheck, keepCheck, winstartCheck, autorunCheck})
+    for (QWidget* control : std::initializer_list<QWidget*>{browseInputButton_, browseOutputButton_, subfolderCheck_,
+                                                            deleteCheck_, keepCheck_, winstartCheck_, autorunCheck_})
         control->setEnabled(on);
-    if (intervalCheck->isChecked()) secondsEdit->setEnabled(on);
-    if (ImageEdition()) typeCombo->setEnabled(on);
-    intervalCheck->setEnabled(on);
+    if (intervalCheck_->isChecked()) secondsEdit_->setEnabled(on);
+    if (ImageEdition()) typeCombo_->setEnabled(on);
+    intervalCheck_->setEnabled(on);
     if (!on) {
-        SetRunButtonLook(startButton, true, "Start");
+        SetRunButtonLook(startButton_, true, "Start");
     } else {
         // A stopped run keeps its last failure on the line, and only that.
-        if (run_.StopRequested() && !statusLine->toolTip().startsWith(engine::kLastFailurePrefix)) SetMonitorStatus("");
-        SetRunButtonLook(startButton, false, "Start");
-        monitorRunning = false;
-        startButton->setEnabled(true);
+        if (run_.StopRequested() && !statusLine_->toolTip().startsWith(engine::kLastFailurePrefix)) SetMonitorStatus("");
+        SetRunButtonLook(startButton_, false, "Start");
+        monitorRunning_ = false;
+        startButton_->setEnabled(true);
     }
-    emit busyChanged(monitorRunning);
+    emit busyChanged(monitorRunning_);
 }
 
 }  // namespace desktop
