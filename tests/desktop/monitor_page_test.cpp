@@ -94,8 +94,7 @@ class MonitorPageTest : public QObject {
         s.tempFolder = Path("temp/");
         s.afterConversion = [this](int action, const std::string& folder) {
             // What the log file holds when the action runs ("Exit Program" would end here).
-            const std::string log = Path("logs/") + desktop::DesktopLogFileName(desktop::DesktopLog::Monitor,
-                                                                                 engine::NowLocal(), Edition::Image);
+            const std::string log = MonitorLog();
             actions_.push_back(std::to_string(action) + " " + folder + " " +
                                (testsupport::ReadFile(log).find("[Input]: ") != std::string::npos ? "logged" : "unlogged"));
             engine::AfterActionOutcome outcome;  // as the real one answers
@@ -105,12 +104,35 @@ class MonitorPageTest : public QObject {
         s.programPath = "/opt/pixmora converter/morapix";
     }
 
-    // A page in a host window, on the fakes.
-    void Prepare(MonitorPage& page, QWidget& host) {
-        Fake(page);
-        host.resize(594, 449);
-        page.Create(&host);
-        page.setGeometry(host.rect());
+    // A page in a host window, on the fakes, with Settings.ini as it stands.
+    struct HostedPage {
+        QWidget host;
+        Settings settings = Settings::Load(settingsPath);
+        MonitorPage page{settings};
+    };
+    std::unique_ptr<HostedPage> OpenPage() {
+        auto hosted = std::make_unique<HostedPage>();
+        Fake(hosted->page);
+        hosted->host.resize(594, 449);
+        hosted->page.Create(&hosted->host);
+        hosted->page.setGeometry(hosted->host.rect());
+        return hosted;
+    }
+
+    // Today's log of the monitor's runs.
+    std::string MonitorLog() const {
+        return Path("logs/") + desktop::DesktopLogFileName(desktop::DesktopLog::Monitor, engine::NowLocal(), Edition::Image);
+    }
+
+    // Settings.ini and the input folder of a single, logged run of one file
+    // whose after-conversion action is after.
+    void WriteLoggedSingleRun(const std::string& after) {
+        Write("log", "1");
+        Write("logpath", Path("logs"));
+        Write("after", after);
+        Write("input", Path("in/"));
+        Write("doutput", Path("out"));
+        testsupport::WriteFile(Path("in/a.pcl"), "PCL");
     }
 
     bool WaitUntilIdle(MonitorPage& page, int ms = 5000) {
@@ -149,10 +171,8 @@ private slots:
         Write("xdpi", "300");
         Write("sizecustom", "1");
 
-        QWidget host;
-        Settings settings = Settings::Load(settingsPath);
-        MonitorPage page(settings);
-        Prepare(page, host);
+        const auto hosted = OpenPage();
+        MonitorPage& page = hosted->page;
         page.ShowPage(true);
         for (const Case& c : checks) QCOMPARE(Ctl<QCheckBox>(page, c.id)->isChecked(), std::string(c.stored) == "1");
         QCOMPARE(Ctl<QLineEdit>(page, "secondsEdit")->text(), QString("12"));
@@ -183,16 +203,14 @@ private slots:
         QCOMPARE(Read("doutput"), Path("stored/out"));
 
         // Showing again reloads the image settings the convert page kept meanwhile.
-        settings.xDpi = 600;
+        hosted->settings.xDpi = 600;
         page.ShowPage(true);
         QCOMPARE(page.ImageSettings().xDpi, 600);
     }
 
     void startChecksBothFoldersAndCreatesNone() {
-        QWidget host;
-        Settings settings = Settings::Load(settingsPath);
-        MonitorPage page(settings);
-        Prepare(page, host);
+        const auto hosted = OpenPage();
+        MonitorPage& page = hosted->page;
         page.ShowPage(true);
         auto* input = Ctl<QLineEdit>(page, "inputEdit");
         auto* output = Ctl<QLineEdit>(page, "outputEdit");
@@ -257,10 +275,8 @@ private slots:
     void startWithWindowsWritesAndRemovesTheAutostartEntry() {
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Path("config")));
         const std::string entry = Path("config/autostart/pixmora-converter.desktop");
-        QWidget host;
-        Settings settings = Settings::Load(settingsPath);
-        MonitorPage page(settings);
-        Prepare(page, host);
+        const auto hosted = OpenPage();
+        MonitorPage& page = hosted->page;
         page.ShowPage(true);
         Ctl<QCheckBox>(page, "startAtLoginCheck")->click();
         QVERIFY(testsupport::ReadFile(entry).find("\nExec=\"/opt/pixmora converter/morapix\"\n") != std::string::npos);
@@ -284,12 +300,10 @@ private slots:
         Write("second", "1");
         Write("type", "4");
         testsupport::WriteFile(Path("in/a.pcl"), "PCL");
-        QWidget host;
-        Settings settings = Settings::Load(settingsPath);
-        MonitorPage page(settings);
-        Prepare(page, host);
+        const auto hosted = OpenPage();
+        MonitorPage& page = hosted->page;
         ApplyApplicationLook();
-        host.show();
+        hosted->host.show();
         page.ShowPage(true);
         SetGate(false);  // the file stays in hand until the test has seen it and pressed Stop
         const std::shared_ptr<void> reopen(nullptr, [this](void*) { SetGate(true); });  // before the page goes
@@ -303,7 +317,7 @@ private slots:
         const QString current = QString::fromStdString("Current: " + Path("in/") + "a.pcl");
         QVERIFY(QTest::qWaitFor([&] { return Ctl<QLabel>(page, "stateLine")->text() == current; }, 3000));
         QDir().mkpath(PIXMORA_ARTIFACT_DIR);
-        QVERIFY(host.grab().save(QString(PIXMORA_ARTIFACT_DIR) + "/monitor_running.png"));
+        QVERIFY(hosted->host.grab().save(QString(PIXMORA_ARTIFACT_DIR) + "/monitor_running.png"));
 
         button->click();  // Stop: the file in hand is finished first
         QVERIFY(!button->isEnabled());
@@ -318,8 +332,7 @@ private slots:
         QVERIFY(platform::IsRegularFile(Path("in/_converted/a.pcl")));
         QVERIFY(platform::IsRegularFile(Path("out/a_0001.png")));
         QVERIFY(actions_.empty());  // interval mode runs no action
-        const std::string log = testsupport::ReadFile(
-            Path("logs/") + desktop::DesktopLogFileName(desktop::DesktopLog::Monitor, engine::NowLocal(), Edition::Image));
+        const std::string log = testsupport::ReadFile(MonitorLog());
         QVERIFY(log.find("[Input]: " + Path("in/") + "a.pcl\r\r\n") != std::string::npos);
         QVERIFY(log.find("[State]: Succeed\r\r\n") != std::string::npos);
     }
@@ -339,11 +352,9 @@ private slots:
         QFETCH(QString, shown);
         Write("second", stored.toStdString());
         Write("runsec", "1");
-        QWidget host;
-        Settings settings = Settings::Load(settingsPath);
-        MonitorPage page(settings);
-        Prepare(page, host);
-        host.show();
+        const auto hosted = OpenPage();
+        MonitorPage& page = hosted->page;
+        hosted->host.show();
         page.ShowPage(true);
         auto* seconds = Ctl<QLineEdit>(page, "secondsEdit");
         QCOMPARE(seconds->text(), stored);
@@ -363,20 +374,16 @@ private slots:
         Write("runsec", "1");
         for (const char* stored : {"-3", "0", "", "x"}) {
             Write("second", stored);
-            QWidget host;
-            Settings settings = Settings::Load(settingsPath);
-            MonitorPage page(settings);
-            Prepare(page, host);
+            const auto hosted = OpenPage();
+            MonitorPage& page = hosted->page;
             page.ShowPage(true);
             QVERIFY2(Ctl<QLineEdit>(page, "secondsEdit")->text() == "5", stored);
             page.ShowPage(false);
             QCOMPARE(Read("second"), std::string("5"));
         }
 
-        QWidget host;
-        Settings settings = Settings::Load(settingsPath);
-        MonitorPage page(settings);
-        Prepare(page, host);
+        const auto hosted = OpenPage();
+        MonitorPage& page = hosted->page;
         page.ShowPage(true);
         auto* seconds = Ctl<QLineEdit>(page, "secondsEdit");
         seconds->setText("0");
@@ -415,16 +422,9 @@ private slots:
 
     // A single run writes its records before the action runs, which may end the program.
     void aSingleRunLogsBeforeItsAction() {
-        Write("log", "1");
-        Write("logpath", Path("logs"));
-        Write("after", "5");
-        Write("input", Path("in/"));
-        Write("doutput", Path("out"));
-        testsupport::WriteFile(Path("in/a.pcl"), "PCL");
-        QWidget host;
-        Settings settings = Settings::Load(settingsPath);
-        MonitorPage page(settings);
-        Prepare(page, host);
+        WriteLoggedSingleRun("5");
+        const auto hosted = OpenPage();
+        MonitorPage& page = hosted->page;
         page.ShowPage(true);
         QSignalSpy closing(&page, &Page::closeRequested);
         Ctl<QToolButton>(page, "startButton")->click();
@@ -460,10 +460,8 @@ private slots:
             testsupport::WriteFile(Path("in/a.pcl"), "PCL");
             testsupport::WriteFile(Path("out/a_0001.png"), "old");
             testsupport::WriteFile(Path("out/other.png"), "old");
-            QWidget host;
-            Settings settings = Settings::Load(settingsPath);
-        MonitorPage page(settings);
-            Prepare(page, host);
+            const auto hosted = OpenPage();
+            MonitorPage& page = hosted->page;
             size_t asked = 0;
             std::vector<std::string> candidates;
             page.ServicesForRun().saveAsDialog = [&](const std::string& candidate, const std::string&) -> Answer {
@@ -505,8 +503,7 @@ private slots:
         Ctl<QToolButton>(dlg.monitorPage(), "startButton")->click();
         QVERIFY(dlg.monitorPage().MonitorRunning());
 
-        const std::string logFile = Path("logs/") + desktop::DesktopLogFileName(desktop::DesktopLog::Monitor,
-                                                                                engine::NowLocal(), Edition::Image);
+        const std::string logFile = MonitorLog();
         const std::string recordOfA = "[Input]: " + Path("in/") + "a.pcl\r\r\n[Output]: " + Path("out/") +
                                       "\r\r\n[State]: Succeed\r\r\n";
         QVERIFY(QTest::qWaitFor([&] { return testsupport::ReadFile(logFile).find(recordOfA) != std::string::npos; }, 5000));
@@ -530,16 +527,9 @@ private slots:
     // A single run whose "after" choice the system refuses says so after its
     // summary and in the log, naming the command and its status.
     void aFailedAfterActionIsSaidOnTheStateLineAndLogged() {
-        Write("log", "1");
-        Write("logpath", Path("logs"));
-        Write("after", "3");
-        Write("input", Path("in/"));
-        Write("doutput", Path("out"));
-        testsupport::WriteFile(Path("in/a.pcl"), "PCL");
-        QWidget host;
-        Settings settings = Settings::Load(settingsPath);
-        MonitorPage page(settings);
-        Prepare(page, host);
+        WriteLoggedSingleRun("3");
+        const auto hosted = OpenPage();
+        MonitorPage& page = hosted->page;
         page.ServicesForRun().afterConversion = engine::RunAfterConversionAction;
         testsupport::FakeCommandPath refusing(true);
         page.ShowPage(true);
@@ -548,8 +538,7 @@ private slots:
         const std::string failure = "Restart failed: systemctl reboot ended with exit status 1";
         QCOMPARE(refusing.Lines(), std::vector<std::string>{"systemctl reboot"});
         QTRY_COMPARE(Ctl<QLabel>(page, "stateLine")->toolTip(), QString::fromStdString("Converted: 1, failed: 0. " + failure));
-        const std::string log = testsupport::ReadFile(
-            Path("logs/") + desktop::DesktopLogFileName(desktop::DesktopLog::Monitor, engine::NowLocal(), Edition::Image));
+        const std::string log = testsupport::ReadFile(MonitorLog());
         QVERIFY2(log.find("[State]: Succeed\r\r\n[After]: " + failure + "\r\r\n") != std::string::npos, log.c_str());
     }
 
