@@ -127,10 +127,10 @@ void MonitorPage::BuildControls() {
     startButton_->setText("Start");
     startButton_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 
-    connect(browseInputButton_, &QPushButton::clicked, this, &MonitorPage::BrowseInputFolder);
-    connect(openInput, &QPushButton::clicked, this, &MonitorPage::OpenInputFolder);
-    connect(browseOutputButton_, &QPushButton::clicked, this, &MonitorPage::BrowseOutputFolder);
-    connect(openOutput, &QPushButton::clicked, this, &MonitorPage::OpenOutputFolder);
+    connect(browseInputButton_, &QPushButton::clicked, this, [this] { BrowseFolderInto(inputEdit_, "Select Input Folder"); });
+    connect(openInput, &QPushButton::clicked, this, [this] { OpenFolderIn(inputEdit_); });
+    connect(browseOutputButton_, &QPushButton::clicked, this, [this] { BrowseFolderInto(outputEdit_, "Select Output Folder"); });
+    connect(openOutput, &QPushButton::clicked, this, [this] { OpenFolderIn(outputEdit_); });
     connect(winstartCheck_, &QCheckBox::clicked, this, &MonitorPage::ApplyStartAtLogin);
     connect(intervalCheck_, &QCheckBox::clicked, this, [this] { secondsEdit_->setEnabled(intervalCheck_->isChecked()); });
     connect(startButton_, &QToolButton::clicked, this, &MonitorPage::StartOrStop);
@@ -231,26 +231,14 @@ void MonitorPage::keyPressEvent(QKeyEvent* event) {
     Page::keyPressEvent(event);
 }
 
-void MonitorPage::BrowseInputFolder() {
-    const std::string folder =
-        services_.chooseFolder ? services_.chooseFolder(this, "Select Input Folder", BrowseStart(inputEdit_)) : "";
-    if (!folder.empty()) inputEdit_->setText(QString::fromStdString(platform::WithTrailingSlash(folder)));
-}
-
-void MonitorPage::BrowseOutputFolder() {
-    const std::string folder =
-        services_.chooseFolder ? services_.chooseFolder(this, "Select Output Folder", BrowseStart(outputEdit_)) : "";
-    if (!folder.empty()) outputEdit_->setText(QString::fromStdString(platform::WithTrailingSlash(folder)));
+void MonitorPage::BrowseFolderInto(QLineEdit* field, const QString& title) {
+    const std::string folder = services_.chooseFolder ? services_.chooseFolder(this, title, BrowseStart(field)) : "";
+    if (!folder.empty()) field->setText(QString::fromStdString(platform::WithTrailingSlash(folder)));
 }
 
 // Only an existing local folder is opened; anything else is silently ignored.
-void MonitorPage::OpenInputFolder() {
-    const std::string folder = inputEdit_->text().toStdString();
-    if (FolderExists(folder)) platform::OpenLocalPath(folder);
-}
-
-void MonitorPage::OpenOutputFolder() {
-    const std::string folder = outputEdit_->text().toStdString();
+void MonitorPage::OpenFolderIn(const QLineEdit* field) {
+    const std::string folder = field->text().toStdString();
     if (FolderExists(folder)) platform::OpenLocalPath(folder);
 }
 

@@ -104,10 +104,11 @@ private:
     void EnableMonitorControls(bool enable);
     void SetMonitorStatus(const char* text);
 
-    void BrowseInputFolder();
-    void OpenInputFolder();
-    void BrowseOutputFolder();
-    void OpenOutputFolder();
+    // Browse: the folder dialog, opened at the folder field names; the
+    // folder chosen goes into field with its trailing slash.
+    void BrowseFolderInto(QLineEdit* field, const QString& title);
+    // Open: the folder field names, when it is an existing local folder.
+    void OpenFolderIn(const QLineEdit* field);
     void ApplyStartAtLogin();
     void StartOrStop();
     void ApplyImageType();
