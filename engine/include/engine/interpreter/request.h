@@ -30,9 +30,10 @@ inline void ReportMessage(const InterpreterMessageSink& messages, std::string_vi
 // are then complete.
 using PagesWrittenSink = std::function<void(int pagesWritten)>;
 
-// Where the call keeps its counters up to date while it runs (another thread
-// may watch them): the pages of the file being read so far, and that file's
-// number (1 for the first; one past the last once every input was read).
+// Where the call keeps its counters up to date while it runs, on the thread
+// that made it (read them in pagesWritten or once the call is over): the pages
+// of the file being read so far, and that file's number (1 for the first; one
+// past the last once every input was read).
 struct InterpreterCounters {
     int pageCount = 0;
     int fileNumber = 0;
