@@ -7,16 +7,15 @@
 #include <exception>
 #include <memory>
 #include <optional>
-#include <cerrno>
 #include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
-#include <variant>
 
 #include "engine/conversion/formats.h"
 #include "engine/files/free_space.h"
 #include "engine/files/page_files.h"
+#include "converted_source.h"
 #include "encoder_job.h"
 #include "file_report.h"
 #include "interpreter_reason.h"
@@ -27,7 +26,6 @@
 #include "platform/file_io.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/text.h"
 
 namespace engine {
 
@@ -44,26 +42,6 @@ std::string OutputFolderFor(const ConvertPolicy& policy, const platform::PathPar
         return KeptStructureFolder(inputFolder, policy.inputRoot, policy.outputFolder);
     }
     return inputFolder;
-}
-
-// A source moves into a subfolder of its folder under its own name, or under
-// the first free numbered form of it when that name is taken; the move never
-// replaces a file already there, and never follows a link planted in place of
-// the subfolder. The path it went to, or the errno value of the move.
-std::variant<std::string, int> MoveSource(platform::FileSetAside& source, const platform::PathParts& input,
-                                          const char* subfolder) {
-    const std::string folder = input.folder + subfolder + "/";
-    const std::string ownName = input.baseName + input.extension;
-    std::string name = ownName;
-    int error = 0;
-    // Another process may take the free name first: try the next one a few times.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        error = source.MoveInto(folder, name);
-        if (error == 0) return folder + name;
-        if (error != EEXIST) break;
-        name = platform::SplitPath(MakeNumberedPath(folder + ownName)).baseName + input.extension;
-    }
-    return error;
 }
 
 // What the outputs of these page files may take at most: the raw pages.
@@ -95,12 +73,9 @@ private:
     void EncodeMultiPageTiff(const std::vector<std::string>& pages);
     void PlaceOutput(bool encoded, const std::string& staged, const std::string& candidate);
     ConvertResult Conclude(int interpreterStatus);
-    enum class SourceStep { Delete, MoveToConverted, MoveToFailed };
-    void ConsumeSource(SourceStep step);
+    void ConsumeSource(ConvertedSource::Step step);
     void KeepSource(const std::string& why, bool changed);
-    void PutSourceBack(platform::FileSetAside& source, const std::string& why, bool changed);
-    bool SourceChangedMeanwhile() const;
-    bool ToRetake() const { return policy_.retakeChangedSource && SourceChangedMeanwhile(); }
+    bool ToRetake() const { return policy_.retakeChangedSource && source_.ChangedMeanwhile(); }
     ConvertResult Retake();
     ConvertResult Fail(ConvertOutcome outcome);
     void NoteReason(std::string reason);
@@ -120,6 +95,8 @@ private:
     const ConvertPolicy& policy_;
     const ConversionServices& services_;
     const platform::PathParts input_;
+    // Deleted or moved only while its name still holds the file converted.
+    ConvertedSource source_;
     const bool commandLine_;
     const EncoderApi& api_;
     RunOutputs ownOutputs_;
@@ -132,9 +109,6 @@ private:
     // What the interpreter said about the file, and the first cause of failure.
     InterpreterReason said_;
     std::string reason_;
-    // The source as the interpreter was given it: it is deleted or moved
-    // only while its name still holds this same, unchanged file.
-    platform::FileLook source_;
 
     // The desktop's output folder is worked out (and made, when it mirrors the
     // input's) when the first output needs it.
@@ -194,6 +168,7 @@ FileConversion::FileConversion(const std::string& inputPath, const ConvertPolicy
       policy_(policy),
       services_(services),
       input_(platform::SplitPath(inputPath)),
+      source_(inputPath),
       commandLine_(policy.logStyle == LogStyle::CommandLine),
       api_(EncoderOf(services)),
       runOutputs_(services.runOutputs ? *services.runOutputs : ownOutputs_),
@@ -219,7 +194,7 @@ ConvertResult FileConversion::Run() {
         return Fail(ConvertOutcome::NoPageFolder);
     }
 
-    if (!platform::LookAtFile(inputPath_, source_)) source_ = {};
+    source_.Look();
     const int status = RenderPages();
     if (services_.afterRender) services_.afterRender(inputPath_);
     if (takeError_ || status < 0) {
@@ -245,7 +220,7 @@ ConvertResult FileConversion::Run() {
         // Print data cut short, or with an error, before its first page was
         // complete: that is the reason, not the want of pages.
         if (status > 0) return Conclude(status);
-        if (policy_.moveFailedSourceToFailed) ConsumeSource(SourceStep::MoveToFailed);
+        if (policy_.moveFailedSourceToFailed) ConsumeSource(ConvertedSource::Step::MoveToFailed);
         NoteReason("The print data holds no page");
         return Fail(ConvertOutcome::NoPages);
     }
@@ -379,11 +354,11 @@ ConvertResult FileConversion::Conclude(int interpreterStatus) {
     if (!placement_.AllWritten()) {
         // In interval mode the source leaves the monitored folder, or every
         // later pass would convert it again.
-        if (policy_.moveFailedSourceToFailed) ConsumeSource(SourceStep::MoveToFailed);
+        if (policy_.moveFailedSourceToFailed) ConsumeSource(ConvertedSource::Step::MoveToFailed);
         return Fail(ConvertOutcome::OutputsMissing);
     }
-    if (policy_.afterSuccess == SourceAfterSuccess::Delete) ConsumeSource(SourceStep::Delete);
-    if (policy_.afterSuccess == SourceAfterSuccess::MoveToConverted) ConsumeSource(SourceStep::MoveToConverted);
+    if (policy_.afterSuccess == SourceAfterSuccess::Delete) ConsumeSource(ConvertedSource::Step::Delete);
+    if (policy_.afterSuccess == SourceAfterSuccess::MoveToConverted) ConsumeSource(ConvertedSource::Step::MoveToConverted);
     // The source may change between the look above and its step.
     if (result_.sourceChanged && ToRetake()) return Retake();
     result_.outcome = ConvertOutcome::Succeeded;
@@ -393,58 +368,12 @@ ConvertResult FileConversion::Conclude(int interpreterStatus) {
     return result_;
 }
 
-// Deletes or moves the source, unless a writer still holds it open or it is
-// no longer the file that was converted, unchanged (another job moved in
-// under the same name, or more was written to it): that file was not
-// converted as it is now, so it stays, and the caller is told why. The file
-// is renamed aside before it is looked at, so what is deleted or moved is
-// the file that passed the look, whatever comes in under the name meanwhile.
-void FileConversion::ConsumeSource(SourceStep step) {
-    const char* subfolder = step == SourceStep::MoveToConverted ? kConvertedFolder : kFailedFolder;
-    auto cannot = [&](int error) {
-        if (step == SourceStep::Delete) return "it can't be deleted: " + platform::ErrorText(error);
-        return std::string("it can't be moved into ") + subfolder + ": " +
-               (error == ELOOP ? std::string("that is a link") : platform::ErrorText(error));
-    };
-    const std::string changed = "it was replaced or changed while it was converted";
-    if (platform::HeldOpenForWriting(inputPath_)) return KeepSource("it is still open for writing", true);
-    platform::FileSetAside source(inputPath_);
-    if (source.Error() == ENOENT) return KeepSource(changed, true);
-    if (source.Error() != 0) return KeepSource(cannot(source.Error()), false);
-    platform::FileLook now;
-    if (platform::HeldOpenForWriting(source.AsidePath()))
-        return PutSourceBack(source, "it is still open for writing", true);
-    if (!platform::LookAtFile(source.AsidePath(), now) || !(now == source_))
-        return PutSourceBack(source, changed, true);
-    if (step == SourceStep::Delete) {
-        if (const int error = source.Delete(); error != 0) PutSourceBack(source, cannot(error), false);
-        return;
-    }
-    const std::variant<std::string, int> moved = MoveSource(source, input_, subfolder);
-    if (const std::string* to = std::get_if<std::string>(&moved))
-        result_.movedSourceTo = *to;
-    else
-        PutSourceBack(source, cannot(std::get<int>(moved)), false);
-}
-
-// A source set aside and then kept goes back under its name; where another
-// file took that name meanwhile, it stays beside it under a name that says
-// it was kept, and the reason says where.
-void FileConversion::PutSourceBack(platform::FileSetAside& source, const std::string& why, bool changed) {
-    const std::string aside = source.AsidePath();
-    const std::string wentTo = source.PutBack();
-    if (wentTo == inputPath_) return KeepSource(why, changed);
-    if (wentTo.empty()) return KeepSource(why + "; it can't be put back and stays as " + aside, changed);
-    KeepSource(why + "; another file took its name meanwhile, so it is kept as " + wentTo, changed);
-}
-
-// Whether the source is no longer the file the interpreter was given, as it
-// was then: its name holds another file or a modified one, or a writer has
-// it open. A source gone altogether was converted as it was.
-bool FileConversion::SourceChangedMeanwhile() const {
-    platform::FileLook now;
-    if (!platform::LookAtFile(inputPath_, now)) return false;
-    return !(now == source_) || platform::HeldOpenForWriting(inputPath_);
+// Deletes or moves the source as step says; a source that cannot go, or is
+// no longer the file converted, stays, and the caller is told why.
+void FileConversion::ConsumeSource(ConvertedSource::Step step) {
+    const ConvertedSource::StepDone done = source_.Take(step);
+    if (!done.movedTo.empty()) result_.movedSourceTo = done.movedTo;
+    if (done.kept) KeepSource(done.kept->why, done.kept->changed);
 }
 
 // The outputs of a source that changed while it was converted show a file
