@@ -257,7 +257,7 @@ void ConvertPage::Initialize() {
     if (!encoder_) emit closeRequested();
 
 
-    fileList_->progressColumn = 2;
+    fileList_->SetProgressColumn(2);
     fileList_->setColumnCount(3);
     fileList_->setHeaderLabels({"PCL Files (0)", "Size", "Status"});
     fileList_->headerItem()->setTextAlignment(1, Qt::AlignCenter);

@@ -27,22 +27,22 @@ FolderPicker::FolderPicker(Settings& settings, QWidget* parent) : QDialog(parent
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     model_->setRootPath("/");
 
-    folderTree = new QTreeView(this);
-    folderTree->setObjectName("folderTree");
-    folderTree->setModel(model_);
-    for (int column = 1; column < model_->columnCount(); ++column) folderTree->hideColumn(column);
-    folderTree->setHeaderHidden(true);
-    folderTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    folderTree->header()->setStretchLastSection(false);
-    folderTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    folderTree->setSelectionMode(QAbstractItemView::SingleSelection);
-    folderTree->setDragDropMode(QAbstractItemView::NoDragDrop);
-    folderTree->setGeometry(DluRect(12, 28, 198, 116));
+    folderTree_ = new QTreeView(this);
+    folderTree_->setObjectName("folderTree");
+    folderTree_->setModel(model_);
+    for (int column = 1; column < model_->columnCount(); ++column) folderTree_->hideColumn(column);
+    folderTree_->setHeaderHidden(true);
+    folderTree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    folderTree_->header()->setStretchLastSection(false);
+    folderTree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    folderTree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    folderTree_->setDragDropMode(QAbstractItemView::NoDragDrop);
+    folderTree_->setGeometry(DluRect(12, 28, 198, 116));
 
-    pathEdit = new QLineEdit(this);
-    pathEdit->setObjectName("pathEdit");
-    pathEdit->setGeometry(DluRect(12, 12, 198, 12));
-    setTabOrder(pathEdit, folderTree);
+    pathEdit_ = new QLineEdit(this);
+    pathEdit_->setObjectName("pathEdit");
+    pathEdit_->setGeometry(DluRect(12, 12, 198, 12));
+    setTabOrder(pathEdit_, folderTree_);
 
     subfolderCheck_ = new QCheckBox("Include Subfolder", this);
     subfolderCheck_->setObjectName("subfolderCheck");
@@ -61,11 +61,11 @@ FolderPicker::FolderPicker(Settings& settings, QWidget* parent) : QDialog(parent
 
     connect(ok, &QPushButton::clicked, this, &FolderPicker::AcceptChoice);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(folderTree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        const QModelIndexList rows = folderTree->selectionModel()->selectedRows();
-        if (!rows.isEmpty()) pathEdit->setText(model_->filePath(rows.first()));
+    connect(folderTree_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList rows = folderTree_->selectionModel()->selectedRows();
+        if (!rows.isEmpty()) pathEdit_->setText(model_->filePath(rows.first()));
     });
-    connect(pathEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(pathEdit_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (platform::IsDirectory(text.toStdString())) ShowInTree(text);
     });
 
@@ -86,21 +86,21 @@ FolderPicker::FolderPicker(Settings& settings, QWidget* parent) : QDialog(parent
     connect(model_, &QAbstractItemModel::rowsInserted, this, reshow);
     connect(model_, &QAbstractItemModel::layoutChanged, this, reshow);
     const auto takenOver = [this] { shownFolder_.clear(); };
-    connect(folderTree->selectionModel(), &QItemSelectionModel::selectionChanged, this, takenOver);
-    for (QScrollBar* bar : {folderTree->verticalScrollBar(), folderTree->horizontalScrollBar()})
+    connect(folderTree_->selectionModel(), &QItemSelectionModel::selectionChanged, this, takenOver);
+    for (QScrollBar* bar : {folderTree_->verticalScrollBar(), folderTree_->horizontalScrollBar()})
         connect(bar, &QScrollBar::actionTriggered, this, takenOver);
-    folderTree->installEventFilter(this);
-    folderTree->viewport()->installEventFilter(this);
+    folderTree_->installEventFilter(this);
+    folderTree_->viewport()->installEventFilter(this);
     Initialize();
 }
 
 void FolderPicker::Initialize() {
     // The root and the way down to the field's folder (else the user's home
     // folder) are open; nothing is selected in the tree.
-    folderTree->expand(model_->index("/"));
+    folderTree_->expand(model_->index("/"));
     const std::string last = settings_.lastFolder;
     const bool lastThere = !last.empty() && last[0] == '/' && platform::IsDirectory(last);
-    if (lastThere) pathEdit->setText(QString::fromStdString(last));
+    if (lastThere) pathEdit_->setText(QString::fromStdString(last));
     ShowInTree(QString::fromStdString(lastThere ? last : platform::HomeFolder()));
     subfolderCheck_->setChecked(settings_.includeSubfolders == 1);
 }
@@ -109,10 +109,10 @@ void FolderPicker::ShowInTree(const QString& folder) {
     const QModelIndex at = model_->index(QDir::cleanPath(folder));
     shownFolder_ = at.isValid() ? folder : QString();
     if (!at.isValid()) return;
-    for (QModelIndex i = at.parent(); i.isValid(); i = i.parent()) folderTree->expand(i);
-    folderTree->scrollTo(at, QAbstractItemView::PositionAtTop);
+    for (QModelIndex i = at.parent(); i.isValid(); i = i.parent()) folderTree_->expand(i);
+    folderTree_->scrollTo(at, QAbstractItemView::PositionAtTop);
     // Shown, not chosen: the field says what OK takes.
-    folderTree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    folderTree_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
 }
 
 bool FolderPicker::eventFilter(QObject* watched, QEvent* event) {
@@ -129,7 +129,7 @@ bool FolderPicker::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::string FolderPicker::SelectedFolder() const {
-    const std::string text = pathEdit->text().toStdString();
+    const std::string text = pathEdit_->text().toStdString();
     if (text.empty() || !platform::IsDirectory(text)) return {};
     return QDir::cleanPath(QString::fromStdString(platform::FullPath(text))).toStdString();
 }

@@ -26,9 +26,6 @@ class FolderPicker : public QDialog {
 public:
     explicit FolderPicker(Settings& settings, QWidget* parent = nullptr);
 
-    QTreeView* folderTree = nullptr;
-    QLineEdit* pathEdit = nullptr;
-
     // The answer once accepted: the folder ("" when none was chosen) and
     // whether its subfolders are included.
     const std::string& ChosenFolder() const { return chosenFolder_; }
@@ -51,6 +48,8 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     Settings& settings_;
+    QTreeView* folderTree_ = nullptr;
+    QLineEdit* pathEdit_ = nullptr;
     std::string chosenFolder_;
     bool includeSubfolders_ = false;
     QFileSystemModel* model_ = nullptr;

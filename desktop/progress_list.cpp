@@ -17,7 +17,7 @@ public:
     explicit ProgressDelegate(ProgressList* list) : QStyledItemDelegate(list), list_(list) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        if (index.column() == list_->progressColumn)
+        if (index.column() == list_->ProgressColumn())
             list_->DrawProgressBar(painter, index.row(), index.column(), option.rect);
         else
             QStyledItemDelegate::paint(painter, option, index);

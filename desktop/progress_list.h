@@ -19,8 +19,9 @@ class ProgressList : public QTreeWidget {
 public:
     explicit ProgressList(QWidget* parent = nullptr);
 
-    // Index of the column drawn as a progress cell; 0 until the page sets it.
-    int progressColumn = 0;
+    // The column drawn as a progress cell (0 until set).
+    void SetProgressColumn(int column) { progressColumn_ = column; }
+    int ProgressColumn() const { return progressColumn_; }
 
     // Draws the progress cell of (row, column) into cell.
     void DrawProgressBar(QPainter* dc, int row, int column, const QRect& cell) const;
@@ -39,6 +40,9 @@ public:
     // Removes the rows (ascending, each once) in one change of the list, so
     // that thousands go as fast as one.
     void RemoveRows(const std::vector<int>& rows);
+
+private:
+    int progressColumn_ = 0;
 };
 
 // The bar inside a progress cell [left, right) x [top, bottom) for percentage v

@@ -37,10 +37,10 @@ UpdateDialog::UpdateDialog(QWidget* parent, UpdateSource source) : QDialog(paren
     // shows a placeholder: each stays empty until it has something to say.
     const int fieldX = std::max({DluX(78), yours->geometry().right() + 4, current->geometry().right() + 4});
     verdictLabel_ = AddStaticText(this, "verdictLabel", "", DluRect(12, 48, 240, 8));
-    downloadLink = new HyperLink(this);
-    downloadLink->setObjectName("downloadLink");
-    PlaceLabel(downloadLink, DluRect(12, 60, 240, 8));
-    downloadLink->hide();
+    downloadLink_ = new HyperLink(this);
+    downloadLink_->setObjectName("downloadLink");
+    PlaceLabel(downloadLink_, DluRect(12, 60, 240, 8));
+    downloadLink_->hide();
     runningVersionLabel_ = AddStaticText(this, "runningVersionLabel", "", QRect(fieldX, DluY(12), DluX(252) - fieldX, DluY(8)));
     latestVersionLabel_ = AddStaticText(this, "latestVersionLabel", "", QRect(fieldX, DluY(30), DluX(252) - fieldX, DluY(8)));
 }
@@ -89,15 +89,15 @@ void UpdateDialog::ShowVerdict(const platform::HttpResponse& response) {
         emit checkEnded();
         return;
     }
-    latestVersion = static_cast<float>(platform::ParseLeadingNumber(response.body));
-    latestVersionLabel_->setText(VersionFieldText(latestVersion));
-    if (latestVersion > runningVersion) {
+    latestVersion_ = static_cast<float>(platform::ParseLeadingNumber(response.body));
+    latestVersionLabel_->setText(VersionFieldText(latestVersion_));
+    if (latestVersion_ > runningVersion) {
         // This build has no installer to download: the link leads to the
         // product page, where the newer program is offered.
         verdictLabel_->setText(DownloadLatestText);
-        downloadLink->setText(ProductPageUrl);
-        downloadLink->SetTarget(ProductPageUrl);
-        downloadLink->show();
+        downloadLink_->setText(ProductPageUrl);
+        downloadLink_->SetTarget(ProductPageUrl);
+        downloadLink_->show();
     } else {
         verdictLabel_->setText(RunningLatestText);
     }

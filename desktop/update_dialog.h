@@ -46,8 +46,6 @@ public:
     // True from Create until the check's thread has ended.
     bool IsChecking() const { return checking_ != nullptr && !checking_->finished; }
 
-    float latestVersion = 0.0f;
-
     // Closing the dialog in any way abandons a check still running.
     void done(int result) override;
 
@@ -67,7 +65,8 @@ private:
     QLabel* runningVersionLabel_ = nullptr;
     QLabel* latestVersionLabel_ = nullptr;
     QLabel* verdictLabel_ = nullptr;  // checking, cannot connect, latest or not
-    HyperLink* downloadLink;
+    HyperLink* downloadLink_ = nullptr;
+    float latestVersion_ = 0.0f;
     UpdateSource source_;
     std::unique_ptr<Check> checking_;
     std::thread thread_;

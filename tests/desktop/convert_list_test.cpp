@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(Header(Page()), QString("PCL Files (0)"));
         QCOMPARE(List(Page())->headerItem()->text(2), QString("Status"));
         QCOMPARE(List(Page())->columnWidth(0), 250);
-        QCOMPARE(List(Page())->progressColumn, 2);
+        QCOMPARE(List(Page())->ProgressColumn(), 2);
         QCOMPARE(Ctl<QAbstractButton>(Page(), "convertButton")->iconSize(), QSize(32, 32));
         QVERIFY(!Ctl<QAbstractButton>(Page(), "addButton")->icon().isNull());
     }
@@ -175,7 +175,7 @@ private slots:
             auto* d = qobject_cast<FolderPicker*>(QApplication::activeModalWidget());
             QVERIFY(d);
             const QModelIndex index = d->FolderModel()->index(QString::fromStdString(Path("tree")));
-            d->folderTree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            d->findChild<QTreeView*>("folderTree")->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             d->AcceptChoice();
         });
         QSignalSpy listed(&Page(), &ConvertPage::folderAdded);

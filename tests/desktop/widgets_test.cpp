@@ -181,7 +181,7 @@ class ProgressListTest : public QObject {
     static QImage Render(const QString& text, int width = 60, int height = 24) {
         ProgressList list;
         list.setColumnCount(3);
-        list.progressColumn = 2;
+        list.SetProgressColumn(2);
         auto* item = new QTreeWidgetItem(&list);
         item->setText(0, "job.pcl");
         item->setText(2, text);
@@ -272,7 +272,7 @@ private slots:
     void rowsShowTheFileNameAndTheFullPathAsTooltip() {
         ProgressList list;
         list.setColumnCount(3);
-        list.progressColumn = 2;
+        list.SetProgressColumn(2);
         list.setColumnWidth(0, 160);
         const QString path = "/home/user/projects/2026/customers/invoices/archive/print/report_march.pcl";
         auto* item = new QTreeWidgetItem(&list, QStringList{path, "4 KB", "Failed"});
@@ -305,7 +305,7 @@ class FolderPickerTest : public QObject {
     static void Select(FolderPicker& dlg, const QString& path) {
         const QModelIndex index = dlg.FolderModel()->index(path);
         QVERIFY(index.isValid());
-        dlg.folderTree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
+        dlg.findChild<QTreeView*>("folderTree")->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
                                                             QItemSelectionModel::Rows);
     }
     static QPushButton* Button(FolderPicker& dlg, const char* id) { return dlg.findChild<QPushButton*>(id); }
@@ -341,7 +341,7 @@ private slots:
         Settings reloaded = Settings::Load(settings_);
         FolderPicker again(reloaded);
         QVERIFY(Box(again)->isChecked());
-        QVERIFY(again.folderTree->selectionModel()->selectedRows().isEmpty());
+        QVERIFY(again.findChild<QTreeView*>("folderTree")->selectionModel()->selectedRows().isEmpty());
     }
 
     // The path field starts with last time's folder while it is still there,
@@ -353,12 +353,12 @@ private slots:
         QVERIFY(platform::WriteIniString(settings_, "Settings", "openDir", jobs.toStdString()));
         Settings settings = Settings::Load(settings_);
         FolderPicker dlg(settings);
-        QCOMPARE(dlg.pathEdit->text(), jobs);
-        QCOMPARE(dlg.folderTree->currentIndex(), dlg.FolderModel()->index(jobs));
-        QVERIFY(dlg.folderTree->selectionModel()->selectedRows().isEmpty());
-        dlg.pathEdit->clear();
-        QTest::keyClicks(dlg.pathEdit, typed + "/");
-        QCOMPARE(dlg.folderTree->currentIndex(), dlg.FolderModel()->index(typed));
+        QCOMPARE(dlg.findChild<QLineEdit*>("pathEdit")->text(), jobs);
+        QCOMPARE(dlg.findChild<QTreeView*>("folderTree")->currentIndex(), dlg.FolderModel()->index(jobs));
+        QVERIFY(dlg.findChild<QTreeView*>("folderTree")->selectionModel()->selectedRows().isEmpty());
+        dlg.findChild<QLineEdit*>("pathEdit")->clear();
+        QTest::keyClicks(dlg.findChild<QLineEdit*>("pathEdit"), typed + "/");
+        QCOMPARE(dlg.findChild<QTreeView*>("folderTree")->currentIndex(), dlg.FolderModel()->index(typed));
         QTest::mouseClick(Button(dlg, "okButton"), Qt::LeftButton);
         QCOMPARE(Settings::Load(settings_).lastFolder, typed.toStdString());
     }
@@ -373,8 +373,8 @@ private slots:
     }
     // The folder's row, from where its name begins, lies inside the tree's viewport.
     static bool InSight(FolderPicker& dlg, const QString& folder) {
-        const QRect row = dlg.folderTree->visualRect(dlg.FolderModel()->index(folder));
-        const QRect viewport = dlg.folderTree->viewport()->rect();
+        const QRect row = dlg.findChild<QTreeView*>("folderTree")->visualRect(dlg.FolderModel()->index(folder));
+        const QRect viewport = dlg.findChild<QTreeView*>("folderTree")->viewport()->rect();
         return viewport.contains(row.topLeft()) && viewport.contains(row.bottomLeft());
     }
 
@@ -397,16 +397,16 @@ private slots:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         if (pasted) {  // a path comes whole
-            dlg.pathEdit->clear();
+            dlg.findChild<QLineEdit*>("pathEdit")->clear();
             QApplication::clipboard()->setText(folder);
-            QTest::keyClick(dlg.pathEdit, Qt::Key_V, Qt::ControlModifier);
-            QCOMPARE(dlg.pathEdit->text(), folder);
+            QTest::keyClick(dlg.findChild<QLineEdit*>("pathEdit"), Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(dlg.findChild<QLineEdit*>("pathEdit")->text(), folder);
         }
         QFileSystemModel& model = *dlg.FolderModel();
         QTRY_COMPARE(model.rowCount(model.index(parent)), 41);
         QTRY_VERIFY(InSight(dlg, folder));
-        QCOMPARE(dlg.folderTree->currentIndex(), model.index(folder));
-        QVERIFY(dlg.folderTree->selectionModel()->selectedRows().isEmpty());
+        QCOMPARE(dlg.findChild<QTreeView*>("folderTree")->currentIndex(), model.index(folder));
+        QVERIFY(dlg.findChild<QTreeView*>("folderTree")->selectionModel()->selectedRows().isEmpty());
     }
 
     // Once the user clicks in the tree, folders read later leave it as the
@@ -423,11 +423,11 @@ private slots:
         QTRY_VERIFY(InSight(dlg, folder));
         QTest::qWait(100);  // every folder on the way is in
 
-        QTreeView& tree = *dlg.folderTree;
+        QTreeView& tree = *dlg.findChild<QTreeView*>("folderTree");
         QFileSystemModel& model = *dlg.FolderModel();
         tree.scrollToTop();
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualRect(model.index("/")).center());
-        QCOMPARE(dlg.pathEdit->text(), QString("/"));
+        QCOMPARE(dlg.findChild<QLineEdit*>("pathEdit")->text(), QString("/"));
         tree.expand(model.index(later));
         QTRY_COMPARE(model.rowCount(model.index(later)), 1);
         QTest::qWait(50);
@@ -443,7 +443,7 @@ private slots:
         FolderPicker dlg(settings);
         dlg.show();
         const QModelIndex index = dlg.FolderModel()->index(parent);
-        dlg.folderTree->expand(index);
+        dlg.findChild<QTreeView*>("folderTree")->expand(index);
         dlg.FolderModel()->fetchMore(index);
         auto names = [&] {
             QStringList list;

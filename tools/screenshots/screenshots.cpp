@@ -76,7 +76,7 @@ bool MainWindowPages(const QString& scratch, const QString& out) {
 bool ProgressListPicture(const QString& out) {
     ProgressList list;
     list.setHeaderLabels({"PCL Files (7)", "Size", "Status"});
-    list.progressColumn = 2;
+    list.SetProgressColumn(2);
     list.setColumnWidth(0, 250);
     list.setColumnWidth(1, 100);
     list.setColumnWidth(2, 60);
