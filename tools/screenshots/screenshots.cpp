@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -106,7 +107,12 @@ bool UpdateDialogPicture(const QString& out) {
     source.limits.connectTimeout = std::chrono::milliseconds(500);
     source.limits.totalTimeout = std::chrono::milliseconds(500);
     UpdateDialog dialog(nullptr, source);
+    QSignalSpy ended(&dialog, &UpdateDialog::checkEnded);
     dialog.Create();
+    if (!ended.wait(10000)) {
+        std::fprintf(stderr, "pixmora_screenshots: the update check did not end within 10 s\n");
+        return false;
+    }
     return Save(dialog, out, "update_dialog_no_server");
 }
 
