@@ -302,11 +302,13 @@ class FolderPickerTest : public QObject {
     QTemporaryDir dir_;
     std::string settings_;
 
+    // The dialog's controls, found by their object names.
+    static QTreeView* Tree(FolderPicker& dlg) { return dlg.findChild<QTreeView*>("folderTree"); }
+    static QLineEdit* PathField(FolderPicker& dlg) { return dlg.findChild<QLineEdit*>("pathEdit"); }
     static void Select(FolderPicker& dlg, const QString& path) {
         const QModelIndex index = dlg.FolderModel()->index(path);
         QVERIFY(index.isValid());
-        dlg.findChild<QTreeView*>("folderTree")->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
-                                                            QItemSelectionModel::Rows);
+        Tree(dlg)->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     static QPushButton* Button(FolderPicker& dlg, const char* id) { return dlg.findChild<QPushButton*>(id); }
     static QCheckBox* Box(FolderPicker& dlg) { return dlg.findChild<QCheckBox*>("subfolderCheck"); }
@@ -324,7 +326,7 @@ private slots:
             Settings settings = Settings::Load(settings_);
             FolderPicker dlg(settings);
             QCOMPARE(dlg.windowTitle(), QString("Browse For Folder"));
-            QVERIFY(dlg.findChild<QTreeView*>("folderTree"));
+            QVERIFY(Tree(dlg));
             QVERIFY(!Box(dlg)->isChecked());
             Select(dlg, jobs);
             dlg.show();
@@ -341,7 +343,7 @@ private slots:
         Settings reloaded = Settings::Load(settings_);
         FolderPicker again(reloaded);
         QVERIFY(Box(again)->isChecked());
-        QVERIFY(again.findChild<QTreeView*>("folderTree")->selectionModel()->selectedRows().isEmpty());
+        QVERIFY(Tree(again)->selectionModel()->selectedRows().isEmpty());
     }
 
     // The path field starts with last time's folder while it is still there,
@@ -353,12 +355,12 @@ private slots:
         QVERIFY(platform::WriteIniString(settings_, "Settings", "openDir", jobs.toStdString()));
         Settings settings = Settings::Load(settings_);
         FolderPicker dlg(settings);
-        QCOMPARE(dlg.findChild<QLineEdit*>("pathEdit")->text(), jobs);
-        QCOMPARE(dlg.findChild<QTreeView*>("folderTree")->currentIndex(), dlg.FolderModel()->index(jobs));
-        QVERIFY(dlg.findChild<QTreeView*>("folderTree")->selectionModel()->selectedRows().isEmpty());
-        dlg.findChild<QLineEdit*>("pathEdit")->clear();
-        QTest::keyClicks(dlg.findChild<QLineEdit*>("pathEdit"), typed + "/");
-        QCOMPARE(dlg.findChild<QTreeView*>("folderTree")->currentIndex(), dlg.FolderModel()->index(typed));
+        QCOMPARE(PathField(dlg)->text(), jobs);
+        QCOMPARE(Tree(dlg)->currentIndex(), dlg.FolderModel()->index(jobs));
+        QVERIFY(Tree(dlg)->selectionModel()->selectedRows().isEmpty());
+        PathField(dlg)->clear();
+        QTest::keyClicks(PathField(dlg), typed + "/");
+        QCOMPARE(Tree(dlg)->currentIndex(), dlg.FolderModel()->index(typed));
         QTest::mouseClick(Button(dlg, "okButton"), Qt::LeftButton);
         QCOMPARE(Settings::Load(settings_).lastFolder, typed.toStdString());
     }
@@ -373,8 +375,8 @@ private slots:
     }
     // The folder's row, from where its name begins, lies inside the tree's viewport.
     static bool InSight(FolderPicker& dlg, const QString& folder) {
-        const QRect row = dlg.findChild<QTreeView*>("folderTree")->visualRect(dlg.FolderModel()->index(folder));
-        const QRect viewport = dlg.findChild<QTreeView*>("folderTree")->viewport()->rect();
+        const QRect row = Tree(dlg)->visualRect(dlg.FolderModel()->index(folder));
+        const QRect viewport = Tree(dlg)->viewport()->rect();
         return viewport.contains(row.topLeft()) && viewport.contains(row.bottomLeft());
     }
 
@@ -397,16 +399,16 @@ private slots:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         if (pasted) {  // a path comes whole
-            dlg.findChild<QLineEdit*>("pathEdit")->clear();
+            PathField(dlg)->clear();
             QApplication::clipboard()->setText(folder);
-            QTest::keyClick(dlg.findChild<QLineEdit*>("pathEdit"), Qt::Key_V, Qt::ControlModifier);
-            QCOMPARE(dlg.findChild<QLineEdit*>("pathEdit")->text(), folder);
+            QTest::keyClick(PathField(dlg), Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(PathField(dlg)->text(), folder);
         }
         QFileSystemModel& model = *dlg.FolderModel();
         QTRY_COMPARE(model.rowCount(model.index(parent)), 41);
         QTRY_VERIFY(InSight(dlg, folder));
-        QCOMPARE(dlg.findChild<QTreeView*>("folderTree")->currentIndex(), model.index(folder));
-        QVERIFY(dlg.findChild<QTreeView*>("folderTree")->selectionModel()->selectedRows().isEmpty());
+        QCOMPARE(Tree(dlg)->currentIndex(), model.index(folder));
+        QVERIFY(Tree(dlg)->selectionModel()->selectedRows().isEmpty());
     }
 
     // Once the user clicks in the tree, folders read later leave it as the
@@ -423,11 +425,11 @@ private slots:
         QTRY_VERIFY(InSight(dlg, folder));
         QTest::qWait(100);  // every folder on the way is in
 
-        QTreeView& tree = *dlg.findChild<QTreeView*>("folderTree");
+        QTreeView& tree = *Tree(dlg);
         QFileSystemModel& model = *dlg.FolderModel();
         tree.scrollToTop();
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualRect(model.index("/")).center());
-        QCOMPARE(dlg.findChild<QLineEdit*>("pathEdit")->text(), QString("/"));
+        QCOMPARE(PathField(dlg)->text(), QString("/"));
         tree.expand(model.index(later));
         QTRY_COMPARE(model.rowCount(model.index(later)), 1);
         QTest::qWait(50);
@@ -443,7 +445,7 @@ private slots:
         FolderPicker dlg(settings);
         dlg.show();
         const QModelIndex index = dlg.FolderModel()->index(parent);
-        dlg.findChild<QTreeView*>("folderTree")->expand(index);
+        Tree(dlg)->expand(index);
         dlg.FolderModel()->fetchMore(index);
         auto names = [&] {
             QStringList list;
